@@ -1,0 +1,14 @@
+#pragma once
+// The title's base path and base name, and the paths derived from TitleFile.
+#include <string>
+
+struct WizardSettings;
+
+// TitleFile up to, not including, the first "." of its file name part (all of
+// it when the file name part has none); a "." in a directory is never looked at.
+std::string TitleBasePath(const std::string& titleFile);
+// The file name part of the base path.
+std::string TitleBaseName(const std::string& titleFile);
+
+// From settings.TitleFile: TitleDir, PlayerDir, PlayerProjectBase, PlayerExe.
+void DeriveTitlePaths(WizardSettings& settings);

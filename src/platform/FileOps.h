@@ -1,0 +1,32 @@
+#pragma once
+// File-system operations on Windows paths, with the runtime error numbers of
+// the Windows statements they stand for (FileCopy, Kill, MkDir, Name, Dir).
+//
+// A host file without its owner's write permission counts as read-only, as the
+// Windows read-only attribute does: copying over it or deleting it raises 75,
+// even for a user (root) whom the host would let write.
+#include <string>
+#include <vector>
+
+// True when the path names a file that can be opened for reading; false for a
+// directory, an empty path, a bad drive or any other error. Never raises.
+bool FileExists(const std::string& path);
+bool DirectoryExists(const std::string& path);
+bool IsReadOnlyFile(const std::string& path);
+
+// FileCopy: 53 when the source is missing, 76 when the target's directory is
+// missing, 75 when the target is read-only, 70 for other refusals.
+void CopyFile(const std::string& source, const std::string& target);
+// Kill: 53 when missing, 75 when read-only or a directory.
+void DeleteFile(const std::string& path);
+// MkDir: 76 when the parent is missing, 75 when it exists.
+void MakeDirectory(const std::string& path);
+// Name ... As: 53 when missing, 58 (reported as 75) when the target exists.
+void RenameFile(const std::string& from, const std::string& to);
+// The ordinary files (no folders, no hidden files) of a directory, by name.
+// 76 when the directory is missing.
+std::vector<std::string> ListFiles(const std::string& directory);
+
+// Whole-file byte I/O: 53/76 on reading a missing file, 76/75/70 on writing.
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);

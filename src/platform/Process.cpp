@@ -1,0 +1,293 @@
+#include "Process.h"
+
+#include "CodePage.h"
+#include "FileOps.h"
+#include "ProgramInfo.h"
+#include "RuntimeError.h"
+#include "WinPath.h"
+
+#include <QCoreApplication>
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+std::map<int, int>& ExitCodes()
+{
+    static std::map<int, int> codes;
+    return codes;
+}
+
+bool IsExecutableFile(const std::string& host)
+{
+    struct stat st{};
+    return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(host.c_str(), X_OK) == 0;
+}
+
+bool EqualsNoCase(const char* a, const std::string& b)
+{
+    if (std::strlen(a) != b.size())
+        return false;
+    for (size_t i = 0; i < b.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// A file of that name in a host directory, ignoring case.
+std::string FindInHostDirectory(const std::string& dir, const std::string& name)
+{
+    const std::string exact = dir + "/" + name;
+    if (IsExecutableFile(exact))
+        return exact;
+    std::string found;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            if (EqualsNoCase(e->d_name, name) && IsExecutableFile(dir + "/" + e->d_name)) {
+                found = dir + "/" + e->d_name;
+                break;
+            }
+        }
+        ::closedir(d);
+    }
+    return found;
+}
+
+std::string FindWithExtensions(const std::string& dir, const std::string& name)
+{
+    std::string found = FindInHostDirectory(dir, name);
+    if (found.empty() && name.find('.') == std::string::npos)
+        found = FindInHostDirectory(dir, name + ".exe");
+    return found;
+}
+
+void Record(int pid, int status)
+{
+    if (WIFEXITED(status))
+        ExitCodes()[pid] = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        ExitCodes()[pid] = 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(std::string_view line)
+{
+    std::vector<std::string> args;
+    size_t i = 0;
+    const size_t n = line.size();
+    auto isBlank = [](char c) { return c == ' ' || c == '\t'; };
+    while (i < n && isBlank(line[i]))
+        ++i;
+    if (i >= n)
+        return args;
+    // The program name: quotes toggle, backslashes are literal.
+    {
+        std::string prog;
+        bool quoted = false;
+        while (i < n && (quoted || !isBlank(line[i]))) {
+            if (line[i] == '"')
+                quoted = !quoted;
+            else
+                prog += line[i];
+            ++i;
+        }
+        args.push_back(prog);
+    }
+    while (true) {
+        while (i < n && isBlank(line[i]))
+            ++i;
+        if (i >= n)
+            break;
+        std::string arg;
+        bool quoted = false;
+        while (i < n && (quoted || !isBlank(line[i]))) {
+            if (line[i] == '\\') {
+                size_t count = 0;
+                while (i < n && line[i] == '\\') {
+                    ++count;
+                    ++i;
+                }
+                if (i < n && line[i] == '"') {
+                    arg.append(count / 2, '\\');
+                    if (count % 2) {
+                        arg += '"';
+                        ++i;
+                    }
+                    // even: the quote is handled by the next round
+                } else {
+                    arg.append(count, '\\');
+                }
+                continue;
+            }
+            if (line[i] == '"') {
+                quoted = !quoted;
+                ++i;
+                continue;
+            }
+            arg += line[i++];
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+std::string QuoteArgument(std::string_view arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string_view::npos)
+        return std::string(arg);
+    std::string out = "\"";
+    size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"') {
+            out.append(backslashes * 2 + 1, '\\');
+            out += '"';
+        } else {
+            out.append(backslashes, '\\');
+            out += c;
+        }
+        backslashes = 0;
+    }
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    return out;
+}
+
+std::string FindProgram(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    if (name.find_first_of("\\:") != std::string::npos) {
+        try {
+            const std::string host = HostFromWindows(name);
+            if (IsExecutableFile(host))
+                return host;
+            if (name.find('.', name.find_last_of("\\:") + 1) == std::string::npos && IsExecutableFile(host + ".exe"))
+                return host + ".exe";
+        } catch (const RuntimeError&) {
+        }
+        return {};
+    }
+    std::vector<std::string> dirs;
+    try {
+        dirs.push_back(HostFromWindows(ProgramDirectory()));
+    } catch (const RuntimeError&) {
+    }
+    try {
+        dirs.push_back(HostFromWindows(CurrentDirectory()));
+    } catch (const RuntimeError&) {
+    }
+    if (const char* path = std::getenv("PATH")) {
+        std::string p = path;
+        size_t pos = 0;
+        while (pos <= p.size()) {
+            size_t end = p.find(':', pos);
+            if (end == std::string::npos)
+                end = p.size();
+            if (end > pos)
+                dirs.push_back(p.substr(pos, end - pos));
+            pos = end + 1;
+        }
+    }
+    for (const std::string& dir : dirs) {
+        const std::string found = FindWithExtensions(dir, name);
+        if (!found.empty())
+            return found;
+    }
+    return {};
+}
+
+int StartProgram(const std::string& commandLine, WindowStyle style)
+{
+    const std::vector<std::string> args = SplitCommandLine(commandLine);
+    if (args.empty())
+        RaiseError(ErrFileNotFound, commandLine);
+    const std::string program = FindProgram(args[0]);
+    if (program.empty())
+        RaiseError(ErrFileNotFound, args[0]);
+
+    std::vector<std::string> hostArgs;
+    hostArgs.push_back(program);
+    for (size_t i = 1; i < args.size(); ++i)
+        hostArgs.push_back(args[i]);
+    std::vector<char*> argv;
+    for (std::string& a : hostArgs)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    std::vector<std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        if (std::strncmp(*e, "PANDREL_DRIVES=", 15) == 0)
+            continue;
+        if (style == WindowStyle::Hidden && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) == 0)
+            continue;
+        env.emplace_back(*e);
+    }
+    env.push_back("PANDREL_DRIVES=" + FormatDriveTable(CurrentDriveTable()));
+    if (style == WindowStyle::Hidden)
+        env.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data());
+    if (rc != 0)
+        RaiseError(ErrPathFileAccess, args[0] + ": " + std::strerror(rc));
+    return static_cast<int>(pid);
+}
+
+void WaitForProcess(int processId)
+{
+    if (processId <= 0)
+        return;
+    using namespace std::chrono_literals;
+    while (true) {
+        int status = 0;
+        const pid_t r = ::waitpid(processId, &status, WNOHANG);
+        if (r == processId) {
+            Record(processId, status);
+            return;
+        }
+        if (r < 0) {
+            // Not our child: poll for it to go away.
+            if (::kill(processId, 0) != 0)
+                return;
+        }
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+}
+
+std::optional<int> ProcessExitCode(int processId)
+{
+    const auto it = ExitCodes().find(processId);
+    if (it != ExitCodes().end())
+        return it->second;
+    int status = 0;
+    if (::waitpid(processId, &status, WNOHANG) == processId) {
+        Record(processId, status);
+        return ExitCodes()[processId];
+    }
+    return std::nullopt;
+}

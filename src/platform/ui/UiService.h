@@ -1,0 +1,63 @@
+#pragma once
+// The one place through which the program shows message boxes and file
+// dialogs, beeps and shows the hourglass. The Qt implementation shows real
+// dialogs; the scripted one (tests) records each request and answers it from
+// a queue. Nothing else calls QMessageBox or QFileDialog.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class MsgButtons { OK, OKCancel, YesNo, YesNoCancel };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { OK, Cancel, Yes, No };
+
+struct MessageRequest {
+    std::string text;
+    std::string caption;  // "" for a message without a caption of its own
+    MsgButtons buttons = MsgButtons::OK;
+    MsgIcon icon = MsgIcon::None;
+};
+
+// Common dialog option flags the system uses.
+enum FileDialogFlags : int {
+    DlgOverwritePrompt = 2,
+    DlgHideReadOnly = 4,
+    DlgPathMustExist = 2048,
+    DlgFileMustExist = 4096,
+};
+
+struct FileDialogRequest {
+    std::string filter;      // "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB"
+    std::string initialDir;  // Windows text, relative to the current directory when not full; "" for none
+    std::string fileName;    // starting file name (Windows text), "" for none
+    int flags = 0;
+};
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+    virtual MsgResult ShowMessage(const MessageRequest& request) = 0;
+    // The chosen full path as Windows text, or nothing when the user cancelled.
+    virtual std::optional<std::string> ShowOpenDialog(const FileDialogRequest& request) = 0;
+    virtual std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) = 0;
+    virtual void Beep() = 0;
+    // The hourglass over the whole screen while busy.
+    virtual void SetBusyCursor(bool busy) = 0;
+};
+
+// The installed service (a scripted one until the program installs its own).
+UiService& Ui();
+void SetUi(std::unique_ptr<UiService> service);
+
+MsgResult MsgBox(const std::string& text, const std::string& caption, MsgButtons buttons = MsgButtons::OK,
+                 MsgIcon icon = MsgIcon::None);
+
+// Splits "Name (*.A;*.B)|*.A;*.B|..." into (description, patterns) pairs.
+struct FilterEntry {
+    std::string description;
+    std::string patterns;  // "*.A;*.B"
+};
+std::vector<FilterEntry> ParseFileFilter(const std::string& filter);
+// True when a file name matches one of the ";"-separated patterns, ignoring case.
+bool MatchesFilterPatterns(const std::string& fileName, const std::string& patterns);

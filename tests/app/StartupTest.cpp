@@ -1,0 +1,106 @@
+#include "InitializeWizard.h"
+#include "PathHelpers.h"
+#include "ProgramInfo.h"
+#include "TestDrives.h"
+#include "TitlePaths.h"
+#include "WinPath.h"
+#include "WizardSettings.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct DerivationCase {
+    const char* argument;
+    const char* titleFile;
+    const char* titleDir;
+    const char* playerDir;
+    const char* playerProjectBase;
+    const char* playerExe;
+    const char* basePath;
+};
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drives.mkdirs('E', "Pandrel/Wizards/Catalog");
+        drives.mkdirs('E', "Titles");
+        drives.mkdirs('D', "My.Titles");
+        SetProgramIdentity("E:\\Pandrel\\Wizards\\Catalog", "Tremlis");
+        Settings() = WizardSettings{};
+    }
+    TestDrives drives;
+};
+
+}  // namespace
+
+TEST_F(Startup, NewTitleTakesTheDefaults)
+{
+    SetCommandLineText("");
+    ChangeDriveAndDir("D:\\My.Titles");
+    ASSERT_TRUE(InitializeWizard());
+    const WizardSettings& s = Settings();
+    EXPECT_EQ(s.AuthorRootDir, "E:\\Pandrel");
+    EXPECT_EQ(s.WizardDir, "E:\\Pandrel\\Wizards\\Catalog");
+    EXPECT_EQ(s.ResourcesDir, "E:\\Pandrel\\Resources\\");
+    EXPECT_EQ(CurrentDirectory(), s.WizardDir);
+    EXPECT_TRUE(s.IsNewTitle);
+    EXPECT_EQ(s.TitleFile, "");
+    EXPECT_EQ(s.TitleDir, "");
+    EXPECT_EQ(s.PlayerExe, "");
+    EXPECT_TRUE(s.HasButtons && s.HasMenus && s.HasBrowse && s.HasBack && s.HasBookmark && s.HasHistory && s.HasSearch &&
+                s.HasNavigation && s.HasKeyword && s.HasNotes && s.HasSelect && s.HasPrinting);
+    EXPECT_FALSE(s.HasHelp);
+    EXPECT_EQ(s.ButtonLocation, 0);
+    EXPECT_EQ(s.SplashPageName, "");
+    EXPECT_EQ(s.IconFile, "E:\\Pandrel\\Resources\\Rudeza.ico");
+    EXPECT_EQ(s.OrderInstructions, SampleOrderInstructions());
+    // The centre of a 1024 x 768 screen (no screen here) in twips.
+    EXPECT_EQ(s.CenterX, 7680);
+    EXPECT_EQ(s.CenterY, 5760);
+}
+
+TEST(OrderInstructions, TheTenSampleLinesJoinedByCrLf)
+{
+    const std::string expected =
+        "Thanks for having a look at our catalog. There are three ways to order the items you've selected.\r\n"
+        "\r\n"
+        "  By Phone:  Call 1-800-BUY-THIS and ask for operator 8.\r\n"
+        "  By Fax: Fax your order to 1-800-BUY-THAT\r\n"
+        "  By US Mail: Send your order to:\r\n"
+        "       GOTTA HAVE IT\r\n"
+        "       123 Main St.\r\n"
+        "       Mytown, USA 12345\r\n"
+        "\r\n"
+        "WA residents add 8.1% Sales Tax.";
+    EXPECT_EQ(SampleOrderInstructions(), expected);
+}
+
+TEST(TitlePaths, DerivedFromTheTitleFile)
+{
+    const DerivationCase cases[] = {
+        {"E:\\Titles\\Shop", "E:\\Titles\\Shop.PXA", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
+        {"E:\\Titles\\Shop.dat", "E:\\Titles\\Shop.dat", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
+        {"D:\\My.Titles\\Shop.PXA", "D:\\My.Titles\\Shop.PXA", "D:\\My.Titles", "D:\\My.Titles\\Shop Player", "D:\\My.Titles\\Shop Player\\Shop", "D:\\My.Titles\\Shop.exe", "D:\\My.Titles\\Shop"},
+        {"D:\\My.Titles\\Shop", "D:\\My.Titles\\Shop.PXA", "D:\\My.Titles", "D:\\My.Titles\\Shop Player", "D:\\My.Titles\\Shop Player\\Shop", "D:\\My.Titles\\Shop.exe", "D:\\My.Titles\\Shop"},
+        {"E:\\Titles\\Shop.v2.PXA", "E:\\Titles\\Shop.v2.PXA", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
+        {"E:\\Shop.PXA", "E:\\Shop.PXA", "E:\\", "E:\\\\Shop Player", "E:\\\\Shop Player\\Shop", "E:\\\\Shop.exe", "E:\\Shop"},
+    };
+    for (const auto& c : cases) {
+        // The command-line path derivation is start-up's; the reload after it
+        // is the engine's, so derive through the same two steps here.
+        WizardSettings s;
+        s.TitleFile = c.argument;
+        if (s.TitleFile.find('.', s.TitleFile.find_last_of("\\:") + 1) == std::string::npos)
+            s.TitleFile += ".PXA";
+        DeriveTitlePaths(s);
+        EXPECT_EQ(s.TitleFile, c.titleFile) << c.argument;
+        EXPECT_EQ(s.TitleDir, c.titleDir) << c.argument;
+        EXPECT_EQ(s.PlayerDir, c.playerDir) << c.argument;
+        EXPECT_EQ(s.PlayerProjectBase, c.playerProjectBase) << c.argument;
+        EXPECT_EQ(s.PlayerExe, c.playerExe) << c.argument;
+        EXPECT_EQ(TitleBasePath(s.TitleFile), c.basePath) << c.argument;
+        EXPECT_EQ(TitleBaseName(s.TitleFile), "Shop") << c.argument;
+    }
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Starts Tremlis from the staged tree under Xvfb and checks that its window
+# shows with the caption "Catalog Wizard" at 8130 x 5130 twips (542 x 342 pixels at 96 dpi).
+set -u
+root=${1:?stage root}
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 1; }
+n=$((600 + RANDOM % 300))
+Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+trap 'kill $wpid $xpid 2>/dev/null' EXIT
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+"$root/Wizards/Catalog/Tremlis" >/dev/null 2>&1 & wpid=$!
+for _ in $(seq 100); do
+  win=$(xdotool search --name '^Catalog Wizard$' 2>/dev/null | head -n1)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+[ -n "${win:-}" ] || { echo "no window named Catalog Wizard"; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$win")"
+echo "window $WIDTH x $HEIGHT"
+[ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ] || { echo "unexpected size"; exit 1; }
+echo "staged window: 1 passed, 0 failed"

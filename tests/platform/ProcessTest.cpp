@@ -1,0 +1,159 @@
+#include "Process.h"
+#include "ProgramInfo.h"
+#include "RuntimeError.h"
+#include "TestDrives.h"
+#include "WinPath.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+struct SplitCase {
+    const char* line;
+    Args expected;
+};
+
+std::vector<std::string> Lines(const std::string& path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> out;
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+void InstallArgdump(const std::string& hostTarget)
+{
+    std::ifstream in(ARGDUMP_PATH, std::ios::binary);
+    std::ofstream out(hostTarget, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    ::chmod(hostTarget.c_str(), 0755);
+}
+
+double CpuSeconds()
+{
+    rusage ru{};
+    getrusage(RUSAGE_SELF, &ru);
+    return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
+}
+
+}  // namespace
+
+TEST(CommandLine, SplitsByTheWindowsRules)
+{
+    const SplitCase cases[] = {
+        {"prog a b", {"prog", "a", "b"}},
+        {"  prog\t a  ", {"prog", "a"}},
+        {"\"C:\\Program Files\\x.exe\" arg", {"C:\\Program Files\\x.exe", "arg"}},
+        {"C:\\dir\\\"x\" y", {"C:\\dir\\x", "y"}},  // backslashes in the program name are literal
+        {"p \"a b\" c", {"p", "a b", "c"}},
+        {"p a\\\\\\\"b", {"p", "a\\\"b"}},      // 3 backslashes + quote: one backslash and a quote
+        {"p \"a\\\\\" b", {"p", "a\\", "b"}},   // 2 backslashes + quote: one backslash, quote closes
+        {"p a\\b\\\\c", {"p", "a\\b\\\\c"}},    // backslashes elsewhere are literal
+        {"p \"\"", {"p", ""}},
+        {"p ab\"c d\"e", {"p", "abc de"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SplitCommandLine(c.line), c.expected) << c.line;
+}
+
+TEST(CommandLine, QuotingRoundTrips)
+{
+    const char* args[] = {"plain", "a b", "", "say \"hi\"", "ends\\", "E:\\My Titles\\", "x\\\"y", "tab\there"};
+    for (const char* a : args) {
+        const Args split = SplitCommandLine("p " + QuoteArgument(a));
+        ASSERT_EQ(split.size(), 2u) << a;
+        EXPECT_EQ(split[1], a);
+    }
+}
+
+TEST(StartProgram, QuotedPathWithBlanksGetsWindowsArguments)
+{
+    TestDrives drives;
+    drives.mkdirs('E', "My Tools");
+    drives.mkdirs('E', "Work Dir");
+    InstallArgdump(drives.host('E') + "/My Tools/Arg Dump.exe");
+    const std::string out = drives.host('E') + "/out.txt";
+    setenv("ARGDUMP_OUT", out.c_str(), 1);
+    ChangeDirectory("E:\\Work Dir");
+
+    const int pid = StartProgram("\"E:\\My Tools\\arg dump.exe\" /make \"E:\\Titles\\Shop Player\\Shop\" a\\\\\\\"b \"c\\\\\" tail", WindowStyle::Hidden);
+    WaitForProcess(pid);
+    unsetenv("ARGDUMP_OUT");
+    EXPECT_EQ(ProcessExitCode(pid), 0);
+    const auto lines = Lines(out);
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[0], drives.host('E') + "/Work Dir");  // the current directory is inherited
+    EXPECT_EQ(lines[1], "/make");
+    EXPECT_EQ(lines[2], "E:\\Titles\\Shop Player\\Shop");
+    EXPECT_EQ(lines[3], "a\\\"b");
+    EXPECT_EQ(lines[4], "c\\");
+    EXPECT_EQ(lines[5], "tail");
+    EXPECT_EQ(lines[6], "drives=" + FormatDriveTable(CurrentDriveTable()));
+}
+
+TEST(StartProgram, SearchesWizardDirectoryThenCurrentDirectoryThenPath)
+{
+    TestDrives drives;
+    drives.mkdirs('E', "Wizard");
+    drives.mkdirs('E', "Root");
+    InstallArgdump(drives.host('E') + "/Root/PXAuthor.EXE");
+    SetProgramIdentity("E:\\Wizard", "Tremlis");
+    ChangeDirectory("E:\\Root");
+    EXPECT_EQ(FindProgram("pxauthor.exe"), drives.host('E') + "/Root/PXAuthor.EXE");
+    EXPECT_EQ(FindProgram("PXAuthor"), drives.host('E') + "/Root/PXAuthor.EXE");
+    InstallArgdump(drives.host('E') + "/Wizard/PXAuthor.EXE");
+    EXPECT_EQ(FindProgram("PXAuthor.EXE"), drives.host('E') + "/Wizard/PXAuthor.EXE");
+    EXPECT_EQ(FindProgram("sleep").empty(), false);  // from PATH
+    EXPECT_EQ(FindProgram("no-such-program-here"), "");
+    try {
+        StartProgram("no-such-program-here x", WindowStyle::Normal);
+        FAIL();
+    } catch (const RuntimeError& e) {
+        EXPECT_EQ(e.number(), ErrFileNotFound);
+    }
+}
+
+TEST(WaitForProcess, CostsLittleCpuAndReportsTheExitCode)
+{
+    const double before = CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    const int pid = StartProgram("sleep 2", WindowStyle::Hidden);
+    WaitForProcess(pid);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - before;
+    EXPECT_GE(wall, 1.9);
+    EXPECT_LT(cpu / wall, 0.1) << "cpu " << cpu << " s over " << wall << " s";
+    EXPECT_EQ(ProcessExitCode(pid), 0);
+
+    setenv("ARGDUMP_EXIT", "3", 1);
+    const int failing = StartProgram(std::string("\"") + WindowsFromHost(ARGDUMP_PATH) + "\"", WindowStyle::Hidden);
+    unsetenv("ARGDUMP_EXIT");
+    WaitForProcess(failing);
+    EXPECT_EQ(ProcessExitCode(failing), 3);
+}
+
+TEST(WaitForProcess, AnEndedProgramReturnsAtOnce)
+{
+    const int pid = StartProgram("true", WindowStyle::Hidden);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto start = std::chrono::steady_clock::now();
+    WaitForProcess(pid);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.05);
+    WaitForProcess(pid);  // already reaped: still no wait
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.05);
+    WaitForProcess(0);
+}
