@@ -305,7 +305,7 @@ private slots:
 
         bool asked = false;
         bool centred = false;
-        WhenModal("frmExit", [&](QWidget* confirmation) {
+        ModalWatch watch("frmExit", [&](QWidget* confirmation) {
             asked = true;
             centred = CentredOn(confirmation, centre.x(), centre.y());
             QTest::mouseClick(confirmation->findChild<QPushButton*>("Command2"), Qt::LeftButton);
@@ -325,7 +325,7 @@ private slots:
     void exitEndsTheProgramAtOnce()
     {
         QWidget* start = ShowPage(PageId::Start);
-        WhenModal("frmExit", [](QWidget* confirmation) {
+        ModalWatch watch("frmExit", [](QWidget* confirmation) {
             QTest::mouseClick(confirmation->findChild<QPushButton*>("Command1"), Qt::LeftButton);
         });
         QTest::mouseClick(start->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);

@@ -8,30 +8,42 @@
 #include <QWidget>
 
 #include <functional>
-#include <memory>
 
-// Calls act with the modal window named objectName as soon as it is the
-// active modal window; gives up after a few seconds (the test then fails on
-// what did not happen).
-inline void WhenModal(const QString& objectName, std::function<void(QWidget*)> act)
-{
-    auto* timer = new QTimer;
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, clock, objectName, act] {
+// While it lives, calls act once with the modal window named objectName as
+// soon as that is the active modal window (for a few seconds at most).
+class ModalWatch {
+public:
+    ModalWatch(const QString& objectName, std::function<void(QWidget*)> act) : m_name(objectName), m_act(std::move(act))
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    void poll()
+    {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->objectName() == objectName) {
-            timer->stop();
-            timer->deleteLater();
-            act(modal);
-        } else if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
+        if (modal && modal->objectName() == m_name) {
+            m_timer.stop();
+            m_fired = true;
+            m_act(modal);
+        } else if (m_clock.elapsed() > 5000) {
+            m_timer.stop();
         }
-    });
-    timer->start();
-}
+    }
+
+    QString m_name;
+    std::function<void(QWidget*)> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_fired = false;
+};
 
 // The visible top-level windows with this object name.
 inline QList<QWidget*> VisibleWindows(const QString& objectName)
