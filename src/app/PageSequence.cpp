@@ -37,9 +37,12 @@ bool CancelWizard(QWidget* page)
 
 bool ConfirmExit(QWidget* parent)
 {
-    frmExit confirmation(parent);
-    confirmation.exec();
-    return confirmation.exitChosen();
+    // On the heap: the page it belongs to owns it while it is shown.
+    QPointer<frmExit> confirmation = new frmExit(parent);
+    confirmation->exec();
+    const bool exitChosen = confirmation && confirmation->exitChosen();
+    delete confirmation;
+    return exitChosen;
 }
 
 bool AskTitleName(QWidget* parent)
