@@ -82,13 +82,13 @@ QWidget* AddStepBar(QWidget* parent, const char* objectName, bool filled, double
     return bar;
 }
 
-WizardButtons AddWizardButtons(QWidget* page, const WizardButtonSpec& spec)
+WizardButtons AddWizardButtons(QWidget* page, const WizardButtonNames& names)
 {
     WizardButtons b;
-    if (spec.backName)
-        b.back = AddButton(page, spec.backName, spec.backCaption, kBackLeft);
-    b.next = AddButton(page, spec.nextName, spec.nextCaption, kNextLeft);
-    b.cancel = AddButton(page, spec.cancelName, spec.cancelCaption, kCancelLeft);
+    if (names.backName)
+        b.back = AddButton(page, names.backName, names.backCaption, kBackLeft);
+    b.next = AddButton(page, names.nextName, names.nextCaption, kNextLeft);
+    b.cancel = AddButton(page, names.cancelName, names.cancelCaption, kCancelLeft);
     b.next->setDefault(true);
 
     // The word ends at the right edge of the button row; the hint stands
@@ -98,8 +98,8 @@ WizardButtons AddWizardButtons(QWidget* page, const WizardButtonSpec& spec)
     const int right = PixelsX(kPageWidth - kMargin);
     const int top = PixelsY(kHintTop);
     const int height = std::max(PixelsY(kHintHeight), fm.height() + 2);
-    const QString hint = QString::fromUtf8(spec.hint);
-    const QString word = QString::fromUtf8(spec.hintWord);
+    const QString hint = QString::fromUtf8(names.hint);
+    const QString word = QString::fromUtf8(names.hintWord);
     const int wordWidth = fm.horizontalAdvance(word) + 2;
     const int hintWidth = fm.horizontalAdvance(hint) + 2;
 

@@ -13,7 +13,7 @@ inline constexpr double kStepContentTop = 1440;
 inline constexpr double kStepContentBottom = 4260;
 inline constexpr double kPageWidth = 8130;
 
-struct WizardButtonSpec {
+struct WizardButtonNames {
     const char* backName;  // nullptr: the page has no Back button
     const char* backCaption;
     const char* nextName;
@@ -34,7 +34,7 @@ struct WizardButtons {
 
 // The three buttons of 855 x 350 twips in one row at the bottom right, and
 // the hint just above them; Next (Finish) is the default button.
-WizardButtons AddWizardButtons(QWidget* page, const WizardButtonSpec& spec);
+WizardButtons AddWizardButtons(QWidget* page, const WizardButtonNames& names);
 
 // How a step marker looks next to the current step.
 enum class StepLook { Done, Current, Later };

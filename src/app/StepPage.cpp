@@ -5,13 +5,13 @@
 
 #include <QPushButton>
 
-StepPage::StepPage(const Spec& spec) : WizardPage(spec.objectName), m_spec(spec)
+StepPage::StepPage(const Definition& definition) : WizardPage(definition.objectName), m_definition(definition)
 {
-    AddStepMarkers(this, spec.step, spec.title);
+    AddStepMarkers(this, definition.step, definition.title);
     m_content = new QWidget(this);
     m_content->setObjectName("content");
     PlaceTwips(m_content, 0, kStepContentTop, kPageWidth, kStepContentBottom - kStepContentTop);
-    m_buttons = AddWizardButtons(this, spec.buttons);
+    m_buttons = AddWizardButtons(this, definition.buttons);
     if (m_buttons.back)
         connect(m_buttons.back, &QPushButton::clicked, this, [this] { onBack(); });
     connect(m_buttons.next, &QPushButton::clicked, this, [this] { onNext(); });
@@ -20,10 +20,10 @@ StepPage::StepPage(const Spec& spec) : WizardPage(spec.objectName), m_spec(spec)
 
 void StepPage::onNext()
 {
-    if (m_spec.next)
-        LeavePage(this, *m_spec.next, [this] { storeOnLeave(); });
+    if (m_definition.next)
+        LeavePage(this, *m_definition.next, [this] { storeOnLeave(); });
 }
 
-void StepPage::onBack() { LeavePage(this, m_spec.back, [this] { storeOnLeave(); }); }
+void StepPage::onBack() { LeavePage(this, m_definition.back, [this] { storeOnLeave(); }); }
 
 void StepPage::onCancel() { CancelWizard(this); }

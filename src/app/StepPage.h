@@ -13,11 +13,11 @@
 class StepPage : public WizardPage {
     Q_OBJECT
 public:
-    struct Spec {
+    struct Definition {
         const char* objectName;  // "frmWiz2"
         int step;                // 1 to 5
         const char* title;       // shown under the current step's marker
-        WizardButtonSpec buttons;
+        WizardButtonNames buttons;
         PageId back;
         std::optional<PageId> next;  // none on the last step: Next is Finish there
     };
@@ -31,7 +31,7 @@ public:
     QPushButton* cancelButton() const { return m_buttons.cancel; }
 
 protected:
-    explicit StepPage(const Spec& spec);
+    explicit StepPage(const Definition& definition);
 
     // Called on Next and Back after the page's centre is recorded and before
     // the next page is shown. Pages that store each choice as it changes
@@ -45,7 +45,7 @@ protected:
     virtual void onCancel();
 
 private:
-    Spec m_spec;
+    Definition m_definition;
     WizardButtons m_buttons;
     QWidget* m_content = nullptr;
 };

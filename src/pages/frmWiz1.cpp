@@ -2,7 +2,7 @@
 
 namespace {
 
-const StepPage::Spec kSpec{
+const StepPage::Definition kDefinition{
     "frmWiz1",
     1,
     "Designate a splash screen",
@@ -13,7 +13,7 @@ const StepPage::Spec kSpec{
 
 }  // namespace
 
-frmWiz1::frmWiz1() : StepPage(kSpec)
+frmWiz1::frmWiz1() : StepPage(kDefinition)
 {
     // The page's controls go into contentArea() and are filled from
     // WizardSettings here.

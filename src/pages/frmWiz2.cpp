@@ -2,7 +2,7 @@
 
 namespace {
 
-const StepPage::Spec kSpec{
+const StepPage::Definition kDefinition{
     "frmWiz2",
     2,
     "Choose features for your title",
@@ -13,7 +13,7 @@ const StepPage::Spec kSpec{
 
 }  // namespace
 
-frmWiz2::frmWiz2() : StepPage(kSpec)
+frmWiz2::frmWiz2() : StepPage(kDefinition)
 {
     // The page's controls go into contentArea() and are filled from
     // WizardSettings here.

@@ -2,7 +2,7 @@
 
 namespace {
 
-const StepPage::Spec kSpec{
+const StepPage::Definition kDefinition{
     "frmWiz3",
     3,
     "Fine-tune the user interface",
@@ -13,7 +13,7 @@ const StepPage::Spec kSpec{
 
 }  // namespace
 
-frmWiz3::frmWiz3() : StepPage(kSpec)
+frmWiz3::frmWiz3() : StepPage(kDefinition)
 {
     // The page's controls go into contentArea() and are filled from
     // WizardSettings here.

@@ -2,7 +2,7 @@
 
 namespace {
 
-const StepPage::Spec kSpec{
+const StepPage::Definition kDefinition{
     "frmWiz4",
     4,
     "Enter ordering instructions for users",
@@ -13,7 +13,7 @@ const StepPage::Spec kSpec{
 
 }  // namespace
 
-frmWiz4::frmWiz4() : StepPage(kSpec)
+frmWiz4::frmWiz4() : StepPage(kDefinition)
 {
     // The page's controls go into contentArea() and are filled from
     // WizardSettings here.

@@ -4,7 +4,7 @@
 
 namespace {
 
-const StepPage::Spec kSpec{
+const StepPage::Definition kDefinition{
     "frmWiz5",
     5,
     "Build the title player",
@@ -15,7 +15,7 @@ const StepPage::Spec kSpec{
 
 }  // namespace
 
-frmWiz5::frmWiz5() : StepPage(kSpec)
+frmWiz5::frmWiz5() : StepPage(kDefinition)
 {
     // The page's controls go into contentArea() and are filled from
     // WizardSettings here.

@@ -34,7 +34,7 @@ public:
     static inline int s_pagesAtStore = 0;
 
     TestStep(const char* name, int step, const char* title, PageId back, std::optional<PageId> next)
-        : StepPage(Spec{name, step, title,
+        : StepPage(Definition{name, step, title,
                         {"btnBack", "<Back", "btnNext", "Next>", "btnCancel", "Cancel", "To continue, click", "Next"},
                         back, next})
     {
