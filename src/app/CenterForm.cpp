@@ -4,7 +4,15 @@
 #include "Twips.h"
 #include "WizardSettings.h"
 
-void CenterForm(QWidget* window) { CenterFormOn(window, Settings().CenterX, Settings().CenterY); }
+#include <QWidget>
+
+void CenterForm(QWidget* window)
+{
+    // The window's size includes its frame, which is known once the native
+    // window exists (a window manager may still add to it when it maps the window).
+    window->winId();
+    CenterFormOn(window, Settings().CenterX, Settings().CenterY);
+}
 
 void RecordCenter(const QWidget* window)
 {

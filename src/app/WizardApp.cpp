@@ -1,15 +1,13 @@
 #include "WizardApp.h"
 
-#include "CenterForm.h"
+#include "PageSequence.h"
+#include "ProgressWindow.h"
 #include "QtUi.h"
-#include "frmStart.h"
 
-void InstallProgramServices() { SetUi(std::make_unique<QtUi>()); }
-
-QWidget* ShowWelcomePage()
+void InstallProgramServices()
 {
-    auto* page = new frmStart;
-    CenterForm(page);
-    page->show();
-    return page;
+    SetUi(std::make_unique<QtUi>());
+    SetProgressDisplay(std::make_unique<ProgressWindow>());
 }
+
+QWidget* ShowWelcomePage() { return ShowPage(PageId::Start); }

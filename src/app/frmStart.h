@@ -1,12 +1,16 @@
 #pragma once
-#include <QWidget>
+#include "StepFrame.h"
+#include "WizardPage.h"
 
-// The welcome page.
-class frmStart : public QWidget {
+// The welcome page: what the wizard does and its five steps.
+class frmStart : public WizardPage {
     Q_OBJECT
 public:
-    explicit frmStart(QWidget* parent = nullptr);
+    frmStart();
 
-protected:
-    void showEvent(QShowEvent* event) override;
+private:
+    void btnNext_Click();
+    void btnCancel_Click();
+
+    WizardButtons m_buttons;
 };

@@ -3,6 +3,7 @@
 #include "ProgramInfo.h"
 #include "WinPath.h"
 #include "WizardApp.h"
+#include "WizardPages.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
     InstallProgramServices();
+    RegisterWizardPages();
     if (!InitializeWizard())
         return 1;
     ShowWelcomePage();

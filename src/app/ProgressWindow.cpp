@@ -1,0 +1,83 @@
+#include "ProgressWindow.h"
+
+#include "frmProgress.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cmath>
+
+ProgressWindow::~ProgressWindow()
+{
+    if (m_window && QApplication::instance())
+        delete m_window;
+}
+
+void ProgressWindow::Show()
+{
+    if (!m_window) {
+        // A freshly loaded window starts with the bar's own defaults.
+        m_window = new frmProgress;
+        m_max = 100;
+        m_value = 0;
+    }
+    m_window->show();
+}
+
+void ProgressWindow::MakeTopmost()
+{
+    if (m_window)
+        ::MakeTopmost(m_window);
+}
+
+void ProgressWindow::SetActionText(const std::string& text)
+{
+    if (!m_window)
+        return;
+    m_window->lblAction()->setText(QString::fromStdString(text));
+    // The operations do not yield to the event loop between steps.
+    m_window->lblAction()->repaint();
+}
+
+void ProgressWindow::SetBarVisible(bool visible)
+{
+    if (m_window)
+        m_window->ProgressBar2()->setVisible(visible);
+}
+
+void ProgressWindow::SetMaximum(double maximum)
+{
+    m_max = maximum;
+    ShowBar();
+}
+
+void ProgressWindow::SetValue(double value)
+{
+    m_value = value;
+    ShowBar();
+}
+
+void ProgressWindow::ShowBar()
+{
+    if (!m_window)
+        return;
+    QProgressBar* bar = m_window->ProgressBar2();
+    const int max = static_cast<int>(std::lround(m_max));
+    const int value = static_cast<int>(std::lround(std::min(std::max(m_value, 0.0), std::max(m_max, 0.0))));
+    if (bar->maximum() != max)
+        bar->setRange(0, max);
+    bar->setValue(value);
+}
+
+void ProgressWindow::Close()
+{
+    delete m_window;
+    // Let the area the window covered be repainted before the caller goes on.
+    QApplication::processEvents();
+}
+
+bool ProgressWindow::IsShown() const { return m_window && m_window->isVisible(); }
+
+frmProgress* ProgressWindow::window() const { return m_window; }

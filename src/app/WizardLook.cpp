@@ -1,0 +1,48 @@
+#include "WizardLook.h"
+
+#include "Twips.h"
+
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstring>
+
+QFont WizardFont(const char* family, double points, bool bold, bool italic)
+{
+    QFont font;
+    QStringList families{QString::fromLatin1(family)};
+    // Liberation Sans has Arial's metrics; it also stands in for MS Sans Serif.
+    families << "Liberation Sans" << "Arial" << "Helvetica";
+    font.setFamilies(families);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void ApplyWizardLook(QWidget* window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, kDialogFace);
+    palette.setColor(QPalette::Button, kDialogFace);
+    // Disabled captions stay readable on the grey face.
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, kGrey);
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFont(WizardFont("MS Sans Serif", 8.25));
+}
+
+void PlaceTwips(QWidget* control, double left, double top, double width, double height)
+{
+    control->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
+}
+
+void SetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The rules of the title name dialog, apart from its window: which names are
+// accepted, how a name is completed into a project file path, and what OK
+// does with that path (messages through the UI service, files through the
+// platform layer, TitleFile and the derived paths in WizardSettings).
+#include <string>
+
+// False when the text is empty or longer than 250 characters, contains ":."
+// or "\.", starts with ".", holds two backslashes in a row, a "/", a ":"
+// after its second character, or any of * ? > < | and the double quote.
+bool IsValidTitleName(const std::string& text);
+
+// The seven characters that typing into the name refuses (with a beep).
+bool IsRefusedTitleKey(char32_t character);
+
+// ".PXA" appended when the file name part has no "."; otherwise whatever
+// follows the first "." of the file name part becomes "PXA".
+std::string CompleteTitleExtension(const std::string& text);
+// AuthorRootDir + "\" put in front unless the text starts with "\" or has a
+// drive colon in second place.
+std::string CompleteTitleLocation(const std::string& text, const std::string& authorRootDir);
+
+enum class TitleNameOutcome {
+    Accepted,  // TitleFile and the derived paths are set; the dialog closes
+    StayOpen,  // a question answered No or an error shown; the dialog stays
+    Ended,     // the overwrite failed and the program has been ended
+};
+
+// Steps 3 to 6 of OK on a completed path: overwriting an existing project
+// with the blank one (after Yes), checking the directory and drive of a new
+// one, setting TitleFile and the derived paths, deleting an old player.
+TitleNameOutcome CommitTitleFile(const std::string& path);

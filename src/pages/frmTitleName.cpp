@@ -1,0 +1,119 @@
+#include "frmTitleName.h"
+
+#include "CenterForm.h"
+#include "FormPlacement.h"
+#include "PageSequence.h"
+#include "TitleName.h"
+#include "UiService.h"
+#include "WizardLook.h"
+#include "WizardSettings.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+frmTitleName::frmTitleName(QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName("frmTitleName");
+    setWindowTitle("Title Name");
+    ApplyWizardLook(this);
+    SetFormSizeTwips(this, 5370, 2835);
+
+    auto* heading = new QLabel("First, let's give the title a name.", this);
+    heading->setObjectName("lblHeading");
+    heading->setFont(WizardFont("Arial", 12, true));
+    PlaceTwips(heading, 180, 120, 5010, 360);
+
+    auto* explanation = new QLabel(
+        "This name will be used (with appropriate extensions) as the filename for the title player executable "
+        "file, the Quenby project file, and the title content file.",
+        this);
+    explanation->setObjectName("lblExplanation");
+    explanation->setWordWrap(true);
+    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    PlaceTwips(explanation, 180, 540, 5010, 660);
+
+    m_txtTitleName = new QLineEdit(this);
+    m_txtTitleName->setObjectName("txtTitleName");
+    PlaceTwips(m_txtTitleName, 180, 1350, 3870, 330);
+    m_txtTitleName->installEventFilter(this);
+
+    m_btnBrowse = new QPushButton("Browse", this);
+    m_btnBrowse->setObjectName("btnBrowse");
+    PlaceTwips(m_btnBrowse, 4170, 1335, 1020, 360);
+
+    m_btnOK = new QPushButton("&OK", this);
+    m_btnOK->setObjectName("btnOK");
+    PlaceTwips(m_btnOK, 3030, 2280, 1020, 375);
+    m_btnOK->setDefault(true);
+    m_btnOK->setEnabled(false);
+
+    m_btnCancel = new QPushButton("&Cancel", this);
+    m_btnCancel->setObjectName("btnCancel");
+    PlaceTwips(m_btnCancel, 4170, 2280, 1020, 375);
+
+    connect(m_txtTitleName, &QLineEdit::textChanged, this, [this] { txtTitleName_Change(); });
+    connect(m_btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
+    connect(m_btnOK, &QPushButton::clicked, this, [this] { btnOK_Click(); });
+    connect(m_btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
+
+    m_txtTitleName->setFocus();
+    CenterForm(this);
+}
+
+bool frmTitleName::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_txtTitleName && event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.size() == 1 && IsRefusedTitleKey(text.at(0).unicode())) {
+            Ui().Beep();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmTitleName::keyPressEvent(QKeyEvent* event)
+{
+    // Escape presses Cancel (the exit confirmation); the close box alone rejects.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        m_btnCancel->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmTitleName::txtTitleName_Change() { m_btnOK->setEnabled(IsValidTitleName(m_txtTitleName->text().toStdString())); }
+
+void frmTitleName::btnBrowse_Click()
+{
+    FileDialogRequest request;
+    request.initialDir = "..\\..";
+    request.filter = "Pandrel Author Files (*.PXA)|*.PXA";
+    request.flags = DlgHideReadOnly;
+    if (const auto path = Ui().ShowSaveDialog(request))
+        m_txtTitleName->setText(QString::fromStdString(*path));
+}
+
+void frmTitleName::btnOK_Click()
+{
+    std::string path = CompleteTitleExtension(m_txtTitleName->text().toStdString());
+    m_txtTitleName->setText(QString::fromStdString(path));
+    path = CompleteTitleLocation(path, Settings().AuthorRootDir);
+    m_txtTitleName->setText(QString::fromStdString(path));
+
+    switch (CommitTitleFile(path)) {
+    case TitleNameOutcome::Accepted: accept(); break;
+    case TitleNameOutcome::StayOpen: break;
+    case TitleNameOutcome::Ended: reject(); break;
+    }
+}
+
+void frmTitleName::btnCancel_Click()
+{
+    if (ConfirmExit(this))
+        reject();
+}

@@ -1,0 +1,128 @@
+// Every window of the wizard laid out without clipped texts or controls
+// that overlap: the welcome page, the five step pages, the title name
+// dialog, the exit confirmation and the progress window.
+#include "PageSequence.h"
+#include "Progress.h"
+#include "ProgressWindow.h"
+#include "ScriptedUi.h"
+#include "StepPage.h"
+#include "WizardPages.h"
+#include "WizardSettings.h"
+#include "frmExit.h"
+#include "frmProgress.h"
+
+#include <QAbstractButton>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+QString Plain(QString text) { return text.remove('&'); }
+
+// What does not fit or overlaps among the visible children of one parent.
+QStringList Problems(QWidget* parent)
+{
+    QStringList problems;
+    QList<QWidget*> children;
+    for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (c->isVisibleTo(parent))
+            children << c;
+    for (QWidget* c : children) {
+        const QString name = c->objectName();
+        if (!parent->rect().contains(c->geometry()))
+            problems << name + " reaches outside " + parent->objectName();
+        const QFontMetrics fm(c->font());
+        if (auto* label = qobject_cast<QLabel*>(c)) {
+            if (label->wordWrap()) {
+                if (label->heightForWidth(label->width()) > label->height())
+                    problems << name + ": wrapped text taller than the label";
+            } else if (fm.horizontalAdvance(label->text()) > label->width() || fm.height() > label->height()) {
+                problems << name + ": text clipped";
+            }
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+            if (fm.horizontalAdvance(Plain(button->text())) + 8 > button->width() || fm.height() + 4 > button->height())
+                problems << name + ": caption clipped";
+        } else if (qobject_cast<QLineEdit*>(c)) {
+            if (fm.height() + 4 > c->height())
+                problems << name + ": text box too low for its font";
+        }
+    }
+    for (int i = 0; i < children.size(); ++i)
+        for (int j = i + 1; j < children.size(); ++j)
+            if (children[i]->geometry().intersects(children[j]->geometry()))
+                problems << children[i]->objectName() + " overlaps " + children[j]->objectName();
+    return problems;
+}
+
+}  // namespace
+
+class LayoutTest : public QObject {
+    Q_OBJECT
+
+    void check(QWidget* window)
+    {
+        QVERIFY(window);
+        window->show();
+        QStringList problems = Problems(window);
+        if (auto* step = qobject_cast<StepPage*>(window))
+            problems += Problems(step->contentArea());
+        QVERIFY2(problems.isEmpty(), qPrintable(window->objectName() + ": " + problems.join("; ")));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterWizardPages();
+        InstallScriptedUi();
+        Settings().CenterX = 6000;
+        Settings().CenterY = 4500;
+    }
+    void cleanup()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            delete w;
+    }
+
+    void pages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("frmStart") << int(PageId::Start);
+        QTest::newRow("frmWiz1") << int(PageId::Wiz1);
+        QTest::newRow("frmWiz2") << int(PageId::Wiz2);
+        QTest::newRow("frmWiz3") << int(PageId::Wiz3);
+        QTest::newRow("frmWiz4") << int(PageId::Wiz4);
+        QTest::newRow("frmWiz5") << int(PageId::Wiz5);
+        QTest::newRow("frmTitleName") << int(PageId::TitleName);
+    }
+    void pages()
+    {
+        QFETCH(int, page);
+        check(CreatePage(PageId(page)));
+    }
+
+    void exitConfirmation() { check(new frmExit); }
+
+    void progressWindow()
+    {
+        auto* display = new ProgressWindow;
+        SetProgressDisplay(std::unique_ptr<ProgressDisplay>(display));
+        OpenProgress(4);
+        ShowProgressAction("Adding the page templates of the configuration file to the project");
+        check(display->window());
+        CloseProgress();
+    }
+
+    void fontsFallBackToTheMetricCompatibleFamily()
+    {
+        QWidget* page = CreatePage(PageId::Wiz1);
+        const QString family = QFontInfo(page->findChild<QLabel*>("lblStep1")->font()).family();
+        QVERIFY2(family == "Arial" || family == "Liberation Sans", qPrintable(family));
+        const QString hint = QFontInfo(page->findChild<QLabel*>("lblHint")->font()).family();
+        QVERIFY2(hint == "MS Sans Serif" || hint == "Liberation Sans", qPrintable(hint));
+    }
+};
+
+QTEST_MAIN(LayoutTest)
+#include "LayoutTest.moc"

@@ -1,0 +1,56 @@
+#pragma once
+// Window tests: acting on a modal window once it is shown (the exit
+// confirmation, the title name dialog), without fixed sleeps. Header only;
+// for QtTest programs that link Qt Widgets.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// While it lives, calls act once with the modal window named objectName as
+// soon as that is the active modal window (for a few seconds at most).
+class ModalWatch {
+public:
+    ModalWatch(const QString& objectName, std::function<void(QWidget*)> act) : m_name(objectName), m_act(std::move(act))
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    ModalWatch(const ModalWatch&) = delete;
+    ModalWatch& operator=(const ModalWatch&) = delete;
+
+    bool fired() const { return m_fired; }
+
+private:
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->objectName() == m_name) {
+            m_timer.stop();
+            m_fired = true;
+            m_act(modal);
+        } else if (m_clock.elapsed() > 5000) {
+            m_timer.stop();
+        }
+    }
+
+    QString m_name;
+    std::function<void(QWidget*)> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_fired = false;
+};
+
+// The visible top-level windows with this object name.
+inline QList<QWidget*> VisibleWindows(const QString& objectName)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == objectName)
+            found << w;
+    return found;
+}
