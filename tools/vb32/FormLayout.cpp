@@ -148,7 +148,12 @@ void CheckValues(const std::string& fileName, const FormDocument& doc, std::vect
         while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
             value.pop_back();
         if (!IsFormLiteral(value))
-            findings.push_back({fileName, n + 1, "invalid property value: " + Utf8FromAnsi(line.text.substr(0, eq)) + "= " + Utf8FromAnsi(value)});
+        {
+            std::string name = line.text.substr(0, eq);
+            name.erase(0, name.find_first_not_of(" \t"));
+            name.erase(name.find_last_not_of(" \t") + 1);
+            findings.push_back({fileName, n + 1, "invalid property value: " + Utf8FromAnsi(name) + " = " + Utf8FromAnsi(value)});
+        }
     }
 }
 
