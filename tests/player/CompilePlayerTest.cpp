@@ -42,17 +42,18 @@ protected:
         for (const char* name : {"PANDREL_REGISTRY", "ARGDUMP_OUT", "ARGDUMP_EXIT"})
             ::unsetenv(name);
     }
-    // Registers a stand-in for the compiler that records its directory and arguments.
+    // Registers a stand-in for the compiler that records its directory and
+    // arguments, in a folder whose name holds a blank.
     void RegisterArgdump(const std::string& exitCode = "0")
     {
-        const std::string tools = drives.host('D') + "/Tools";
-        drives.mkdirs('D', "Tools");
+        const std::string tools = drives.host('D') + "/Pandrel Tools";
+        drives.mkdirs('D', "Pandrel Tools");
         std::ifstream in(ARGDUMP_PATH, std::ios::binary);
         std::ofstream out(tools + "/vb32.exe", std::ios::binary);
         out << in.rdbuf();
         out.close();
         ::chmod((tools + "/vb32.exe").c_str(), 0755);
-        drives.write('D', "Pandrel.reg", "[Programs]\r\nvb32.exe=Tools\\vb32.exe\r\n");
+        drives.write('D', "Pandrel.reg", "[Programs]\r\nvb32.exe=Pandrel Tools\\vb32.exe\r\n");
         ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
         ::setenv("ARGDUMP_OUT", (drives.host('D') + "/argdump.txt").c_str(), 1);
         ::setenv("ARGDUMP_EXIT", exitCode.c_str(), 1);
