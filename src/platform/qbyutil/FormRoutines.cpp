@@ -121,8 +121,7 @@ std::string ValueOf(OpenForm& form, const std::string& written)
         // Records appended since FormOpen are only in memory until FormClose.
         LoadSide(form);
         text = ReadSideRecord(form.sideBytes, ref->offset);
-    }
-    if (!text) {
+    } else {
         const std::string other = ReadSideFile(SidePath(form, ref->fileName), true);
         text = ReadSideRecord(other, ref->offset);
     }
