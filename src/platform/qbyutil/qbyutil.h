@@ -24,6 +24,75 @@ extern "C" {
 /* Starts the library; called once, first thing at start-up. Gives 1. */
 QBY_API int32_t QuenbyDLL(void);
 
+/* ---- Form files and registered programs --------------------------------
+ *
+ * Form files are the text ".frm" files of a player project. Their paths are
+ * Windows paths ("E:\Titles\Shop Player\CatPX.frm"), mapped through the
+ * drive table of the calling program. FormOpen reads the file whole; edits
+ * stay in memory and FormClose writes the file back (through a temporary
+ * file, so a failed write leaves the old file), changing only the edited
+ * lines. A file without edits is not written at all.
+ *
+ * A control is named by its class ("VB.Menu", "VB.CommandButton",
+ * "VB.Label", "MSComDlg.CommonDialog", also "VB.Form" for the form itself)
+ * and its name, both compared ignoring case, at any depth of nested blocks.
+ * For a control array a plain name is the element written first in the
+ * file; "Name(n)" is the element whose Index is n. A property is one of the
+ * control's own lines ("Caption"); a dotted name ("Font.Size") that is no
+ * line of its own is looked for in the control's BeginProperty group of the
+ * first part.
+ *
+ * Values are 8-bit text. A value that is a literal of the file (a number,
+ * "0" for false, a string in the double quotes the caller adds with inner
+ * quotes doubled, &H...& colours, shortcuts such as ^O or {F3}, side-file
+ * references) is written as given, and read back as written. Any other text
+ * (line breaks, as in RTF, bare words, the empty text) is kept as a record
+ * in the form's side file (<form>.frx, or the side file the form already
+ * uses): a 32-bit little-endian byte count and the bytes, appended at the
+ * end; the property line becomes $"<side file>":XXXX (hexadecimal offset).
+ * Reading such a property gives the text exactly as it was set.
+ *
+ * Routines that fail give 0; FormLastError then tells why: 53 file not
+ * found, 76 path not found, 68 device unavailable, 75 path/file access
+ * error (read-only, cannot write), 321 invalid file format (a malformed form
+ * file, a side-file record that is not there), 730 control not found, 423
+ * property not found, 5 unknown handle or missing argument.
+ */
+
+/* Opens a form file. Gives a handle (> 0), or 0 when the file cannot be
+ * read or is malformed. */
+QBY_API int32_t FormOpen(const char* path);
+
+/* Sets the property of the control to the value (see above), replacing its
+ * line or, when the control has none, adding one after the control's own
+ * properties with the file's indentation and padding. Gives 1, or 0. */
+QBY_API int32_t FormSetProperty(int32_t form, const char* className, const char* control, const char* property,
+                                const char* value);
+
+/* The value of the property as text (address and byte length; valid until
+ * the next call on this handle). Gives 1, or 0 with a null address and 0. */
+QBY_API int32_t FormGetProperty(int32_t form, const char* className, const char* control, const char* property,
+                                const char** address, int32_t* length);
+
+/* Writes the edits (side file first, then the form) and releases the
+ * handle, also when writing fails. Gives 1, or 0. */
+QBY_API int32_t FormClose(int32_t form);
+
+/* The error number of the last form routine called (0 when it succeeded)
+ * and its text (address and length, valid until the next form routine). */
+QBY_API int32_t FormLastError(const char** address, int32_t* length);
+
+/* The full Windows path of a registered program ("vb32.exe"), looked up
+ * ignoring case in the installation's registration file: "Pandrel.reg" in
+ * the authoring root (two levels above the directory of this library), or
+ * the host file that $PANDREL_REGISTRY names. The file is Windows-1252
+ * text of "name=path" lines ("[section]" lines and lines starting with ";"
+ * are skipped); a relative path is taken from the file's own directory.
+ * The length counts one character more than the path: the text ends with a
+ * zero byte, which the length includes. Gives 1; 0 with a null address and
+ * length 0 when the program is not registered or there is no such file. */
+QBY_API int32_t GetAppPath(const char* program, const char** address, int32_t* length);
+
 #ifdef __cplusplus
 }
 #endif

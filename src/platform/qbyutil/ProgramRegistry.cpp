@@ -1,0 +1,127 @@
+#include "ProgramRegistry.h"
+#include "qbyutil.h"
+
+#include "CodePage.h"
+#include "RuntimeError.h"
+#include "WinPath.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string Trim(const std::string& s)
+{
+    std::size_t b = 0;
+    std::size_t e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
+        ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
+        --e;
+    return s.substr(b, e - b);
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string HostParent(const std::string& host)
+{
+    const std::size_t pos = host.find_last_of('/');
+    return pos == std::string::npos || pos == 0 ? std::string("/") : host.substr(0, pos);
+}
+
+bool IsAbsoluteWindowsPath(const std::string& p)
+{
+    return p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
+}
+
+std::string& PathBuffer()
+{
+    static std::string buffer;
+    return buffer;
+}
+
+}  // namespace
+
+std::string RegistrationFileHost()
+{
+    if (const char* e = std::getenv("PANDREL_REGISTRY"); e && *e)
+        return e;
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&GetAppPath), &info) == 0 || !info.dli_fname)
+        return {};
+    char resolved[PATH_MAX];
+    if (!::realpath(info.dli_fname, resolved))
+        return {};
+    const std::string root = HostParent(HostParent(HostParent(resolved)));
+    return (root == "/" ? std::string() : root) + "/" + kRegistrationFileName;
+}
+
+std::optional<std::string> LookUpRegisteredProgram(const std::string& fileText, const std::string& fileDirectory,
+                                                   const std::string& program)
+{
+    const std::string wanted = Upper(Trim(program));
+    if (wanted.empty())
+        return std::nullopt;
+    std::istringstream in(fileText);
+    for (std::string line; std::getline(in, line);) {
+        line = Trim(line);
+        if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[')
+            continue;
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos || Upper(Trim(line.substr(0, eq))) != wanted)
+            continue;
+        std::string path = Trim(line.substr(eq + 1));
+        if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+            path = path.substr(1, path.size() - 2);
+        if (path.empty())
+            return std::nullopt;
+        if (IsAbsoluteWindowsPath(path))
+            return FullWindowsPath(path);
+        if (path[0] == '\\')
+            return FullWindowsPath(fileDirectory.substr(0, 2) + path);
+        return FullWindowsPath(fileDirectory + "\\" + path);
+    }
+    return std::nullopt;
+}
+
+extern "C" int32_t GetAppPath(const char* program, const char** address, int32_t* length)
+{
+    if (address)
+        *address = nullptr;
+    if (length)
+        *length = 0;
+    if (!program)
+        return 0;
+    try {
+        const std::string host = RegistrationFileHost();
+        std::ifstream in(host, std::ios::binary);
+        if (host.empty() || !in)
+            return 0;
+        std::ostringstream text;
+        text << in.rdbuf();
+        const std::optional<std::string> path =
+            LookUpRegisteredProgram(Utf8FromAnsi(text.str()), WindowsFromHost(HostParent(host)), Utf8FromAnsi(program));
+        if (!path)
+            return 0;
+        std::string& buffer = PathBuffer();
+        buffer = AnsiFromUtf8(*path);
+        buffer.push_back('\0');
+        if (address)
+            *address = buffer.data();
+        if (length)
+            *length = static_cast<int32_t>(buffer.size());
+        return 1;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}

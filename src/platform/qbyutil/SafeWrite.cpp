@@ -1,0 +1,72 @@
+#include "SafeWrite.h"
+
+#include "RuntimeError.h"
+#include "WinPath.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string HostParent(const std::string& host)
+{
+    const std::size_t pos = host.find_last_of('/');
+    return pos == std::string::npos || pos == 0 ? std::string("/") : host.substr(0, pos);
+}
+
+}  // namespace
+
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes)
+{
+    const std::string host = HostFromWindows(windowsPath);
+    struct stat st{};
+    if (::stat(HostParent(host).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+        RaiseError(ErrPathNotFound, windowsPath);
+    mode_t mode = 0644;
+    if (::stat(host.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+            RaiseError(ErrPathFileAccess, windowsPath);
+        mode = st.st_mode & 07777;
+    }
+    std::string pattern = HostParent(host) + "/.qbyutil-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        RaiseError(errno == EACCES || errno == EPERM ? ErrPermissionDenied : ErrPathFileAccess,
+                   windowsPath + " (" + std::strerror(errno) + ")");
+    const std::string temp = name.data();
+    auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+    };
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+    }
+    if (::rename(temp.c_str(), host.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+    }
+}

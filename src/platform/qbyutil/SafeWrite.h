@@ -1,0 +1,9 @@
+#pragma once
+// Replacing a file's contents so that a failed write leaves the old file.
+#include <string>
+
+// Writes the bytes to a temporary file beside the target, then puts it in
+// the target's place (keeping the target's permissions). Raises 76 when the
+// directory is missing, 75 when the target is read-only or a directory or
+// the write fails, 70 when the directory refuses the new file.
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes);

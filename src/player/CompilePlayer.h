@@ -1,0 +1,20 @@
+#pragma once
+// Player compilation: runs the player compiler on the generated project in
+// PlayerDir and waits for it. The compiler writes the executable that the
+// project's ExeName32 line names (PlayerExe).
+#include <string>
+
+// Compiles PlayerProjectBase with PlayerDir as the current directory, then
+// makes the directory current again that was current before. Gives true when
+// the compiler ended with exit status 0 and PlayerExe exists. Otherwise it
+// tells the user what failed (no compiler registered, the player folder or
+// the compiler not usable, the compiler's exit status with its log, no
+// executable written) and gives false.
+bool CompilePlayer();
+
+// The full path of "vb32.exe" as the authoring library has it registered;
+// "" when it is not registered.
+std::string FindCompilerPath();
+
+// The caption of the messages that say why the player was not built.
+inline constexpr const char* kCompileFailedCaption = "Title Player Not Built";

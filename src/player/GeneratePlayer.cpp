@@ -1,0 +1,193 @@
+#include "GeneratePlayer.h"
+
+#include "ButtonBar.h"
+#include "CodePage.h"
+#include "FileOps.h"
+#include "FormEdits.h"
+#include "PathHelpers.h"
+#include "PlayerFiles.h"
+#include "PlayerTemplate.h"
+#include "RuntimeError.h"
+#include "WinPath.h"
+#include "WizardSettings.h"
+
+#include <cctype>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// One statement of generation: a failure is passed over.
+template <typename Statement>
+void Attempt(Statement statement)
+{
+    try {
+        statement();
+    } catch (const std::exception&) {
+    }
+}
+
+std::string Upper(std::string s)
+{
+    for (char& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    try {
+        return Upper(FullWindowsPath(a)) == Upper(FullWindowsPath(b));
+    } catch (const std::exception&) {
+        return Upper(a) == Upper(b);
+    }
+}
+
+void PreparePlayerFolder(const WizardSettings& s)
+{
+    try {
+        ChangeDriveAndDir(s.PlayerDir);
+    } catch (const RuntimeError& e) {
+        if (e.number() == ErrPathNotFound) {
+            CreateDirectoryPath(s.PlayerDir);
+            return;
+        }
+    }
+    Attempt([&] { DeleteFile(s.PlayerExe); });
+}
+
+void CopyTemplate(const WizardSettings& s)
+{
+    const std::string source = s.WizardDir + "\\" + kPlayerSourceFolder;
+    std::vector<std::string> files;
+    Attempt([&] { files = ListFiles(source); });
+    for (const std::string& name : files)
+        Attempt([&] { CopyFile(source + "\\" + name, s.PlayerDir + "\\" + name); });
+}
+
+// Lines of the template project, with every ExeName32 line naming PlayerExe.
+void WriteProjectFile(const WizardSettings& s)
+{
+    const std::string templatePath = s.PlayerDir + "\\" + kTemplateProjectFile;
+    const std::string projectPath = s.PlayerProjectBase + ".VBP";
+    // The template is read whole first: for a title named like the template
+    // both are the same file.
+    std::vector<std::string> lines;
+    Attempt([&] {
+        TextInputFile in = OpenTextInput(templatePath);
+        while (!AtEndOfFile(in))
+            lines.push_back(ReadLine(in));
+    });
+    std::string out;
+    for (const std::string& line : lines) {
+        if (Upper(line.substr(0, 9)) == "EXENAME32")
+            out += std::string(kExeNameKey) + "\"" + AnsiFromUtf8(s.PlayerExe) + "\"";
+        else
+            out += line;
+        out += "\r\n";
+    }
+    Attempt([&] { WriteFileBytes(projectPath, out); });
+    if (!SamePath(templatePath, projectPath))
+        Attempt([&] { DeleteFile(templatePath); });
+}
+
+void EditOrderForm(const WizardSettings& s)
+{
+    std::int32_t form = 0;
+    Attempt([&] { form = OpenFormFile(s.PlayerDir + "\\" + kOrderFormFile); });
+    Attempt([&] { SetFormProperty(form, kLabelClass, "lblInstructions", "Caption", s.OrderInstructions); });
+    Attempt([&] { CloseFormFile(form); });
+}
+
+void EditMainForm(const WizardSettings& s)
+{
+    std::int32_t form = 0;
+    Attempt([&] { form = OpenFormFile(s.PlayerDir + "\\" + kMainFormFile); });
+    auto hide = [&](const char* menu) { Attempt([&] { SetFormProperty(form, kMenuClass, menu, "Visible", "0"); }); };
+    auto remove = [&](const char* button) { Attempt([&] { RemoveBarButton(form, button); }); };
+    // Removals for features turned off are made only on a player with buttons.
+    auto removeFeature = [&](const char* button) {
+        if (s.HasButtons)
+            remove(button);
+    };
+
+    if (!s.HasMenus)
+        for (const char* menu : {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp"})
+            hide(menu);
+
+    if (s.HasButtons)
+        Attempt([&] { LayoutButtonBar(form, s.ButtonLocation); });
+    else
+        for (const char* button : {"btnHome", "btnOrder", "btnViewOrder", "btnNext", "btnPrev", "btnFind", "btnIndex", "btnBack",
+                                   "btnHistory"})
+            remove(button);
+
+    if (!s.HasBrowse) {
+        removeFeature("btnNext");
+        removeFeature("btnPrev");
+    }
+
+    if (!s.HasSearch && !s.HasKeyword) {
+        removeFeature("btnFind");
+        removeFeature("btnIndex");
+        if (s.HasMenus)
+            hide("mnuSearch");
+    } else {
+        if (!s.HasSearch) {
+            removeFeature("btnFind");
+            if (s.HasMenus)
+                for (const char* menu : {"mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear"})
+                    hide(menu);
+        }
+        if (!s.HasKeyword) {
+            removeFeature("btnIndex");
+            if (s.HasMenus) {
+                hide("mnuSpace3");
+                hide("mnuIndex");
+            }
+        }
+    }
+
+    if (!s.HasBack)
+        removeFeature("btnBack");
+    if (!s.HasHistory)
+        removeFeature("btnHistory");
+
+    if (!s.HasSelect && s.HasMenus)
+        for (const char* menu : {"mnuSpace2", "mnuCopy", "mnuSelectAll"})
+            hide(menu);
+    if (!s.HasPrinting && s.HasMenus)
+        for (const char* menu : {"mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"})
+            hide(menu);
+
+    if (s.HasHelp && FileExists(s.HelpFileName)) {
+        const std::string name = FileNamePart(s.HelpFileName);
+        Attempt([&] { CopyFile(s.HelpFileName, s.TitleDir + "\\" + name); });
+        Attempt([&] { SetFormProperty(form, kCommonDialogClass, "CommonDialog1", "HelpFile", "\"" + name + "\""); });
+    } else {
+        hide("mnuHelpTopics");
+    }
+
+    const std::string splash = s.TitleDir + "\\" + FileNamePart(s.PlayerProjectBase) + ".BMP";
+    if (!s.SplashPageName.empty())
+        Attempt([&] { CopyFile(s.SplashPageName, splash); });
+    else
+        Attempt([&] {
+            if (FileExists(splash))
+                DeleteFile(splash);
+        });
+
+    Attempt([&] { CloseFormFile(form); });
+}
+
+}  // namespace
+
+void GeneratePlayer()
+{
+    const WizardSettings& s = Settings();
+    Attempt([&] { PreparePlayerFolder(s); });
+    CopyTemplate(s);
+    WriteProjectFile(s);
+    EditOrderForm(s);
+    EditMainForm(s);
+}

@@ -1,0 +1,172 @@
+// Player compilation through the registered compiler.
+#include "CompilePlayer.h"
+#include "GeneratePlayer.h"
+#include "PlayerTestSupport.h"
+
+#include "FileOps.h"
+#include "PathHelpers.h"
+#include "ScriptedUi.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+class Compilation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui = &InstallScriptedUi();
+        drives.mkdirs('E', "My Titles");
+        drives.mkdirs('D', "Elsewhere");
+        UseTitle("E:\\My Titles\\Shop.PXA", StagedWizardDir());
+    }
+    void TearDown() override
+    {
+        for (const char* name : {"PANDREL_REGISTRY", "ARGDUMP_OUT", "ARGDUMP_EXIT"})
+            ::unsetenv(name);
+    }
+    // Registers a stand-in for the compiler that records its directory and
+    // arguments, in a folder whose name holds a blank.
+    void RegisterArgdump(const std::string& exitCode = "0")
+    {
+        const std::string tools = drives.host('D') + "/Pandrel Tools";
+        drives.mkdirs('D', "Pandrel Tools");
+        std::ifstream in(ARGDUMP_PATH, std::ios::binary);
+        std::ofstream out(tools + "/vb32.exe", std::ios::binary);
+        out << in.rdbuf();
+        out.close();
+        ::chmod((tools + "/vb32.exe").c_str(), 0755);
+        drives.write('D', "Pandrel.reg", "[Programs]\r\nvb32.exe=Pandrel Tools\\vb32.exe\r\n");
+        ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
+        ::setenv("ARGDUMP_OUT", (drives.host('D') + "/argdump.txt").c_str(), 1);
+        ::setenv("ARGDUMP_EXIT", exitCode.c_str(), 1);
+    }
+    std::string OnlyMessage() const
+    {
+        const std::vector<MessageRequest> messages = ui->messages();
+        EXPECT_EQ(messages.size(), 1u);
+        if (messages.empty())
+            return {};
+        EXPECT_EQ(messages[0].caption, kCompileFailedCaption);
+        return messages[0].text;
+    }
+
+    TestDrives drives;
+    ScriptedUi* ui = nullptr;
+};
+
+}  // namespace
+
+TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
+{
+    Settings().ButtonLocation = 3;
+    Settings().HasSearch = false;
+    GeneratePlayer();
+    ChangeDriveAndDir("D:\\Elsewhere");
+    ASSERT_TRUE(CompilePlayer()) << (ui->messages().empty() ? "" : ui->messages()[0].text);
+    EXPECT_TRUE(ui->messages().empty());
+    EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
+    ASSERT_TRUE(FileExists(Settings().PlayerExe));
+    EXPECT_FALSE(drives.exists('E', "My Titles/Shop Player/Shop.log"));
+
+    // The executable runs and shows the layout it was compiled with.
+    QProcess player;
+    player.start(QString::fromStdString(HostFromWindows(Settings().PlayerExe)), {"E:\\My Titles\\Shop"});
+    ASSERT_TRUE(player.waitForFinished(20000));
+    EXPECT_EQ(player.exitCode(), 0);
+    const std::string out = player.readAllStandardOutput().toStdString();
+    EXPECT_NE(out.find("Title: E:\\My Titles\\Shop\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("btnHome \"&Home\" Left 8490, Top 120,"), std::string::npos) << out;
+    EXPECT_NE(out.find("btnFind \"&Find\" Left 8490, Top 920, 840 x 375  [hidden]"), std::string::npos) << out;
+    EXPECT_NE(out.find("btnHistory \"Hi&story\" Left 8490, Top 920,"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"&Find Text...\" (mnuTextSearch)  ^F  [hidden]"), std::string::npos) << out;
+    EXPECT_NE(out.find("  Thanks for having a look at our catalog."), std::string::npos) << out;
+}
+
+TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
+{
+    RegisterArgdump();
+    GeneratePlayer();
+    ChangeDriveAndDir("D:\\Elsewhere");
+    EXPECT_FALSE(CompilePlayer()) << "the stand-in writes no executable";
+    EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
+    const std::vector<std::string> dump = Lines(drives.read('D', "argdump.txt"));
+    ASSERT_GE(dump.size(), 3u);
+    EXPECT_EQ(dump[0], drives.host('E') + "/My Titles/Shop Player");
+    EXPECT_EQ(dump[1], "/make");
+    EXPECT_EQ(dump[2], "E:\\My Titles\\Shop Player\\Shop");
+    EXPECT_NE(OnlyMessage().find("did not write E:\\My Titles\\Shop.exe"), std::string::npos);
+}
+
+TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
+{
+    RegisterArgdump("1");
+    GeneratePlayer();
+    drives.write('E', "My Titles/Shop Player/Shop.log", "CatPX.frm(12): unknown syntax: Wibble\r\n");
+    EXPECT_FALSE(CompilePlayer());
+    const std::string text = OnlyMessage();
+    EXPECT_NE(text.find("exit status 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("CatPX.frm(12): unknown syntax: Wibble"), std::string::npos) << text;
+}
+
+TEST_F(Compilation, ABrokenProjectIsRefusedByTheRealCompiler)
+{
+    GeneratePlayer();
+    DeleteFile(Settings().PlayerDir + "\\catOrder.frm");
+    EXPECT_FALSE(CompilePlayer());
+    EXPECT_NE(OnlyMessage().find("Shop.VBP: form file not found: catOrder.frm"), std::string::npos) << OnlyMessage();
+    EXPECT_FALSE(FileExists(Settings().PlayerExe));
+}
+
+TEST_F(Compilation, NoRegisteredCompilerIsReported)
+{
+    drives.write('D', "Pandrel.reg", "[Programs]\r\nPXAuthor.EXE=PXAuthor.EXE\r\n");
+    ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
+    EXPECT_EQ(FindCompilerPath(), "");
+    GeneratePlayer();
+    ChangeDriveAndDir("D:\\Elsewhere");
+    EXPECT_FALSE(CompilePlayer());
+    EXPECT_NE(OnlyMessage().find("vb32.exe is not registered"), std::string::npos);
+    EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
+}
+
+TEST_F(Compilation, ACompilerThatCannotBeStartedIsReported)
+{
+    drives.write('D', "Pandrel.reg", "vb32.exe=Gone\\vb32.exe\r\n");
+    ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
+    EXPECT_EQ(FindCompilerPath(), "D:\\Gone\\vb32.exe");
+    GeneratePlayer();
+    EXPECT_FALSE(CompilePlayer());
+    EXPECT_NE(OnlyMessage().find("the compiler D:\\Gone\\vb32.exe could not be started"), std::string::npos) << OnlyMessage();
+}
+
+TEST_F(Compilation, AMissingPlayerFolderIsReported)
+{
+    ChangeDriveAndDir("D:\\Elsewhere");
+    EXPECT_FALSE(CompilePlayer());
+    EXPECT_NE(OnlyMessage().find("its folder E:\\My Titles\\Shop Player cannot be used"), std::string::npos) << OnlyMessage();
+    EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
+}
+
+TEST(FindCompilerPath, GivesTheRegisteredPathWithoutItsLastCharacter)
+{
+    ::unsetenv("PANDREL_REGISTRY");
+    EXPECT_EQ(FindCompilerPath(), WindowsFromHost(StageRoot() + "/Tools/vb32.exe"));
+}

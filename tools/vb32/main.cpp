@@ -1,0 +1,23 @@
+// vb32.exe: the player compiler. The player runtime it copies lies beside it.
+#include "Vb32.h"
+
+#include "WinPath.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    LoadDriveTableFromEnvironment();
+    char self[PATH_MAX];
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = ".";
+    if (n > 0) {
+        const std::string exe(self, static_cast<std::size_t>(n));
+        dir = exe.substr(0, exe.find_last_of('/'));
+    }
+    return RunVb32(std::vector<std::string>(argv + 1, argv + argc), dir + "/PlayerRuntime");
+}
