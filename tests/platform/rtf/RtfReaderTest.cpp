@@ -117,6 +117,11 @@ TEST(RtfReader, ColourTableEntryZeroIsAutomaticAndTablesMayBeMissing)
     EXPECT_FALSE(FindRun(withoutTable, "x")->Format.Color);
     EXPECT_EQ(withoutTable.DefaultFontFamily, "");
 
+    // "{ \colortbl": a blank before the destination word.
+    const RtfDocument spaced = ReadRtf(Doc("{ \\colortbl;\\red1\\green2\\blue3;}\\cf1 x"));
+    EXPECT_EQ(DocumentText(spaced), "x");
+    EXPECT_EQ(FindRun(spaced, "x")->Format.Color, (RtfColor{1, 2, 3}));
+
     // A table without the leading ";" has no automatic entry.
     const RtfDocument noAuto = ReadRtf(Doc("{\\colortbl\\red0\\green128\\blue0;}\\cf0 g"));
     EXPECT_EQ(FindRun(noAuto, "g")->Format.Color, (RtfColor{0, 128, 0}));
