@@ -31,6 +31,7 @@ QBY_API int32_t QuenbyDLL(void);
  * writes it, 7-bit ASCII (so the same bytes in Windows-1252 and UTF-8):
  *   {\rtf1\ansi\ansicpg1252\deff0\uc1{\fonttbl...}CR LF
  *   {\colortbl ;...}CR LF
+ *   {\*\generator Catalog Wizard;}CR LF
  *   \pard\plain<paragraph and character format> text...\par CR LF   (one line a paragraph)
  *   }
  * Paragraphs of the non-scrolling region come first and carry \keepn.
@@ -41,6 +42,10 @@ QBY_API int32_t QuenbyDLL(void);
  * ends the last of the leading \keepn paragraphs, so the first that many
  * bytes hold the header and the non-scrolling paragraphs; 0 when the first
  * paragraph is not kept with the next (no non-scrolling region).
+ *
+ * Inside the library a topic text is read with ReadTopicText (TopicText.h),
+ * which also takes plain text (a topic stored before it was rich text) and
+ * any other RTF document, and written with WriteRtf (RtfWriter.h).
  */
 
 /* Converts the contents of an RTF file (its bytes unchanged; plain text that

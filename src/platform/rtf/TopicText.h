@@ -4,7 +4,8 @@
 // writer reads back to write a topic file.
 //
 // A topic text is a complete RTF document written by WriteRtf (RtfWriter.h):
-// 7-bit ASCII, so it is the same in Windows-1252 and in UTF-8. Each paragraph
+// 7-bit ASCII, so it is the same in Windows-1252 and in UTF-8. After the
+// header lines (font table, colour table, generator) each paragraph
 // is one line "\pard\plain ...\par" ended by CR LF; the paragraphs of the
 // non-scrolling region come first and carry \keepn.
 //
