@@ -1,0 +1,18 @@
+#pragma once
+// Code pages of the 8-bit text inside RTF: \'hh bytes and raw bytes are read in
+// the code page of the current font's \fcharset, or the document's \ansicpg.
+#include <string>
+
+// The Windows code page of an RTF \fcharset value; 0 when the charset names no
+// code page of its own (ANSI, DEFAULT, SYMBOL and unknown values), so the
+// document's code page applies.
+int CodePageOfCharset(int charset);
+// True for the double-byte code pages (932, 936, 949, 950, 1361).
+bool IsDoubleByteCodePage(int codePage);
+// True when byte starts a two-byte character in that double-byte code page.
+bool IsLeadByte(int codePage, unsigned char byte);
+// Appends the UTF-8 form of one character given as one byte (single-byte code
+// pages) or as a lead and trail byte (double-byte ones; trail < 0 for a single
+// byte). Code pages this host cannot map are read as Windows-1252; bytes the
+// code page leaves undefined give U+FFFD.
+void AppendCodePageChar(std::string& out, int codePage, int lead, int trail = -1);

@@ -1,0 +1,919 @@
+#include "RtfReader.h"
+
+#include "CodePage.h"
+#include "RtfCodePage.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+
+namespace {
+
+// Deeper groups than this are counted but share the state of the deepest one,
+// so a file of nothing but "{" costs no memory.
+constexpr std::size_t kMaxDepth = 2048;
+
+enum class Destination {
+    Text,        // body text, or a footnote's text
+    Skip,        // ignored whole: tables we do not use, pictures, headers...
+    FontTable,
+    ColorTable,
+    Upr,         // \upr: only its \ud part is read
+};
+
+// Words that start a destination to be skipped even without \*.
+bool IsSkippedDestination(std::string_view w)
+{
+    static const std::unordered_map<std::string_view, bool> words = {
+        {"stylesheet", true}, {"info", true}, {"pict", true}, {"object", true},
+        {"header", true}, {"headerl", true}, {"headerr", true}, {"headerf", true},
+        {"footer", true}, {"footerl", true}, {"footerr", true}, {"footerf", true},
+        {"fldinst", true}, {"xe", true}, {"tc", true}, {"tcn", true}, {"txe", true},
+        {"rxe", true}, {"bxe", true}, {"pxe", true}, {"ixe", true}, {"filetbl", true},
+        {"listtable", true}, {"listoverridetable", true}, {"revtbl", true}, {"pn", true},
+        {"pntxta", true}, {"pntxtb", true}, {"ftnsep", true}, {"ftnsepc", true},
+        {"ftncn", true}, {"aftnsep", true}, {"aftnsepc", true}, {"aftncn", true},
+        {"template", true}, {"shp", true}, {"shpinst", true}, {"shprslt", true},
+        {"do", true}, {"nonshppict", true}, {"shppict", true}, {"pgdsctbl", true},
+        {"datafield", true}, {"objdata", true}, {"result", true}, {"userprops", true},
+        {"docvar", true}, {"themedata", true}, {"colorschememapping", true},
+        {"latentstyles", true}, {"rsidtbl", true}, {"generator", true},
+        {"xmlnstbl", true}, {"bkmkstart", true}, {"bkmkend", true}, {"annotation", true},
+        {"atnid", true}, {"atnauthor", true}, {"atntime", true}, {"atnref", true},
+        {"atrfstart", true}, {"atrfend", true}, {"comment", true}, {"keywords", true},
+        {"subject", true}, {"title", true}, {"author", true}, {"operator", true},
+        {"doccomm", true}, {"private", true}, {"buptim", true}, {"creatim", true},
+        {"revtim", true}, {"printim", true}, {"hlinkbase", true}, {"company", true},
+        {"manager", true}, {"category", true}, {"expandedcolortbl", true},
+    };
+    return words.count(w) != 0;
+}
+
+// Words that are destinations we read (the rest of the group is text or a table).
+bool IsReadDestination(std::string_view w)
+{
+    return w == "fonttbl" || w == "colortbl" || w == "footnote" || w == "field" || w == "fldrslt"
+        || w == "upr" || w == "ud" || w == "listtext" || w == "pntext" || w == "rtf";
+}
+
+struct FontEntry {
+    std::string Name;
+    int Charset = -1;
+    int CodePage = 0;
+    bool NameDone = false;
+};
+
+struct GroupState {
+    Destination Dest = Destination::Text;
+    Destination UprOuter = Destination::Text;   // what \ud inside \upr goes back to
+    bool InFootnote = false;
+    RtfCharFormat Char;       // FontFamily and Color are filled in from the two indexes
+    int Font = -1;            // -1: the \deff font
+    int ColorIndex = 0;
+    RtfParagraphFormat Para;
+    int Uc = 1;
+};
+
+// Where text goes: the body or the footnote being read.
+struct TextTarget {
+    std::vector<RtfParagraph> Paragraphs;
+    RtfParagraph Pending;
+};
+
+void PushRunText(RtfParagraph& p, const RtfCharFormat& f, std::string_view text)
+{
+    if (!p.Runs.empty() && p.Runs.back().Footnote < 0 && p.Runs.back().Format == f)
+        p.Runs.back().Text += text;
+    else
+        p.Runs.push_back(RtfRun{std::string(text), f, -1});
+}
+
+// The code point that ends (or starts) a UTF-8 string, with its byte length.
+char32_t LastCodePoint(const std::string& s, std::size_t& length)
+{
+    std::size_t i = s.size();
+    while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80)
+        --i;
+    if (i == 0) {
+        length = 0;
+        return 0;
+    }
+    --i;
+    length = s.size() - i;
+    std::string_view tail(s.data() + i, length);
+    const unsigned char b = tail[0];
+    if (b < 0x80)
+        return b;
+    char32_t cp = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+    for (std::size_t k = 1; k < tail.size(); ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(tail[k]) & 0x3F);
+    return cp;
+}
+
+char32_t FirstCodePoint(const std::string& s, std::size_t& length)
+{
+    if (s.empty()) {
+        length = 0;
+        return 0;
+    }
+    const unsigned char b = s[0];
+    length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
+    length = std::min(length, s.size());
+    if (b < 0x80)
+        return b;
+    char32_t cp = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
+    for (std::size_t k = 1; k < length; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
+    return cp;
+}
+
+// Length of a valid UTF-8 sequence at the start of text, 0 when there is none.
+std::size_t Utf8SequenceLength(std::string_view text, char32_t& cp)
+{
+    const unsigned char b = text[0];
+    std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (n == 0 || text.size() < n)
+        return 0;
+    cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char c = text[k];
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+std::string TrimmedName(const std::string& name)
+{
+    const std::size_t first = name.find_first_not_of(' ');
+    if (first == std::string::npos)
+        return std::string();
+    return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+bool IsHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int HexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
+bool IsLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+class Reader {
+public:
+    Reader(std::string_view data, const RtfReadOptions& options) : m_data(data), m_options(options)
+    {
+        GroupState outside;
+        outside.Dest = Destination::Skip;   // text before the document's "{" is not part of it
+        m_stack.push_back(outside);
+    }
+
+    RtfDocument Run(RtfReadReport* report);
+
+private:
+    GroupState& State() { return m_stack.back(); }
+    TextTarget& Target() { return State().InFootnote ? m_note : m_body; }
+
+    void OpenGroup();
+    void CloseGroup();
+    void ReadControl();
+    void ControlWord(std::string_view word, bool hasParam, int param);
+    void ControlSymbol(char c);
+    void TextByte(unsigned char b, bool escaped);
+    void TextCodePoint(char32_t cp);
+    void AppendText(std::string_view utf8);
+    void EndParagraph();
+    void EndPage();
+    void StartFootnote();
+    void FinishFootnote();
+    void SkipBinary(int count);
+    bool TakeSkip();
+    int CurrentCodePage();
+    int FontCodePage(int font);
+    const RtfCharFormat& Effective();
+    std::string DefaultFontName();
+
+    std::string_view m_data;
+    RtfReadOptions m_options;
+    std::size_t m_pos = 0;
+    std::vector<GroupState> m_stack;
+    std::size_t m_overflow = 0;      // groups opened beyond kMaxDepth
+    bool m_seenGroup = false;
+    bool m_done = false;
+    bool m_groupStart = false;       // no word, text or group yet in the newest group
+    bool m_starred = false;          // \* seen: the next word's group is ignorable
+    int m_skip = 0;                  // fallback characters after \u still to skip
+    int m_leadByte = -1;             // pending lead byte of a double-byte character
+    char16_t m_highSurrogate = 0;
+
+    int m_docCodePage = 1252;
+    int m_deff = 0;
+    std::map<int, FontEntry> m_fonts;
+    int m_fontEntry = -1;
+    std::vector<std::optional<RtfColor>> m_colors;
+    RtfColor m_color;
+    bool m_colorSet = false;
+
+    TextTarget m_body;
+    TextTarget m_note;
+    std::vector<RtfFootnote> m_footnotes;
+    std::size_t m_noteDepth = 0;     // stack size of the footnote's group; 0: none open
+    bool m_noteAutomatic = false;
+    bool m_noteHasText = false;
+    RtfCharFormat m_noteAnchor;
+    std::optional<RtfCharFormat> m_bodyChftn;
+
+    bool m_dirty = true;
+    RtfCharFormat m_effective;
+    std::string m_defaultName;
+    bool m_defaultNameKnown = false;
+
+    int m_pictures = 0;
+    bool m_malformed = false;
+};
+
+RtfDocument Reader::Run(RtfReadReport* report)
+{
+    while (m_pos < m_data.size() && !m_done) {
+        const unsigned char c = m_data[m_pos];
+        switch (c) {
+        case '{':
+            ++m_pos;
+            OpenGroup();
+            break;
+        case '}':
+            ++m_pos;
+            CloseGroup();
+            break;
+        case '\\':
+            ReadControl();
+            break;
+        case '\r':
+        case '\n':
+            ++m_pos;
+            break;
+        case '\t':
+            ++m_pos;
+            m_groupStart = false;
+            if (!TakeSkip())
+                TextCodePoint(U'\t');
+            break;
+        default: {
+            ++m_pos;
+            m_groupStart = false;
+            if (c < 0x20)
+                break;
+            char32_t cp = 0;
+            const std::size_t n = c >= 0x80 && m_options.RawTextIsUtf8 ? Utf8SequenceLength(m_data.substr(m_pos - 1), cp) : 0;
+            if (n > 0)
+                m_pos += n - 1;
+            if (TakeSkip())
+                break;
+            if (n > 0) {
+                TextCodePoint(cp);
+                break;
+            }
+            TextByte(c, false);
+            break;
+        }
+        }
+    }
+    if (m_stack.size() > 1 || m_overflow > 0)
+        m_malformed = true;
+    if (m_noteDepth > 0)
+        FinishFootnote();
+    if (!m_body.Pending.Runs.empty())
+        m_body.Paragraphs.push_back(std::move(m_body.Pending));
+
+    RtfDocument doc;
+    doc.Paragraphs = std::move(m_body.Paragraphs);
+    doc.Footnotes = std::move(m_footnotes);
+    doc.DefaultFontFamily = DefaultFontName();
+    if (report) {
+        report->CodePage = m_docCodePage;
+        report->Pictures = m_pictures;
+        report->Malformed = m_malformed;
+    }
+    return doc;
+}
+
+void Reader::OpenGroup()
+{
+    m_skip = 0;
+    m_leadByte = -1;
+    m_starred = false;
+    m_dirty = true;
+    m_seenGroup = true;
+    if (m_stack.size() > kMaxDepth) {
+        ++m_overflow;
+        return;
+    }
+    GroupState next = State();
+    if (m_stack.size() == 1)
+        next.Dest = Destination::Text;
+    m_stack.push_back(next);
+    m_groupStart = true;
+    // "{ \colortbl;...}": blanks before a destination word are not text.
+    std::size_t p = m_pos;
+    while (p < m_data.size() && (m_data[p] == ' ' || m_data[p] == '\r' || m_data[p] == '\n'))
+        ++p;
+    if (p > m_pos && p + 1 < m_data.size() && m_data[p] == '\\') {
+        std::size_t e = p + 1;
+        while (e < m_data.size() && IsLetter(m_data[e]))
+            ++e;
+        const std::string_view word = m_data.substr(p + 1, e - p - 1);
+        if (m_data[p + 1] == '*' || IsSkippedDestination(word) || IsReadDestination(word))
+            m_pos = p;
+    }
+}
+
+void Reader::CloseGroup()
+{
+    m_skip = 0;
+    m_leadByte = -1;
+    m_starred = false;
+    m_groupStart = false;
+    m_dirty = true;
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
+    if (m_stack.size() <= 1) {
+        m_malformed = true;   // a stray "}" outside every group
+        return;
+    }
+    const GroupState closing = State();
+    if (closing.Dest == Destination::FontTable && m_fontEntry >= 0)
+        m_fonts[m_fontEntry].NameDone = true;
+    if (m_noteDepth == m_stack.size())
+        FinishFootnote();
+    m_stack.pop_back();
+    if (closing.Dest == Destination::FontTable && State().Dest != Destination::FontTable) {
+        m_fontEntry = -1;
+        m_defaultNameKnown = false;
+    }
+    if (m_stack.size() == 1 && m_seenGroup) {
+        if (m_pos < m_data.size()) {
+            // Text after the document's last "}" is not part of it.
+            std::string_view rest = m_data.substr(m_pos);
+            if (rest.find_first_not_of(" \r\n\t\0", 0, 5) != std::string_view::npos)
+                m_malformed = true;
+        }
+        m_done = true;
+    }
+}
+
+bool Reader::TakeSkip()
+{
+    if (m_skip > 0) {
+        --m_skip;
+        m_leadByte = -1;
+        return true;
+    }
+    return false;
+}
+
+void Reader::ReadControl()
+{
+    ++m_pos;   // the backslash
+    if (m_pos >= m_data.size()) {
+        m_malformed = true;
+        return;
+    }
+    const char c = m_data[m_pos];
+    if (!IsLetter(c)) {
+        ++m_pos;
+        ControlSymbol(c);
+        return;
+    }
+    const std::size_t start = m_pos;
+    while (m_pos < m_data.size() && IsLetter(m_data[m_pos]))
+        ++m_pos;
+    const std::string_view word = m_data.substr(start, m_pos - start);
+    bool negative = false;
+    bool hasParam = false;
+    std::int64_t value = 0;
+    if (m_pos + 1 < m_data.size() && m_data[m_pos] == '-' && m_data[m_pos + 1] >= '0' && m_data[m_pos + 1] <= '9') {
+        negative = true;
+        ++m_pos;
+    }
+    while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') {
+        hasParam = true;
+        if (value <= std::int64_t(INT_MAX) + 1)
+            value = value * 10 + (m_data[m_pos] - '0');
+        ++m_pos;
+    }
+    if (negative)
+        value = -value;
+    value = std::clamp<std::int64_t>(value, INT_MIN, INT_MAX);
+    if (m_pos < m_data.size() && m_data[m_pos] == ' ')
+        ++m_pos;
+    ControlWord(word, hasParam, static_cast<int>(value));
+}
+
+void Reader::ControlSymbol(char c)
+{
+    switch (c) {
+    case '\'': {
+        m_groupStart = false;
+        int value = 0;
+        int digits = 0;
+        while (digits < 2 && m_pos < m_data.size() && IsHex(m_data[m_pos])) {
+            value = value * 16 + HexValue(m_data[m_pos]);
+            ++m_pos;
+            ++digits;
+        }
+        if (digits == 0) {
+            m_malformed = true;   // "\'" without hex digits stands for nothing
+            return;
+        }
+        if (digits == 1)
+            m_malformed = true;
+        if (!TakeSkip())
+            TextByte(static_cast<unsigned char>(value), true);
+        return;
+    }
+    case '*':
+        m_starred = true;
+        return;
+    case '\r':
+    case '\n':
+        m_groupStart = false;
+        if (!TakeSkip())
+            EndParagraph();
+        return;
+    default:
+        break;
+    }
+    m_groupStart = false;
+    if (TakeSkip())
+        return;
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        TextByte(static_cast<unsigned char>(c), true);
+        break;
+    case '~': TextCodePoint(0x00A0); break;
+    case '_': TextCodePoint(0x2011); break;
+    case '-': break;   // optional hyphen: shown only at a line end
+    case '\t': TextCodePoint('\t'); break;
+    default: break;    // \| \: and unknown symbols carry no text
+    }
+}
+
+int Reader::FontCodePage(int font)
+{
+    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    if (it != m_fonts.end()) {
+        if (it->second.CodePage > 0)
+            return it->second.CodePage;
+        if (const int cp = CodePageOfCharset(it->second.Charset))
+            return cp;
+    }
+    return m_docCodePage;
+}
+
+int Reader::CurrentCodePage()
+{
+    if (State().Dest == Destination::FontTable && m_fontEntry >= 0)
+        return FontCodePage(m_fontEntry);
+    return FontCodePage(State().Font);
+}
+
+void Reader::TextByte(unsigned char b, bool escaped)
+{
+    const Destination dest = State().Dest;
+    if (dest == Destination::Skip || dest == Destination::Upr)
+        return;
+    if (dest == Destination::ColorTable) {
+        if (b == ';') {
+            m_colors.push_back(m_colorSet ? std::optional<RtfColor>(m_color) : std::nullopt);
+            m_color = {};
+            m_colorSet = false;
+        }
+        return;
+    }
+    if (dest == Destination::FontTable && !escaped && b == ';') {
+        if (m_fontEntry >= 0)
+            m_fonts[m_fontEntry].NameDone = true;
+        m_leadByte = -1;
+        return;
+    }
+    const int cp = CurrentCodePage();
+    std::string piece;
+    if (m_leadByte < 0 && b < 0x20) {
+        if (b == '\t')
+            TextCodePoint('\t');
+        return;   // other control characters are no text
+    }
+    if (m_leadByte >= 0) {
+        AppendCodePageChar(piece, cp, m_leadByte, b);
+        m_leadByte = -1;
+    } else if (b >= 0x80 && IsDoubleByteCodePage(cp) && IsLeadByte(cp, b)) {
+        m_leadByte = b;
+        return;
+    } else {
+        AppendCodePageChar(piece, cp, b);
+    }
+    AppendText(piece);
+}
+
+void Reader::TextCodePoint(char32_t cp)
+{
+    m_leadByte = -1;
+    std::string piece;
+    AppendUtf8(piece, cp);
+    AppendText(piece);
+}
+
+std::string Reader::DefaultFontName()
+{
+    if (!m_defaultNameKnown) {
+        const auto it = m_fonts.find(m_deff);
+        m_defaultName = it == m_fonts.end() ? std::string() : TrimmedName(it->second.Name);
+        m_defaultNameKnown = true;
+    }
+    return m_defaultName;
+}
+
+const RtfCharFormat& Reader::Effective()
+{
+    if (m_dirty) {
+        const GroupState& s = State();
+        m_effective = s.Char;
+        m_effective.FontFamily.clear();
+        const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
+        if (it != m_fonts.end() && TrimmedName(it->second.Name) != DefaultFontName())
+            m_effective.FontFamily = TrimmedName(it->second.Name);
+        m_effective.Color.reset();
+        if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
+            m_effective.Color = m_colors[s.ColorIndex];
+        m_dirty = false;
+    }
+    return m_effective;
+}
+
+void Reader::AppendText(std::string_view utf8)
+{
+    if (utf8.empty())
+        return;
+    GroupState& s = State();
+    if (s.Dest == Destination::FontTable) {
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone)
+            m_fonts[m_fontEntry].Name += utf8;
+        return;
+    }
+    if (s.Dest != Destination::Text)
+        return;
+    TextTarget& t = Target();
+    PushRunText(t.Pending, Effective(), utf8);
+    t.Pending.Format = s.Para;
+    if (s.InFootnote)
+        m_noteHasText = true;
+    else
+        m_bodyChftn.reset();
+}
+
+void Reader::EndParagraph()
+{
+    if (State().Dest != Destination::Text)
+        return;
+    TextTarget& t = Target();
+    t.Pending.Format = State().Para;
+    t.Paragraphs.push_back(std::move(t.Pending));
+    t.Pending = RtfParagraph{};
+}
+
+void Reader::EndPage()
+{
+    if (State().Dest != Destination::Text)
+        return;
+    if (State().InFootnote) {
+        EndParagraph();
+        return;
+    }
+    TextTarget& t = Target();
+    if (!t.Pending.Runs.empty()) {
+        t.Pending.EndsPage = true;
+        EndParagraph();
+    } else if (!t.Paragraphs.empty()) {
+        t.Paragraphs.back().EndsPage = true;
+    } else {
+        EndParagraph();
+        t.Paragraphs.back().EndsPage = true;
+    }
+}
+
+void Reader::StartFootnote()
+{
+    GroupState& s = State();
+    if (s.InFootnote || s.Dest != Destination::Text || m_noteDepth > 0) {
+        s.Dest = Destination::Skip;   // a note inside a note is not kept
+        return;
+    }
+    m_noteAnchor = m_bodyChftn ? *m_bodyChftn : Effective();
+    s.InFootnote = true;
+    m_noteDepth = m_stack.size();
+    m_note = TextTarget{};
+    m_noteAutomatic = false;
+    m_noteHasText = false;
+}
+
+void Reader::FinishFootnote()
+{
+    m_noteDepth = 0;
+    if (!m_note.Pending.Runs.empty())
+        m_note.Paragraphs.push_back(std::move(m_note.Pending));
+    RtfFootnote note;
+    note.Paragraphs = std::move(m_note.Paragraphs);
+    note.Automatic = m_noteAutomatic;
+    m_note = TextTarget{};
+    RtfCharFormat anchor = m_noteAnchor;
+
+    // The mark: "\chftn" first in the note, or the same character just before
+    // the note and at its start; a blank after the mark separates it.
+    std::string* first = nullptr;
+    if (!note.Paragraphs.empty() && !note.Paragraphs.front().Runs.empty())
+        first = &note.Paragraphs.front().Runs.front().Text;
+    if (note.Automatic) {
+        if (first && !first->empty() && ((*first)[0] == ' ' || (*first)[0] == '\t'))
+            first->erase(0, 1);
+    } else if (first && !first->empty() && !m_body.Pending.Runs.empty()) {
+        RtfRun& before = m_body.Pending.Runs.back();
+        std::size_t markLength = 0;
+        std::size_t beforeLength = 0;
+        const char32_t mark = FirstCodePoint(*first, markLength);
+        const char32_t previous = before.Footnote < 0 ? LastCodePoint(before.Text, beforeLength) : 0;
+        if (mark == previous && mark > ' ' && markLength == beforeLength) {
+            note.Mark = first->substr(0, markLength);
+            first->erase(0, markLength);
+            if (!first->empty() && (*first)[0] == ' ')
+                first->erase(0, 1);
+            anchor = before.Format;
+            before.Text.erase(before.Text.size() - beforeLength);
+            if (before.Text.empty())
+                m_body.Pending.Runs.pop_back();
+        }
+    }
+    for (RtfParagraph& p : note.Paragraphs)
+        std::erase_if(p.Runs, [](const RtfRun& r) { return r.Text.empty() && r.Footnote < 0; });
+    while (!note.Paragraphs.empty() && note.Paragraphs.back().Runs.empty())
+        note.Paragraphs.pop_back();
+
+    m_footnotes.push_back(std::move(note));
+    m_body.Pending.Runs.push_back(RtfRun{std::string(), anchor, static_cast<int>(m_footnotes.size() - 1)});
+    m_bodyChftn.reset();
+}
+
+void Reader::SkipBinary(int count)
+{
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    if (n > m_data.size() - m_pos) {
+        m_malformed = true;
+        m_pos = m_data.size();
+        return;
+    }
+    m_pos += n;
+}
+
+void Reader::ControlWord(std::string_view word, bool hasParam, int param)
+{
+    GroupState& s = State();
+    m_dirty = true;
+    m_leadByte = -1;
+
+    if (word == "bin") {
+        // The data is binary whatever the destination and may hold braces.
+        m_groupStart = false;
+        TakeSkip();
+        SkipBinary(hasParam ? param : 0);
+        return;
+    }
+
+    if (m_groupStart || m_starred) {
+        const bool starred = m_starred;
+        const bool atStart = m_groupStart;
+        m_groupStart = false;
+        m_starred = false;
+        if (word == "pict" && atStart)
+            ++m_pictures;
+        if (s.Dest == Destination::Upr && atStart) {
+            s.Dest = word == "ud" ? s.UprOuter : Destination::Skip;
+            if (word == "ud")
+                return;
+        } else if (s.Dest != Destination::Skip) {
+            if (IsSkippedDestination(word) || (starred && !IsReadDestination(word))) {
+                s.Dest = Destination::Skip;
+                return;
+            }
+            if (word == "fonttbl") {
+                s.Dest = Destination::FontTable;
+                m_fontEntry = -1;
+                return;
+            }
+            if (word == "colortbl") {
+                s.Dest = Destination::ColorTable;
+                m_colors.clear();
+                m_color = {};
+                m_colorSet = false;
+                return;
+            }
+            if (word == "upr") {
+                s.UprOuter = s.Dest;
+                s.Dest = Destination::Upr;
+                return;
+            }
+            if (word == "footnote") {
+                StartFootnote();
+                return;
+            }
+        }
+    }
+    if (s.Dest == Destination::Skip || s.Dest == Destination::Upr)
+        return;
+
+    // Inside the tables only their own words count.
+    if (s.Dest == Destination::FontTable) {
+        if (word == "f") {
+            m_fontEntry = param;
+            m_fonts[param] = FontEntry{};
+            m_defaultNameKnown = false;
+        } else if (m_fontEntry >= 0 && word == "fcharset") {
+            m_fonts[m_fontEntry].Charset = param;
+        } else if (m_fontEntry >= 0 && word == "cpg") {
+            m_fonts[m_fontEntry].CodePage = param;
+        } else if (word == "u") {
+            if (!TakeSkip()) {
+                m_skip = s.Uc;
+                TextCodePoint(static_cast<char16_t>(param < 0 ? param + 65536 : param));
+            }
+        } else if (word == "uc") {
+            s.Uc = std::max(0, param);
+        } else {
+            TakeSkip();
+        }
+        return;
+    }
+    if (s.Dest == Destination::ColorTable) {
+        const int v = std::clamp(param, 0, 255);
+        if (word == "red") {
+            m_color.Red = static_cast<std::uint8_t>(v);
+            m_colorSet = true;
+        } else if (word == "green") {
+            m_color.Green = static_cast<std::uint8_t>(v);
+            m_colorSet = true;
+        } else if (word == "blue") {
+            m_color.Blue = static_cast<std::uint8_t>(v);
+            m_colorSet = true;
+        }
+        return;
+    }
+
+    // \uc and \u are read even while fallback characters are skipped: \uc is
+    // not text, and a \u inside the skip is itself a skipped character.
+    if (word == "uc") {
+        s.Uc = std::clamp(param, 0, 1 << 20);
+        return;
+    }
+    if (TakeSkip())
+        return;
+
+    const bool on = !hasParam || param != 0;
+    if (word == "u") {
+        const char32_t unit = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
+        m_skip = s.Uc;
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            m_highSurrogate = static_cast<char16_t>(unit);
+            return;
+        }
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            const char16_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            if (high)
+                TextCodePoint(0x10000 + ((char32_t(high) - 0xD800) << 10) + (unit - 0xDC00));
+            else
+                TextCodePoint(0xFFFD);
+            return;
+        }
+        m_highSurrogate = 0;
+        TextCodePoint(unit);
+        return;
+    }
+    m_highSurrogate = 0;
+
+    static const std::unordered_map<std::string_view, char32_t> symbols = {
+        {"emdash", 0x2014}, {"endash", 0x2013}, {"lquote", 0x2018}, {"rquote", 0x2019},
+        {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D}, {"zwnj", 0x200C},
+        {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}, {"tab", '\t'},
+        {"cell", '\t'}, {"nestcell", '\t'}, {"line", '\n'},
+    };
+    if (const auto it = symbols.find(word); it != symbols.end()) {
+        TextCodePoint(it->second);
+        return;
+    }
+
+    if (word == "par" || word == "sect" || word == "row" || word == "nestrow") {
+        EndParagraph();
+    } else if (word == "page") {
+        EndPage();
+    } else if (word == "pard") {
+        s.Para = RtfParagraphFormat{};
+    } else if (word == "plain") {
+        s.Char = RtfCharFormat{};
+        s.Font = -1;
+        s.ColorIndex = 0;
+    } else if (word == "b") {
+        s.Char.Bold = on;
+    } else if (word == "i") {
+        s.Char.Italic = on;
+    } else if (word == "strike" || word == "striked") {
+        s.Char.Strike = on;
+    } else if (word == "v") {
+        s.Char.Hidden = on;
+    } else if (word == "ul") {
+        s.Char.Underline = on ? RtfUnderline::Single : RtfUnderline::None;
+    } else if (word == "ulnone") {
+        s.Char.Underline = RtfUnderline::None;
+    } else if (word == "uldb") {
+        s.Char.Underline = on ? RtfUnderline::Double : RtfUnderline::None;
+    } else if (word == "uld" || word == "uldash" || word == "uldashd" || word == "uldashdd") {
+        s.Char.Underline = on ? RtfUnderline::Dotted : RtfUnderline::None;
+    } else if (word == "ulw") {
+        s.Char.Underline = on ? RtfUnderline::Word : RtfUnderline::None;
+    } else if (word.starts_with("ul") && word != "ulc") {
+        s.Char.Underline = on ? RtfUnderline::Single : RtfUnderline::None;   // thick, wave, ...
+    } else if (word == "super") {
+        s.Char.VerticalAlign = on ? RtfVerticalAlign::Super : RtfVerticalAlign::Baseline;
+    } else if (word == "sub") {
+        s.Char.VerticalAlign = on ? RtfVerticalAlign::Sub : RtfVerticalAlign::Baseline;
+    } else if (word == "nosupersub") {
+        s.Char.VerticalAlign = RtfVerticalAlign::Baseline;
+    } else if (word == "f") {
+        s.Font = param;
+    } else if (word == "fs") {
+        s.Char.HalfPoints = param > 0 ? std::min(param, 3276) : 24;
+    } else if (word == "cf") {
+        s.ColorIndex = param;
+    } else if (word == "ql") {
+        s.Para.Alignment = RtfAlignment::Left;
+    } else if (word == "qc") {
+        s.Para.Alignment = RtfAlignment::Center;
+    } else if (word == "qr") {
+        s.Para.Alignment = RtfAlignment::Right;
+    } else if (word == "qj" || word == "qd") {
+        s.Para.Alignment = RtfAlignment::Justify;
+    } else if (word == "keepn") {
+        s.Para.KeepNext = on;
+    } else if (word == "chftn") {
+        if (s.InFootnote) {
+            if (!m_noteHasText)
+                m_noteAutomatic = true;
+        } else {
+            m_bodyChftn = Effective();
+        }
+    } else if (word == "ansicpg") {
+        if (param > 0)
+            m_docCodePage = param;
+    } else if (word == "ansi") {
+        m_docCodePage = 1252;
+    } else if (word == "mac") {
+        m_docCodePage = 10000;
+    } else if (word == "pc") {
+        m_docCodePage = 437;
+    } else if (word == "pca") {
+        m_docCodePage = 850;
+    } else if (word == "deff") {
+        m_deff = param;
+        m_defaultNameKnown = false;
+    }
+}
+
+} // namespace
+
+RtfDocument ReadRtf(std::string_view rtf, const RtfReadOptions& options, RtfReadReport* report)
+{
+    Reader reader(rtf, options);
+    return reader.Run(report);
+}
+
+bool LooksLikeRtf(std::string_view text)
+{
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first != std::string_view::npos && text.substr(first).starts_with("{\\rtf");
+}

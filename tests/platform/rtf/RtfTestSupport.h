@@ -1,0 +1,19 @@
+#pragma once
+// Helpers shared by the RTF tests: fixtures, finding runs, readable dumps.
+#include "RtfDocument.h"
+
+#include <ostream>
+#include <string>
+
+// The bytes of tests/platform/rtf/fixtures/<name>.
+std::string ReadFixture(const std::string& name);
+
+// The run (body or footnote) whose text contains text; nullptr when none.
+const RtfRun* FindRun(const RtfDocument& doc, const std::string& text);
+
+// One line per paragraph and run, formats spelled out; for failure messages.
+std::string DumpDocument(const RtfDocument& doc);
+
+// gtest prints documents through these.
+void PrintTo(const RtfDocument& doc, std::ostream* os);
+void PrintTo(const RtfCharFormat& format, std::ostream* os);
