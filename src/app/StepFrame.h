@@ -10,7 +10,7 @@ class QWidget;
 
 // Where a step page's own controls go: between the rule and the hint.
 inline constexpr double kStepContentTop = 1440;
-inline constexpr double kStepContentBottom = 4260;
+inline constexpr double kStepContentBottom = 4320;
 inline constexpr double kPageWidth = 8130;
 
 struct WizardButtonNames {

@@ -1,5 +1,20 @@
 #include "frmWiz1.h"
 
+#include "FileOps.h"
+#include "PageControls.h"
+#include "PictureFile.h"
+#include "UiService.h"
+#include "WizardLook.h"
+#include "WizardSettings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <exception>
+
 namespace {
 
 const StepPage::Definition kDefinition{
@@ -11,15 +26,92 @@ const StepPage::Definition kDefinition{
     PageId::Wiz2,
 };
 
+// Twips in the content area.
+constexpr double kRight = 3240;  // where the controls right of the preview start
+
 }  // namespace
 
 frmWiz1::frmWiz1() : StepPage(kDefinition)
 {
-    // The page's controls go into contentArea() and are filled from
-    // WizardSettings here.
+    QWidget* area = contentArea();
+
+    m_Image1 = AddLabel(area, "Image1", "", 480, 240, 2355, 2115);
+    m_Image1->setFrameShape(QFrame::Box);
+    m_Image1->setScaledContents(true);  // the picture is stretched to fill the preview
+
+    AddLabel(area, "lblFilename", "Filename:", kRight, 240, 1200, 255);
+    m_txtSplashPage = new QLineEdit(area);
+    m_txtSplashPage->setObjectName("txtSplashPage");
+    PlaceTwips(m_txtSplashPage, kRight, 510, 4410, 330);
+    m_txtSplashPage->setEnabled(false);
+
+    m_optNotHome = AddOption(area, "optNotHome", "Use Splash Screen", kRight, 1080, 2400, 300);
+    m_optNoSplash = AddOption(area, "optNoSplash", "No Splash Screen", kRight, 1440, 2400, 300);
+    m_optNoSplash->setChecked(true);
+
+    m_btnBrowse = AddButton(area, "btnBrowse", "Browse", 6630, 1080, 1020, 360);
+    m_btnBrowse->setEnabled(false);
+
+    connect(m_txtSplashPage, &QLineEdit::textChanged, this, [this] { txtSplashPage_Change(); });
+    connect(m_optNotHome, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optNotHome_Click();
+    });
+    connect(m_optNoSplash, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            optNoSplash_Click();
+    });
+    connect(m_btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
+
+    m_txtSplashPage->setText(QString::fromStdString(Settings().SplashPageName));
+    if (!m_txtSplashPage->text().isEmpty())
+        m_optNotHome->setChecked(true);
 }
 
-void frmWiz1::storeOnLeave()
+void frmWiz1::storeOnLeave() { Settings().SplashPageName = m_txtSplashPage->text().toStdString(); }
+
+void frmWiz1::txtSplashPage_Change()
 {
-    // SplashPageName = the splash picture's text box, on Next and Back alike.
+    const QImage picture = LoadPicture(m_txtSplashPage->text().toStdString());
+    if (picture.isNull())
+        m_Image1->clear();
+    else
+        m_Image1->setPixmap(QPixmap::fromImage(picture));
+    ApplyNextRule();
+}
+
+void frmWiz1::optNotHome_Click()
+{
+    m_txtSplashPage->setEnabled(true);
+    m_btnBrowse->setEnabled(true);
+    ApplyNextRule();
+}
+
+void frmWiz1::optNoSplash_Click()
+{
+    m_txtSplashPage->setEnabled(false);
+    m_txtSplashPage->clear();
+    m_btnBrowse->setEnabled(false);
+    nextButton()->setEnabled(true);
+}
+
+void frmWiz1::btnBrowse_Click()
+{
+    FileDialogRequest request;
+    request.filter = "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB";
+    request.flags = DlgFileMustExist | DlgHideReadOnly;
+    std::optional<std::string> path;
+    try {
+        path = Ui().ShowOpenDialog(request);
+    } catch (const std::exception&) {
+        return;  // a dialog that fails to show changes nothing
+    }
+    if (path)
+        m_txtSplashPage->setText(QString::fromStdString(*path));
+}
+
+void frmWiz1::ApplyNextRule()
+{
+    const std::string text = m_txtSplashPage->text().toStdString();
+    nextButton()->setEnabled(text.empty() || FileExists(text));
 }

@@ -1,6 +1,10 @@
 #pragma once
 #include "StepPage.h"
 
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
 // Step 1: the splash picture: SplashPageName is stored from its text box when the page is left.
 class frmWiz1 : public StepPage {
     Q_OBJECT
@@ -9,4 +13,18 @@ public:
 
 protected:
     void storeOnLeave() override;
+
+private:
+    void txtSplashPage_Change();
+    void optNotHome_Click();
+    void optNoSplash_Click();
+    void btnBrowse_Click();
+    // Next is enabled when the text is empty or names an existing file.
+    void ApplyNextRule();
+
+    QLabel* m_Image1;
+    QLineEdit* m_txtSplashPage;
+    QRadioButton* m_optNotHome;
+    QRadioButton* m_optNoSplash;
+    QPushButton* m_btnBrowse;
 };

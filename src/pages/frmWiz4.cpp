@@ -1,5 +1,12 @@
 #include "frmWiz4.h"
 
+#include "PageControls.h"
+#include "RichTextBox.h"
+#include "WizardLook.h"
+#include "WizardSettings.h"
+
+#include <QLabel>
+
 namespace {
 
 const StepPage::Definition kDefinition{
@@ -11,15 +18,26 @@ const StepPage::Definition kDefinition{
     PageId::Wiz5,
 };
 
+// Twips in the content area: the box of 7515 x 2475 centred across the page.
+constexpr double kBoxWidth = 7515;
+constexpr double kBoxHeight = 2475;
+constexpr double kBoxLeft = (kPageWidth - kBoxWidth) / 2;
+
 }  // namespace
 
 frmWiz4::frmWiz4() : StepPage(kDefinition)
 {
-    // The page's controls go into contentArea() and are filled from
-    // WizardSettings here.
+    QWidget* area = contentArea();
+    QLabel* explanation = AddLabel(area, "lblExplanation",
+                                   "You can enter the order instructions that will appear when your catalog player "
+                                   "runs. Some sample instructions are given below. Edit the sample to fit your needs.",
+                                   kBoxLeft, 0, kBoxWidth, 390);
+    explanation->setWordWrap(true);
+
+    m_rtfOI = new RichTextBox(area);
+    m_rtfOI->setObjectName("rtfOI");
+    PlaceTwips(m_rtfOI, kBoxLeft, 405, kBoxWidth, kBoxHeight);
+    m_rtfOI->SetRtf(Settings().OrderInstructions);
 }
 
-void frmWiz4::storeOnLeave()
-{
-    // OrderInstructions = the whole content of the rich-text box as RTF.
-}
+void frmWiz4::storeOnLeave() { Settings().OrderInstructions = m_rtfOI->Rtf(); }

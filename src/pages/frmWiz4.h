@@ -1,6 +1,8 @@
 #pragma once
 #include "StepPage.h"
 
+class RichTextBox;
+
 // Step 4: the ordering instructions: OrderInstructions is stored from the rich-text box when the page is left.
 class frmWiz4 : public StepPage {
     Q_OBJECT
@@ -9,4 +11,7 @@ public:
 
 protected:
     void storeOnLeave() override;
+
+private:
+    RichTextBox* m_rtfOI;
 };

@@ -1,6 +1,7 @@
 // Every window of the wizard laid out without clipped texts or controls
-// that overlap: the welcome page, the five step pages, the title name
-// dialog, the exit confirmation and the progress window.
+// that overlap: the welcome page, the five step pages (with the controls
+// inside their frames and preview areas), the title name dialog, the exit
+// confirmation and the progress window.
 #include "PageSequence.h"
 #include "Progress.h"
 #include "ProgressWindow.h"
@@ -13,6 +14,8 @@
 
 #include <QAbstractButton>
 #include <QFontInfo>
+#include <QGroupBox>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -20,6 +23,21 @@
 namespace {
 
 QString Plain(QString text) { return text.remove('&'); }
+
+// The members of one control array ("pctPreview_0" .. "pctPreview_3") placed
+// on the same spot are stacked on purpose: only the front one is seen.
+bool StackedArray(const QWidget* a, const QWidget* b)
+{
+    static const QRegularExpression member("^(.+)_\\d+$");
+    const auto ma = member.match(a->objectName());
+    const auto mb = member.match(b->objectName());
+    return ma.hasMatch() && mb.hasMatch() && ma.captured(1) == mb.captured(1) && a->geometry() == b->geometry();
+}
+
+bool IsContainer(const QWidget* w)
+{
+    return qobject_cast<const QGroupBox*>(w) || w->objectName().startsWith("pctPreview");
+}
 
 // What does not fit or overlaps among the visible children of one parent.
 QStringList Problems(QWidget* parent)
@@ -29,9 +47,13 @@ QStringList Problems(QWidget* parent)
     for (QWidget* c : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (c->isVisibleTo(parent))
             children << c;
+    // Inside a frame, controls stay below its caption.
+    const QRect room = qobject_cast<QGroupBox*>(parent) ? parent->contentsRect() : parent->rect();
     for (QWidget* c : children) {
         const QString name = c->objectName();
-        if (!parent->rect().contains(c->geometry()))
+        if (IsContainer(c))
+            problems += Problems(c);
+        if (!room.contains(c->geometry()))
             problems << name + " reaches outside " + parent->objectName();
         const QFontMetrics fm(c->font());
         if (auto* label = qobject_cast<QLabel*>(c)) {
@@ -41,7 +63,7 @@ QStringList Problems(QWidget* parent)
             } else if (fm.horizontalAdvance(label->text()) > label->width() || fm.height() > label->height()) {
                 problems << name + ": text clipped";
             }
-        } else if (auto* button = qobject_cast<QAbstractButton*>(c)) {
+        } else if (auto* button = qobject_cast<QAbstractButton*>(c); button && !button->text().isEmpty()) {
             if (fm.horizontalAdvance(Plain(button->text())) + 8 > button->width() || fm.height() + 4 > button->height())
                 problems << name + ": caption clipped";
         } else if (qobject_cast<QLineEdit*>(c)) {
@@ -51,7 +73,7 @@ QStringList Problems(QWidget* parent)
     }
     for (int i = 0; i < children.size(); ++i)
         for (int j = i + 1; j < children.size(); ++j)
-            if (children[i]->geometry().intersects(children[j]->geometry()))
+            if (children[i]->geometry().intersects(children[j]->geometry()) && !StackedArray(children[i], children[j]))
                 problems << children[i]->objectName() + " overlaps " + children[j]->objectName();
     return problems;
 }

@@ -1,5 +1,8 @@
-// show_window NAME: shows one of the wizard's windows for a screenshot
-// (frmStart, frmTitleName, frmWiz1 .. frmWiz5, frmExit, frmProgress).
+// show_window NAME [FIELD=VALUE ...]: shows one of the wizard's windows for a
+// screenshot (frmStart, frmTitleName, frmWiz1 .. frmWiz5, frmExit,
+// frmProgress), with the choices of a new title; FIELD=VALUE changes one of
+// them first: SplashPageName, HelpFileName, OrderInstructions (texts, paths in
+// Windows form), HasHelp, HasMenus, HasButtons (0 or 1), ButtonLocation.
 #include "PageSequence.h"
 #include "Progress.h"
 #include "ScriptedUi.h"
@@ -12,7 +15,26 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+namespace {
+
+bool SetChoice(WizardSettings& s, const std::string& field, const std::string& value)
+{
+    const bool on = value == "1";
+    if (field == "SplashPageName") s.SplashPageName = value;
+    else if (field == "HelpFileName") s.HelpFileName = value;
+    else if (field == "OrderInstructions") s.OrderInstructions = value;
+    else if (field == "HasHelp") s.HasHelp = on;
+    else if (field == "HasMenus") s.HasMenus = on;
+    else if (field == "HasButtons") s.HasButtons = on;
+    else if (field == "ButtonLocation") s.ButtonLocation = static_cast<std::uint8_t>(std::atoi(value.c_str()));
+    else return false;
+    return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -24,6 +46,16 @@ int main(int argc, char** argv)
     Settings().CenterX = 640 * 15;
     Settings().CenterY = 512 * 15;
     Settings().AuthorRootDir = "Z:\\tmp";
+    Settings().ResourcesDir = "Z:\\tmp\\Resources\\";
+    SetNewTitleChoices(Settings());
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto eq = arg.find('=');
+        if (eq == std::string::npos || !SetChoice(Settings(), arg.substr(0, eq), arg.substr(eq + 1))) {
+            std::fprintf(stderr, "unknown choice %s\n", arg.c_str());
+            return 2;
+        }
+    }
 
     if (name == "frmExit") {
         auto* w = new frmExit;

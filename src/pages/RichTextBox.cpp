@@ -1,0 +1,82 @@
+#include "RichTextBox.h"
+
+#include "RtfReader.h"
+#include "RtfTextDocument.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// The names under which programs put RTF on the clipboard.
+const char* const kRtfFormats[] = {"text/rtf", "application/rtf", "text/richtext"};
+
+QByteArray RtfOf(const QMimeData* source)
+{
+    for (const char* format : kRtfFormats)
+        if (source->hasFormat(format))
+            return source->data(format);
+    return {};
+}
+
+}  // namespace
+
+RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(false);
+}
+
+void RichTextBox::SetRtf(const std::string& text) { LoadRtfIntoDocument(text, *document()); }
+
+std::string RichTextBox::Rtf() const { return DocumentToRtf(*document()); }
+
+void RichTextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Bold)) {
+        setFontWeight(fontWeight() >= QFont::DemiBold ? QFont::Normal : QFont::Bold);
+    } else if (event->matches(QKeySequence::Italic)) {
+        setFontItalic(!fontItalic());
+    } else if (event->matches(QKeySequence::Underline)) {
+        setFontUnderline(!fontUnderline());
+    } else {
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+bool RichTextBox::canInsertFromMimeData(const QMimeData* source) const
+{
+    return !RtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void RichTextBox::insertFromMimeData(const QMimeData* source)
+{
+    const QByteArray rtf = RtfOf(source);
+    if (rtf.isEmpty() || !LooksLikeRtf(rtf.toStdString())) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QTextDocument pasted;
+    pasted.setDefaultFont(document()->defaultFont());
+    LoadRtfIntoDocument(rtf.toStdString(), pasted);
+    textCursor().insertFragment(QTextDocumentFragment(&pasted));
+    ensureCursorVisible();
+}
+
+QMimeData* RichTextBox::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    QTextDocument selection;
+    selection.setDefaultFont(document()->defaultFont());
+    QTextCursor(&selection).insertFragment(textCursor().selection());
+    data->setData("text/rtf", QByteArray::fromStdString(DocumentToRtf(selection)));
+    return data;
+}
