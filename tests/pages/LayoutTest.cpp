@@ -13,6 +13,8 @@
 #include "frmProgress.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QRegularExpression>
@@ -64,7 +66,10 @@ QStringList Problems(QWidget* parent)
                 problems << name + ": text clipped";
             }
         } else if (auto* button = qobject_cast<QAbstractButton*>(c); button && !button->text().isEmpty()) {
-            if (fm.horizontalAdvance(Plain(button->text())) + 8 > button->width() || fm.height() + 4 > button->height())
+            // A check box or option button needs room for its indicator too.
+            const bool indicator = qobject_cast<QCheckBox*>(c) || qobject_cast<QRadioButton*>(c);
+            const int needed = indicator ? button->sizeHint().width() : fm.horizontalAdvance(Plain(button->text())) + 8;
+            if (needed > button->width() || fm.height() + 4 > button->height())
                 problems << name + ": caption clipped";
         } else if (qobject_cast<QLineEdit*>(c)) {
             if (fm.height() + 4 > c->height())
@@ -122,6 +127,20 @@ private slots:
     {
         QFETCH(int, page);
         check(CreatePage(PageId(page)));
+    }
+
+    // The features page with its help file controls shown, holding a path
+    // that needs both lines of lblHFN.
+    void featuresWithHelpFile()
+    {
+        const WizardSettings saved = Settings();
+        SetNewTitleChoices(Settings());
+        Settings().HasHelp = true;
+        Settings().HelpFileName = "E:\\Titles\\Help Files\\Shop Catalog Assistance.HLP";
+        QWidget* page = CreatePage(PageId::Wiz2);
+        Settings() = saved;
+        QVERIFY(page->findChild<QLabel*>("lblHFN")->isVisibleTo(page));
+        check(page);
     }
 
     void exitConfirmation() { check(new frmExit); }
