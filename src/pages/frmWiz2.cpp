@@ -112,7 +112,7 @@ frmWiz2::frmWiz2() : StepPage(kDefinition)
     m_Label9 = AddLabel(editing, "Label9", "Help File Name:", kBoxLeft, 1500, kFrameWidth - 2 * kBoxLeft, 255);
     m_Label9->setFont(WizardFont("MS Sans Serif", 8.25));
     m_Label9->hide();
-    // Bold, two lines high; a long path wraps at its backslashes or blanks.
+    // Bold, two lines high; a long path wraps at its blanks.
     m_lblHFN = AddLabel(editing, "lblHFN", "", kBoxLeft, 1755, kFrameWidth - 2 * kBoxLeft, 420);
     m_lblHFN->setFont(WizardFont("MS Sans Serif", 8.25, true));
     m_lblHFN->setWordWrap(true);
