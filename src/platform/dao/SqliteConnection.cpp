@@ -174,6 +174,9 @@ std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath)
     }
     sqlite3_extended_result_codes(c->m_db, 1);
     sqlite3_busy_timeout(c->m_db, 5000);
+    // A bracketed name that matches no column must fail, not pass for text.
+    sqlite3_db_config(c->m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(c->m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     try {
         // SQLite reads the file only when asked; ask now so that a file that is
         // not a database fails here.
