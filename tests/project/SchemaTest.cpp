@@ -15,20 +15,20 @@ namespace {
 
 enum class Kind { Counter, Long, Integer, Byte, Boolean, Text, LongText, Date };
 
-struct FieldSpec {
+struct ExpectedField {
     const char* name;
     Kind kind;
 };
 
-struct TableSpec {
+struct ExpectedTable {
     const char* name;
-    std::vector<FieldSpec> fields;  // empty: no field is used by the system
+    std::vector<ExpectedField> fields;  // empty: no field is used by the system
 };
 
-const std::vector<TableSpec>& Tables()
+const std::vector<ExpectedTable>& Tables()
 {
     using enum Kind;
-    static const std::vector<TableSpec> tables = {
+    static const std::vector<ExpectedTable> tables = {
         {"Browse Groups", {{"Group ID", Long}, {"Group Name", Text}}},
         {"Search Groups", {{"Group ID", Long}, {"Group Name", Text}}},
         {"Keyword Groups", {{"Group ID", Long}, {"Group Name", Text}, {"PXTag", Text}}},
@@ -132,7 +132,7 @@ TEST(BlankProjectShell, ListsTheEighteenTables)
 {
     const QString path = QString::fromStdString(BlankPath());
     const std::string tables = Shell({path, ".tables"});
-    for (const TableSpec& t : Tables())
+    for (const ExpectedTable& t : Tables())
         EXPECT_NE(tables.find(t.name), std::string::npos) << t.name << " missing from:\n" << tables;
     EXPECT_EQ(Shell({path, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'"}), "18\n");
     EXPECT_EQ(Tables().size(), 18u);
@@ -140,7 +140,7 @@ TEST(BlankProjectShell, ListsTheEighteenTables)
 
 TEST_F(BlankProjectFile, EveryTableOpensEmpty)
 {
-    for (const TableSpec& t : Tables()) {
+    for (const ExpectedTable& t : Tables()) {
         SCOPED_TRACE(t.name);
         Recordset rs = db->OpenRecordset(t.name, dbOpenTable);
         EXPECT_TRUE(rs.Eof());
@@ -152,7 +152,7 @@ TEST_F(BlankProjectFile, EveryTableOpensEmpty)
 
 TEST_F(BlankProjectFile, EveryFieldHoldsAValueOfItsType)
 {
-    for (const TableSpec& t : Tables()) {
+    for (const ExpectedTable& t : Tables()) {
         if (t.fields.empty())
             continue;
         SCOPED_TRACE(t.name);
@@ -168,7 +168,7 @@ TEST_F(BlankProjectFile, EveryFieldHoldsAValueOfItsType)
         rs.Update();
         rs.Bookmark(rs.LastModified());
         for (size_t i = 0; i < t.fields.size(); ++i) {
-            const FieldSpec& f = t.fields[i];
+            const ExpectedField& f = t.fields[i];
             const Variant v = rs.Fields(f.name);
             EXPECT_EQ(rs.Fields(static_cast<int>(i)).Name(), f.name);
             EXPECT_EQ(v.Type(), TypeOf(f.kind)) << f.name << " = " << DescribeVariant(v);
