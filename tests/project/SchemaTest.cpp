@@ -77,7 +77,7 @@ Variant SampleOf(Kind kind, int n)
 {
     switch (kind) {
     case Kind::Long: return std::int32_t{100000 + n};
-    case Kind::Integer: return std::int16_t{-300 - n};
+    case Kind::Integer: return static_cast<std::int16_t>(-300 - n);
     case Kind::Byte: return std::uint8_t{200};
     case Kind::Boolean: return true;
     case Kind::Text: return "Text " + std::to_string(n);

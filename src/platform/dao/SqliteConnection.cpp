@@ -207,6 +207,7 @@ void Connection::Close()
         sqlite3_finalize(entry.statement);
     m_cache.clear();
     m_tables.clear();
+    m_indexes.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -355,6 +356,16 @@ std::shared_ptr<const TableInfo> Connection::Table(const std::string& name)
 }
 
 std::optional<IndexInfo> Connection::FindIndex(const TableInfo& table, const std::string& name)
+{
+    const std::string wanted = Upper(name);
+    const std::string qualified = Upper(table.name + "." + name);
+    // The lookups of the title build choose an index before nearly every seek.
+    if (auto it = m_indexes.find(qualified); it != m_indexes.end())
+        return it->second;
+    return m_indexes[qualified] = LookUpIndex(table, name);
+}
+
+std::optional<IndexInfo> Connection::LookUpIndex(const TableInfo& table, const std::string& name)
 {
     const std::string wanted = Upper(name);
     const std::string qualified = Upper(table.name + "." + name);

@@ -102,7 +102,12 @@ public:
     int StatementsPrepared() const { return m_prepared; }
     std::int64_t Changes() const;
     std::int64_t LastInsertRowId() const;
-    void ForgetTables() { m_tables.clear(); }
+    // After a statement that changes the schema.
+    void ForgetTables()
+    {
+        m_tables.clear();
+        m_indexes.clear();
+    }
 
     // What the layer knows of a table; raises 3078 when there is none.
     std::shared_ptr<const TableInfo> Table(const std::string& name);
@@ -122,6 +127,7 @@ public:
 
 private:
     Connection() = default;
+    std::optional<IndexInfo> LookUpIndex(const TableInfo& table, const std::string& name);
     struct CachedStatement {
         sqlite3_stmt* statement = nullptr;
         bool inUse = false;
@@ -132,6 +138,7 @@ private:
     LockFile m_lock;
     std::map<std::string, CachedStatement> m_cache;
     std::map<std::string, std::shared_ptr<const TableInfo>> m_tables;  // by upper-case name
+    std::map<std::string, std::optional<IndexInfo>> m_indexes;         // by upper-case "table.index"
     std::map<std::string, std::int64_t> m_reserved;                    // by upper-case name
     std::vector<std::weak_ptr<CursorImpl>> m_cursors;
     int m_prepared = 0;

@@ -45,8 +45,9 @@ TEST_F(DatabaseFile, FilesThatAreNoProjectGiveClearErrors)
     };
     for (const Case& c : cases) {
         const std::string text = ErrorOf([&] { DefaultWorkspace().OpenDatabase(c.path); }, c.number);
-        if (c.number != ErrDeviceUnavailable)
+        if (c.number != ErrDeviceUnavailable) {
             EXPECT_NE(text.find(c.path), std::string::npos) << text;
+        }
     }
     EXPECT_FALSE(drives.exists('E', "Titles/Garbage.LDB"));
 
