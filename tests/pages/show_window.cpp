@@ -1,11 +1,13 @@
 // show_window NAME: shows one of the wizard's windows for a screenshot
-// (frmStart, frmTitleName, frmWiz1 .. frmWiz5, frmExit, frmProgress).
+// (frmStart, frmTitleName, frmWiz1 .. frmWiz5, frmExit, frmProgress, frmDone);
+// a second argument names the Resources directory (Windows text, ending in "\").
 #include "PageSequence.h"
 #include "Progress.h"
 #include "ScriptedUi.h"
 #include "WizardApp.h"
 #include "WizardPages.h"
 #include "WizardSettings.h"
+#include "frmDone.h"
 #include "frmExit.h"
 
 #include <QApplication>
@@ -24,8 +26,14 @@ int main(int argc, char** argv)
     Settings().CenterX = 640 * 15;
     Settings().CenterY = 512 * 15;
     Settings().AuthorRootDir = "Z:\\tmp";
+    if (argc > 2) {
+        Settings().ResourcesDir = argv[2];
+        Settings().IconFile = Settings().ResourcesDir + "Rudeza.ico";
+    }
 
-    if (name == "frmExit") {
+    if (name == "frmDone") {
+        ShowCompletionScreen();
+    } else if (name == "frmExit") {
         auto* w = new frmExit;
         w->show();
     } else if (name == "frmProgress") {
