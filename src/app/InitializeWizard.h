@@ -6,7 +6,11 @@
 // project that cannot be read); the caller then shows no window.
 bool InitializeWizard();
 
-// Step 7 of start-up: reloads the player choices of the title at
-// Settings().TitleFile. Gives false after it has told the user why it cannot,
-// and ended the program.
+// Step 7 of start-up: reloads the player choices and the ordering instructions
+// of the title at Settings().TitleFile from its project database; a Null field
+// gives the choice's new-title value, a title without an "Instructions" topic
+// empty instructions. Gives false after ending the program: with status 0
+// after the "Wizard Mismatch" message for a title another wizard made, with
+// status 1 after a "Catalog Wizard" message naming the file and the reason
+// when the file is missing, is no project database or has no Wizard Info record.
 bool ReloadTitleChoices();

@@ -1,15 +1,121 @@
 #include "InitializeWizard.h"
 
+#include "Dao.h"
+#include "PathHelpers.h"
 #include "ProgramInfo.h"
 #include "UiService.h"
 #include "WizardSettings.h"
 
-// Reading a title's project database comes with the engine; until then a
-// title given on the command line cannot be reloaded.
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Upper(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+// A Null field reads as the choice's new-title value.
+bool ReadFlag(const Recordset& rs, const char* field, bool newTitleValue)
+{
+    const Variant v = rs.Fields(field);
+    return v.IsNull() ? newTitleValue : v.AsBool();
+}
+
+std::string ReadText(const Recordset& rs, const char* field, const std::string& newTitleValue)
+{
+    const Variant v = rs.Fields(field);
+    return v.IsNull() ? newTitleValue : v.AsString();
+}
+
+std::string ReasonOf(const RuntimeError& e)
+{
+    switch (e.number()) {
+    case ErrDatabaseNotFound: return "the file does not exist.";
+    case ErrNotADatabase: return "it is not a project database.";
+    case ErrTableNotFound:
+    case ErrItemNotFound: return std::string("it is not a project database (") + e.what() + ")";
+    default: return e.what();
+    }
+}
+
+void RefuseUnreadableTitle(const std::string& titleFile, const std::string& reason)
+{
+    MsgBox("The title " + titleFile + " cannot be opened: " + reason, "Catalog Wizard", MsgButtons::OK,
+           MsgIcon::Exclamation);
+    EndProgram(1);
+}
+
+}  // namespace
+
 bool ReloadTitleChoices()
 {
-    MsgBox("The title " + Settings().TitleFile + " cannot be opened: project databases cannot be read yet.",
-           "Catalog Wizard", MsgButtons::OK, MsgIcon::Exclamation);
-    EndProgram(1);
-    return false;
+    WizardSettings& s = Settings();
+    WizardSettings newTitle = s;
+    SetNewTitleChoices(newTitle);
+
+    std::unique_ptr<Database> db;
+    Recordset wizardInfo;
+    Recordset topics;
+    try {
+        db = DefaultWorkspace().OpenDatabase(s.TitleFile);
+        wizardInfo = db->OpenRecordset("Wizard Info", dbOpenTable);
+        if (wizardInfo.Eof()) {
+            wizardInfo.Close();
+            db->Close();
+            RefuseUnreadableTitle(s.TitleFile, "it holds no Wizard Info record.");
+            return false;
+        }
+        wizardInfo.MoveFirst();
+
+        // Titles made by this wizard store its executable's name; compare file names only.
+        const std::string storedExe = Upper(FileNamePart(ReadText(wizardInfo, "Wizard EXE Name", "")));
+        const std::string ownExe = Upper(ProgramExeName()) + ".EXE";
+        if (storedExe != ownExe) {
+            MsgBox("This title was created with the " + ReadText(wizardInfo, "Wizard Name", "") +
+                       " wizard and must be modified using only that wizard.",
+                   "Wizard Mismatch", MsgButtons::OK);
+            wizardInfo.Close();
+            db->Close();
+            EndProgram(0);
+            return false;
+        }
+
+        s.SplashPageName = ReadText(wizardInfo, "Splash Page Name", newTitle.SplashPageName);
+        s.HasBrowse = ReadFlag(wizardInfo, "Has Browse", newTitle.HasBrowse);
+        s.HasBack = ReadFlag(wizardInfo, "Has Back", newTitle.HasBack);
+        s.HasBookmark = ReadFlag(wizardInfo, "Has Bookmark", newTitle.HasBookmark);
+        s.HasHistory = ReadFlag(wizardInfo, "Has History", newTitle.HasHistory);
+        s.HasSearch = ReadFlag(wizardInfo, "Has Search", newTitle.HasSearch);
+        s.HasNavigation = ReadFlag(wizardInfo, "Has Navigation", newTitle.HasNavigation);
+        s.HasKeyword = ReadFlag(wizardInfo, "Has Keyword", newTitle.HasKeyword);
+        s.HasNotes = ReadFlag(wizardInfo, "Has Notes", newTitle.HasNotes);
+        s.HasSelect = ReadFlag(wizardInfo, "Has Select", newTitle.HasSelect);
+        s.HasPrinting = ReadFlag(wizardInfo, "Has Printing", newTitle.HasPrinting);
+        s.HasButtons = ReadFlag(wizardInfo, "Has Buttons", newTitle.HasButtons);
+        s.HasMenus = ReadFlag(wizardInfo, "Has Menus", newTitle.HasMenus);
+        s.IconFile = ReadText(wizardInfo, "Icon", newTitle.IconFile);
+        s.HasHelp = ReadFlag(wizardInfo, "Has Help", newTitle.HasHelp);
+        s.HelpFileName = ReadText(wizardInfo, "Help File Name", newTitle.HelpFileName);
+        const Variant location = wizardInfo.Fields("Button Location");
+        s.ButtonLocation = location.IsNull() ? newTitle.ButtonLocation : location.AsByte();
+
+        topics = db->OpenRecordset("Topics", dbOpenSnapshot);
+        topics.FindFirst("[Context String] = 'Instructions'");
+        s.OrderInstructions = topics.NoMatch() ? std::string() : ReadText(topics, "Text", newTitle.OrderInstructions);
+
+        topics.Close();
+        wizardInfo.Close();
+        db->Close();
+        return true;
+    } catch (const RuntimeError& e) {
+        topics.Close();
+        wizardInfo.Close();
+        if (db)
+            db->Close();
+        RefuseUnreadableTitle(s.TitleFile, ReasonOf(e));
+        return false;
+    }
 }

@@ -1,6 +1,21 @@
 #include "frmWiz5.h"
 
 #include "CenterForm.h"
+#include "FinishWizard.h"
+#include "ProgramInfo.h"
+#include "RuntimeError.h"
+#include "UiService.h"
+#include "WinPath.h"
+#include "WizardLook.h"
+#include "WizardSettings.h"
+#include "frmDone.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -13,17 +28,84 @@ const StepPage::Definition kDefinition{
     std::nullopt,
 };
 
+const char* const kExplanation =
+    "The title player is the Visual Basic application with which end users view your title's contents.  It "
+    "contains the menus and buttons that you chose earlier in the wizard.";
+
+// The title's own icon where the installation has it, else the system's.
+QPixmap ProgramIcon()
+{
+    try {
+        const QIcon icon(QString::fromStdString(HostFromWindows(Settings().IconFile)));
+        if (!icon.isNull())
+            return icon.pixmap(48, 48);
+    } catch (...) {
+    }
+    return QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48);
+}
+
 }  // namespace
 
 frmWiz5::frmWiz5() : StepPage(kDefinition)
 {
-    // The page's controls go into contentArea() and are filled from
-    // WizardSettings here.
+    QWidget* area = contentArea();
+    auto* icon = new QLabel(area);
+    icon->setObjectName("imgPlayer");
+    icon->setPixmap(ProgramIcon());
+    icon->setAlignment(Qt::AlignCenter);
+    PlaceTwips(icon, 600, 480, 720, 720);
+
+    auto* text = new QLabel(QString::fromUtf8(kExplanation), area);
+    text->setObjectName("lblExplanation");
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setFont(WizardFont("Arial", 9.75));
+    PlaceTwips(text, 1680, 480, 5760, 1200);
 }
 
 void frmWiz5::onNext() { Finish(); }
 
+void frmWiz5::closeEvent(QCloseEvent* event)
+{
+    if (m_finishing) {
+        event->ignore();
+        return;
+    }
+    StepPage::closeEvent(event);
+}
+
+void frmWiz5::SetButtonsEnabled(bool enabled)
+{
+    backButton()->setEnabled(enabled);
+    nextButton()->setEnabled(enabled);
+    cancelButton()->setEnabled(enabled);
+}
+
 void frmWiz5::Finish()
 {
+    if (m_finishing)
+        return;
     RecordCenter(this);
+    m_finishing = true;
+    SetButtonsEnabled(false);
+    Ui().SetBusyCursor(true);
+    bool done = false;
+    try {
+        done = BuildPlayerAndProject();
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
+    }
+    Ui().SetBusyCursor(false);
+    SetButtonsEnabled(true);
+    m_finishing = false;
+    if (!done)
+        return;  // the user has been told; every choice is kept for another try
+
+    if (Settings().IsNewTitle) {
+        ShowCompletionScreen();
+        close();
+        return;
+    }
+    StartTitleManager();
+    EndProgram(0);
 }

@@ -10,10 +10,14 @@ public:
 protected:
     // Finish instead of a next page.
     void onNext() override;
+    // The page cannot be closed while Finish runs.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
-    // The Finish sequence: records the page's centre; generating and
-    // compiling the player, writing the project and the completion screen
-    // are added here.
+    // The Finish sequence: the player generated and compiled, the project
+    // written, then the completion screen (a new title) or the Title Manager.
     void Finish();
+    void SetButtonsEnabled(bool enabled);
+
+    bool m_finishing = false;
 };

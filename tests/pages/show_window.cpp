@@ -1,14 +1,17 @@
-// show_window NAME [FIELD=VALUE ...]: shows one of the wizard's windows for a
-// screenshot (frmStart, frmTitleName, frmWiz1 .. frmWiz5, frmExit,
-// frmProgress), with the choices of a new title; FIELD=VALUE changes one of
-// them first: SplashPageName, HelpFileName, OrderInstructions (texts, paths in
-// Windows form), HasHelp, HasMenus, HasButtons (0 or 1), ButtonLocation.
+// show_window NAME [RESOURCES] [FIELD=VALUE ...]: shows one of the wizard's
+// windows for a screenshot (frmStart, frmTitleName, frmWiz1 .. frmWiz5,
+// frmExit, frmProgress, frmDone), with the choices of a new title. RESOURCES
+// names the Resources directory (Windows text, ending in "\"); FIELD=VALUE
+// changes one choice first: SplashPageName, HelpFileName, OrderInstructions
+// (texts, paths in Windows form), HasHelp, HasMenus, HasButtons (0 or 1),
+// ButtonLocation.
 #include "PageSequence.h"
 #include "Progress.h"
 #include "ScriptedUi.h"
 #include "WizardApp.h"
 #include "WizardPages.h"
 #include "WizardSettings.h"
+#include "frmDone.h"
 #include "frmExit.h"
 
 #include <QApplication>
@@ -47,8 +50,11 @@ int main(int argc, char** argv)
     Settings().CenterY = 512 * 15;
     Settings().AuthorRootDir = "Z:\\tmp";
     Settings().ResourcesDir = "Z:\\tmp\\Resources\\";
-    SetNewTitleChoices(Settings());
-    for (int i = 2; i < argc; ++i) {
+    int first = 2;
+    if (argc > 2 && std::string(argv[2]).find('=') == std::string::npos)
+        Settings().ResourcesDir = argv[first++];
+    SetNewTitleChoices(Settings());  // IconFile in the Resources directory
+    for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
         const auto eq = arg.find('=');
         if (eq == std::string::npos || !SetChoice(Settings(), arg.substr(0, eq), arg.substr(eq + 1))) {
@@ -57,7 +63,9 @@ int main(int argc, char** argv)
         }
     }
 
-    if (name == "frmExit") {
+    if (name == "frmDone") {
+        ShowCompletionScreen();
+    } else if (name == "frmExit") {
         auto* w = new frmExit;
         w->show();
     } else if (name == "frmProgress") {

@@ -1,0 +1,17 @@
+#pragma once
+// The work behind Finish, callable without windows: the player generated and
+// compiled, the choices and starting content written into the project, and
+// the hand-over to the Title Manager.
+
+// BuildDir = TitleDir, GeneratePlayer, CompilePlayer, SaveWizardResults.
+// Gives true when all of it was done; otherwise the user has been told what
+// failed and nothing after the failing step ran.
+bool BuildPlayerAndProject();
+
+// Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (unquoted)
+// in a normal window, without waiting. Gives false after telling the user
+// when the Title Manager cannot be started.
+bool StartTitleManager();
+
+// The caption of the wizard's own messages.
+inline constexpr const char* kWizardCaption = "Catalog Wizard";

@@ -1,0 +1,20 @@
+#pragma once
+#include "WizardPage.h"
+
+class QPushButton;
+
+// The completion screen of a new title: what comes next, and the way on to
+// the finished title or the Title Manager.
+class frmDone : public WizardPage {
+    Q_OBJECT
+public:
+    frmDone();
+
+private:
+    void Command1_Click();  // See the Finished Title
+    void Command2_Click();  // Start Title Manager
+    void Command3_Click();  // Exit
+};
+
+// Shows the completion screen centred on the wizard's centre point.
+QWidget* ShowCompletionScreen();

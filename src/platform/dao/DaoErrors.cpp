@@ -1,0 +1,3 @@
+#include "DaoErrors.h"
+
+void RaiseDaoError(int number, const std::string& text) { throw RuntimeError(number, text); }

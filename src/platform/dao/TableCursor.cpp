@@ -1,0 +1,325 @@
+#include "TableCursor.h"
+
+#include "DaoErrors.h"
+
+std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> connection, const std::string& table)
+{
+    std::shared_ptr<TableCursor> cursor(new TableCursor(connection));
+    cursor->m_base = connection->Table(table);
+    for (size_t i = 0; i < cursor->m_base->columns.size(); ++i) {
+        const ColumnInfo& column = cursor->m_base->columns[i];
+        cursor->m_fields.push_back(FieldDef{column.name, column.kind, static_cast<int>(i)});
+    }
+    if (cursor->FetchFirst({}, false))
+        cursor->m_bof = cursor->m_eof = false;
+    else
+        cursor->m_position = Position::AfterLast;
+    return cursor;
+}
+
+std::string TableCursor::ColumnName(int column) const
+{
+    return QuoteIdentifier(m_base->columns[static_cast<size_t>(column)].name);
+}
+
+std::string TableCursor::KeyColumns() const
+{
+    std::string text;
+    if (m_index)
+        for (int column : m_index->columns)
+            text += ", " + ColumnName(column);
+    return text;
+}
+
+std::string TableCursor::OrderBy(bool descending) const
+{
+    const char* direction = descending ? " DESC" : "";
+    std::string text = " ORDER BY ";
+    if (m_index)
+        for (int column : m_index->columns)
+            text += ColumnName(column) + direction + ", ";
+    return text + "rowid" + direction;
+}
+
+bool TableCursor::FetchFirst(const Condition& condition, bool descending)
+{
+    std::string sql = "SELECT rowid" + KeyColumns() + " FROM " + QuoteIdentifier(m_base->name);
+    if (!condition.text.empty())
+        sql += " WHERE " + condition.text;
+    sql += OrderBy(descending) + " LIMIT 1";
+    Statement s = m_connection->Prepare(sql);
+    s.Bind(condition.values);
+    if (!s.Step())
+        return false;
+    m_rowId = s.Column(0).Int();
+    m_key.clear();
+    for (int i = 1; i < s.ColumnCount(); ++i)
+        m_key.push_back(s.Column(i));
+    m_position = Position::Row;
+    return true;
+}
+
+// Rows after the key (k1, ..., kn, rowid) in ascending order, written so that
+// Null key values (which sort first) compare as the order has them.
+TableCursor::Condition TableCursor::BeyondFrom(size_t i, bool after) const
+{
+    const size_t n = m_index ? m_index->columns.size() : 0;
+    if (i == n)
+        return Condition{after ? "rowid > ?" : "rowid < ?", {SqlValue{m_rowId}}};
+    const std::string c = ColumnName(m_index->columns[i]);
+    const Condition rest = BeyondFrom(i + 1, after);
+    const SqlValue& k = m_key[i];
+    Condition out;
+    if (k.IsNull()) {
+        out.text = after ? "((" + c + " IS NULL AND " + rest.text + ") OR " + c + " IS NOT NULL)"
+                         : "(" + c + " IS NULL AND " + rest.text + ")";
+        out.values = rest.values;
+    } else {
+        out.text = "((" + c + " = ? AND " + rest.text + ") OR " + c + (after ? " > ?)" : " < ? OR " + c + " IS NULL)");
+        out.values.push_back(k);
+        out.values.insert(out.values.end(), rest.values.begin(), rest.values.end());
+        out.values.push_back(k);
+    }
+    return out;
+}
+
+TableCursor::Condition TableCursor::Beyond(bool after) const { return BeyondFrom(0, after); }
+
+bool TableCursor::RowExists(std::int64_t rowId)
+{
+    Statement s = m_connection->Prepare("SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " WHERE rowid = ?");
+    s.Bind({SqlValue{rowId}});
+    return s.Step();
+}
+
+bool TableCursor::TableEmpty()
+{
+    Statement s = m_connection->Prepare("SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " LIMIT 1");
+    return !s.Step();
+}
+
+void TableCursor::Step(bool forward)
+{
+    CheckOpen();
+    CancelPending();
+    bool found = false;
+    switch (m_position) {
+    case Position::Row:
+    case Position::DeletedRow: found = FetchFirst(Beyond(forward), !forward); break;
+    case Position::BeforeFirst:
+        if (!forward)
+            RaiseNoCurrentRecord();
+        found = FetchFirst({}, false);
+        break;
+    case Position::AfterLast:
+        if (forward)
+            RaiseNoCurrentRecord();
+        found = FetchFirst({}, true);
+        break;
+    case Position::None: RaiseNoCurrentRecord();
+    }
+    if (found) {
+        m_bof = m_eof = false;
+        return;
+    }
+    m_position = forward ? Position::AfterLast : Position::BeforeFirst;
+    (forward ? m_eof : m_bof) = true;
+    if (TableEmpty())
+        m_bof = m_eof = true;
+}
+
+void TableCursor::MoveNext() { Step(true); }
+void TableCursor::MovePrevious() { Step(false); }
+
+void TableCursor::MoveFirst()
+{
+    CheckOpen();
+    CancelPending();
+    if (FetchFirst({}, false)) {
+        m_bof = m_eof = false;
+        return;
+    }
+    m_position = Position::AfterLast;
+    m_bof = m_eof = true;
+    RaiseNoCurrentRecord();
+}
+
+void TableCursor::MoveLast()
+{
+    CheckOpen();
+    CancelPending();
+    if (FetchFirst({}, true)) {
+        m_bof = m_eof = false;
+        return;
+    }
+    m_position = Position::AfterLast;
+    m_bof = m_eof = true;
+    RaiseNoCurrentRecord();
+}
+
+bool TableCursor::Bof() const
+{
+    CheckOpen();
+    return m_bof;
+}
+
+bool TableCursor::Eof() const
+{
+    CheckOpen();
+    return m_eof;
+}
+
+std::int32_t TableCursor::RecordCount()
+{
+    CheckOpen();
+    Statement s = m_connection->Prepare("SELECT count(*) FROM " + QuoteIdentifier(m_base->name));
+    s.Step();
+    return static_cast<std::int32_t>(s.Column(0).Int());
+}
+
+void TableCursor::RequireRow()
+{
+    CheckOpen();
+    if (m_position == Position::DeletedRow)
+        RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
+    if (m_position != Position::Row)
+        RaiseNoCurrentRecord();
+}
+
+RecordBookmark TableCursor::Bookmark()
+{
+    RequireRow();
+    if (!RowExists(m_rowId))
+        RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
+    return RecordBookmark{m_rowId};
+}
+
+void TableCursor::SetBookmark(const RecordBookmark& bookmark)
+{
+    CheckOpen();
+    CancelPending();
+    if (!FetchFirst(Condition{"rowid = ?", {SqlValue{bookmark.Value}}}, false))
+        RaiseDaoError(ErrNotABookmark, "Not a valid bookmark.");
+    m_bof = m_eof = false;
+}
+
+void TableCursor::SetIndex(const std::string& name)
+{
+    CheckOpen();
+    CancelPending();
+    auto index = m_connection->FindIndex(*m_base, name);
+    if (!index)
+        RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
+    m_index = std::move(index);
+    // The current row stays current; its key in the new order is read anew.
+    if (m_position == Position::Row) {
+        if (!FetchFirst(Condition{"rowid = ?", {SqlValue{m_rowId}}}, false))
+            m_position = Position::None;
+    } else if (m_position == Position::DeletedRow)
+        m_position = Position::None;
+}
+
+std::string TableCursor::Index() const
+{
+    CheckOpen();
+    return m_index ? m_index->name : std::string();
+}
+
+void TableCursor::Seek(const std::string& comparison, const std::vector<Variant>& keys)
+{
+    CheckOpen();
+    CancelPending();
+    if (!m_index)
+        RaiseDaoError(ErrNoCurrentIndex, "Operation invalid without a current index.");
+    if (keys.empty() || keys.size() > m_index->columns.size())
+        RaiseDaoError(ErrInvalidOperation, "Seek takes one to " + std::to_string(m_index->columns.size()) +
+                                               " key values for the index '" + m_index->name + "'.");
+    if (comparison != "=" && comparison != ">=" && comparison != ">" && comparison != "<=" && comparison != "<")
+        RaiseDaoError(ErrInvalidOperation, "Seek does not know the comparison '" + comparison + "'.");
+
+    bool anyNull = false;
+    Condition condition;
+    std::string left, right;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const int column = m_index->columns[i];
+        anyNull = anyNull || keys[i].IsNull();
+        condition.values.push_back(SqlForField(keys[i], m_base->columns[static_cast<size_t>(column)].kind));
+        if (comparison == "=")
+            condition.text += (i ? " AND " : "") + ColumnName(column) + " = ?";
+        left += (i ? ", " : "") + ColumnName(column);
+        right += i ? ", ?" : "?";
+    }
+    if (comparison != "=")
+        condition.text = keys.size() == 1 ? left + " " + comparison + " ?" : "(" + left + ") " + comparison + " (" + right + ")";
+
+    const bool found = !anyNull && FetchFirst(condition, comparison[0] == '<');
+    m_noMatch = !found;
+    if (found)
+        m_bof = m_eof = false;
+    else
+        m_position = Position::None;
+}
+
+void TableCursor::FindFirst(const std::string& criteria, const std::vector<Variant>& parameters)
+{
+    CheckOpen();
+    CancelPending();
+    const TranslatedSql sql = TranslateJetSql(criteria);
+    const Condition condition{"(" + sql.text + ")", Connection::SlotValues(sql, parameters)};
+    m_noMatch = !FetchFirst(condition, false);
+    if (!m_noMatch)
+        m_bof = m_eof = false;
+}
+
+void TableCursor::FindNext(const std::string& criteria, const std::vector<Variant>& parameters)
+{
+    CheckOpen();
+    CancelPending();
+    if (m_position == Position::BeforeFirst) {
+        FindFirst(criteria, parameters);
+        return;
+    }
+    if (m_position != Position::Row && m_position != Position::DeletedRow) {
+        m_noMatch = true;
+        return;
+    }
+    const TranslatedSql sql = TranslateJetSql(criteria);
+    Condition condition = Beyond(true);
+    condition.text = "(" + sql.text + ") AND " + condition.text;
+    std::vector<SqlValue> values = Connection::SlotValues(sql, parameters);
+    values.insert(values.end(), condition.values.begin(), condition.values.end());
+    condition.values = std::move(values);
+    // FetchFirst changes the current row only when it finds one.
+    m_noMatch = !FetchFirst(condition, false);
+    if (!m_noMatch)
+        m_bof = m_eof = false;
+}
+
+SqlValue TableCursor::ReadCurrent(int field)
+{
+    RequireRow();
+    Statement s = m_connection->Prepare("SELECT " + ColumnName(m_fields[static_cast<size_t>(field)].baseColumn) + " FROM " +
+                                        QuoteIdentifier(m_base->name) + " WHERE rowid = ?");
+    s.Bind({SqlValue{m_rowId}});
+    if (!s.Step())
+        RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
+    return s.Column(0);
+}
+
+std::int64_t TableCursor::CurrentRowId()
+{
+    RequireRow();
+    if (!RowExists(m_rowId))
+        RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
+    return m_rowId;
+}
+
+RecordBookmark TableCursor::Written(std::int64_t rowId, bool added)
+{
+    // An edit may have changed the current row's key: read it anew.
+    if (!added && m_position == Position::Row && rowId == m_rowId)
+        FetchFirst(Condition{"rowid = ?", {SqlValue{m_rowId}}}, false);
+    return RecordBookmark{rowId};
+}
+
+void TableCursor::Deleted() { m_position = Position::DeletedRow; }

@@ -1,0 +1,74 @@
+#include "Workspace.h"
+
+#include "DaoErrors.h"
+#include "SqliteConnection.h"
+
+#include <algorithm>
+
+Workspace& DefaultWorkspace()
+{
+    static Workspace workspace;
+    return workspace;
+}
+
+std::unique_ptr<Database> Workspace::OpenDatabase(const std::string& path)
+{
+    std::shared_ptr<Connection> connection = Connection::Open(path);
+    std::erase_if(m_connections, [](const std::weak_ptr<Connection>& w) {
+        auto c = w.lock();
+        return !c || !c->IsOpen();
+    });
+    m_connections.push_back(connection);
+    return std::unique_ptr<Database>(new Database(connection));
+}
+
+std::vector<std::shared_ptr<Connection>> Workspace::OpenConnections()
+{
+    std::vector<std::shared_ptr<Connection>> open;
+    for (const auto& weak : m_connections)
+        if (auto c = weak.lock(); c && c->IsOpen())
+            open.push_back(c);
+    return open;
+}
+
+// Level 1 is a transaction of each database; deeper levels are savepoints in it.
+void Workspace::BeginTrans()
+{
+    const int level = m_depth + 1;
+    const std::string savepoint = "SAVEPOINT trans" + std::to_string(level);
+    for (const auto& c : OpenConnections()) {
+        if (c->TransactionDepth() != m_depth)
+            continue;  // opened after the transaction began: not part of it
+        c->Run(level == 1 ? "BEGIN" : savepoint.c_str());
+        c->SetTransactionDepth(level);
+    }
+    m_depth = level;
+}
+
+void Workspace::CommitTrans()
+{
+    if (m_depth == 0)
+        RaiseDaoError(ErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
+    const std::string release = "RELEASE trans" + std::to_string(m_depth);
+    for (const auto& c : OpenConnections()) {
+        if (c->TransactionDepth() != m_depth)
+            continue;
+        c->Run(m_depth == 1 ? "COMMIT" : release.c_str());
+        c->SetTransactionDepth(m_depth - 1);
+    }
+    --m_depth;
+}
+
+void Workspace::Rollback()
+{
+    if (m_depth == 0)
+        RaiseDaoError(ErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
+    const std::string back = "ROLLBACK TO trans" + std::to_string(m_depth) + "; RELEASE trans" + std::to_string(m_depth);
+    for (const auto& c : OpenConnections()) {
+        if (c->TransactionDepth() != m_depth)
+            continue;
+        c->Run(m_depth == 1 ? "ROLLBACK" : back.c_str());
+        c->SetTransactionDepth(m_depth - 1);
+    }
+    --m_depth;
+}

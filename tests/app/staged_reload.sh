@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Starts the staged Tremlis under Xvfb with a title on its command line:
+#  - a title made by another wizard shows "Wizard Mismatch"; OK ends the program (status 0)
+#    and no page is shown;
+#  - a corrupt project file shows a message box captioned "Catalog Wizard" (not the
+#    welcome page, which is 542 x 342); OK ends the program with a non-zero status.
+set -u
+root=${1:?stage root}
+for tool in Xvfb xdotool sqlite3; do command -v $tool >/dev/null || { echo "$tool missing"; exit 1; }; done
+work=$(mktemp -d)
+n=$((600 + RANDOM % 300))
+Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+wpid=
+trap '[ -n "$wpid" ] && kill $wpid 2>/dev/null; kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+
+cp "$root/Resources/BLANK.\$\$\$" "$work/Other.PXA"
+sqlite3 "$work/Other.PXA" "INSERT INTO \"Wizard Info\" (\"Wizard Name\", \"Wizard EXE Name\") VALUES ('Brochure', 'Brochure.exe')"
+head -c 4096 /dev/zero | tr '\0' 'x' > "$work/Bad.PXA"
+
+failed=0
+# run <title> <window name> <expect: zero|nonzero>
+run() {
+  "$root/Wizards/Catalog/Tremlis" "$1" >/dev/null 2>&1 & wpid=$!
+  local win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --name "^$2\$" 2>/dev/null | head -n1)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  if [ -z "$win" ]; then echo "FAIL $1: no window named $2"; failed=$((failed + 1)); return; fi
+  eval "$(xdotool getwindowgeometry --shell "$win")"
+  if [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ]; then
+    echo "FAIL $1: the welcome page is shown"; failed=$((failed + 1))
+  fi
+  xdotool windowfocus --sync "$win" key Return
+  local status=
+  for _ in $(seq 100); do
+    if ! kill -0 "$wpid" 2>/dev/null; then wait "$wpid"; status=$?; break; fi
+    sleep 0.1
+  done
+  wpid=
+  if [ -z "$status" ]; then echo "FAIL $1: still running after OK"; failed=$((failed + 1)); return; fi
+  if { [ "$3" = zero ] && [ "$status" -ne 0 ]; } || { [ "$3" = nonzero ] && [ "$status" -eq 0 ]; }; then
+    echo "FAIL $1: exit status $status"; failed=$((failed + 1)); return
+  fi
+  echo "ok $(basename "$1"): \"$2\" shown, exit status $status"
+}
+
+run "$work/Other.PXA" "Wizard Mismatch" zero
+run "$work/Bad.PXA" "Catalog Wizard" nonzero
+echo "staged reload: $((2 - failed)) passed, $failed failed"
+[ $failed -eq 0 ]
