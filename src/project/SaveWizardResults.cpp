@@ -40,10 +40,10 @@ std::int32_t AddTopicOrFail(const std::string& name, const std::string& contextS
 {
     const std::int32_t id = AddTopic(name, contextString, true, text, nsrPosition);
     if (id == kContextStringTaken)
-        throw RuntimeError(ErrDuplicateKey, "the context string " + contextString +
+        throw RuntimeError(ErrDuplicateKey, "The context string " + contextString +
                                                 " is already used by another topic or a page");
     if (id == kTopicNameTaken)
-        throw RuntimeError(ErrDuplicateKey, "a topic named " + name + " already exists");
+        throw RuntimeError(ErrDuplicateKey, "A topic named " + name + " already exists");
     return id;
 }
 
@@ -83,10 +83,17 @@ void AddPagePicture(std::int32_t pageId, const std::string& fileName)
     Step("adding the picture " + fileName);
     const std::int32_t mediaId = AddMediaElement(Settings().ResourcesDir, fileName, true);
     Recordset& panes = Project().Panes;
-    panes.Bookmark(panes.LastModified());
-    // A template without panes would leave another page's pane here.
-    if (panes.Fields("Page ID").AsLong() != pageId)
-        throw RuntimeError(ErrNoCurrentRecord, "the page's template has no pane to show " + fileName);
+    // A template without panes would leave another page's pane here, or none.
+    bool hasPane = false;
+    try {
+        panes.Bookmark(panes.LastModified());
+        hasPane = panes.Fields("Page ID").AsLong() == pageId;
+    } catch (const RuntimeError& e) {
+        if (e.number() != ErrNoCurrentRecord)
+            throw;
+    }
+    if (!hasPane)
+        throw RuntimeError(ErrNoCurrentRecord, "The page's template has no pane to show " + fileName);
     panes.Edit();
     panes.Fields("Media Element ID") = mediaId;
     panes.Fields("EWString") = "{ewl PXIMG,PXIMAGE, !" + fileName + "}";
