@@ -17,8 +17,9 @@ protected:
     void OpenTitle(const std::string& sql = "")
     {
         CopyBlankToTitle();
-        if (!sql.empty())
+        if (!sql.empty()) {
             ASSERT_EQ(Sqlite(TitleHost(), sql), "");
+        }
         ASSERT_TRUE(OpenProject("D:\\Titles\\Shop"));
         CloseProgress();
     }

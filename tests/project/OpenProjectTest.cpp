@@ -71,6 +71,13 @@ TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
         EXPECT_TRUE(cursor.Eof());
     }
     EXPECT_TRUE(ui->messages().empty());
+
+    // Empty tables give empty lists.
+    for (int kind : {0, 1, 2}) {
+        const NamedIdList list = LoadGroupList(kind, true);
+        EXPECT_EQ(list.Count, 0) << kind;
+        EXPECT_TRUE(list.Entries.empty()) << kind;
+    }
 }
 
 TEST_F(OpenProjectTest, TheLoadingCountIsTheSumOfGroupsContentsAndPagesWithoutMedia)
