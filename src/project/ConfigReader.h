@@ -15,14 +15,14 @@
 // Values (ReadConfigValue): items that begin with ";" are comments and are
 // passed over; a value is the text of the next other item after its first "=",
 // spaces at both ends removed (the whole item when it holds no "=").
+#include "DaoErrors.h"  // ErrOverflow (6), a number out of its type's range
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// Error numbers of the configuration reader, as the Windows runtime gives them
-// for reading past the end of a file and for a number out of its type's range.
+// The Windows runtime's error number for reading past the end of a file.
 inline constexpr int ErrInputPastEndOfFile = 62;
-inline constexpr int ErrOverflow = 6;
 
 class ConfigReader {
 public:

@@ -1,11 +1,306 @@
 #include "SaveWizardResults.h"
 
+#include "AddContent.h"
+#include "FileOps.h"
+#include "InstallTemplates.h"
+#include "OpenProject.h"
+#include "PathHelpers.h"
+#include "Progress.h"
+#include "ProjectDatabase.h"
+#include "SetPaneTopic.h"
+#include "StringFromPointer.h"
+#include "TitlePaths.h"
 #include "UiService.h"
+#include "WizardSettings.h"
+#include "qbyutil.h"
 
-// The project writer comes with the engine's cursors; until then Finish
-// cannot write a project and says so.
+#include <string>
+
+namespace {
+
+constexpr const char* kCaption = "Catalog Wizard";
+
+// The ordering instructions topic, replaced at every Finish.
+constexpr const char* kInstructionsName = "INSTRUCTIONS";
+constexpr const char* kInstructionsContext = "Instructions";
+
+// Colours of every template pane: light yellow and white, as 0x00BBGGRR.
+constexpr std::int32_t kNsrColor = 12648447;
+constexpr std::int32_t kSrColor = 16777215;
+
+// The step being run, for the message when it fails.
+std::string g_step;
+
+void Step(std::string what) { g_step = std::move(what); }
+
+// A refusal of AddTopic is a failure of the writer: a topic that is not
+// there cannot be flagged or placed in a pane.
+std::int32_t AddTopicOrFail(const std::string& name, const std::string& contextString, const std::string& text,
+                            std::int32_t nsrPosition)
+{
+    const std::int32_t id = AddTopic(name, contextString, true, text, nsrPosition);
+    if (id == kContextStringTaken)
+        throw RuntimeError(ErrDuplicateKey, "The context string " + contextString +
+                                                " is already used by another topic or a page");
+    if (id == kTopicNameTaken)
+        throw RuntimeError(ErrDuplicateKey, "A topic named " + name + " already exists");
+    return id;
+}
+
+// Releases a TopicImportString handle on every path.
+struct ImportedTopic {
+    std::int32_t Handle = 0;
+    ~ImportedTopic()
+    {
+        if (Handle > 0)
+            TopicImportStringClose(Handle);
+    }
+};
+
+// Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
+std::int32_t AddSampleTopic(int n)
+{
+    const std::string path = Settings().ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
+    Step("reading the sample topic " + path);
+    const std::string rtf = ReadFileBytes(path);
+
+    Step("adding the sample topic T" + std::to_string(n));
+    const char* address = nullptr;
+    std::int32_t length = 0;
+    std::int32_t nsrPosition = 0;
+    ImportedTopic imported;
+    imported.Handle = TopicImportString(rtf.c_str(), &address, &length, &nsrPosition, nullptr, nullptr, nullptr,
+                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const std::string text = StringFromPointer(address, length);
+    const std::string name = "T" + std::to_string(n);
+    return AddTopicOrFail(name, name, text, nsrPosition);
+}
+
+// Points the page's last pane (the Panes cursor's last-modified row) at a
+// new media element showing the picture.
+void AddPagePicture(std::int32_t pageId, const std::string& fileName)
+{
+    Step("adding the picture " + fileName);
+    const std::int32_t mediaId = AddMediaElement(Settings().ResourcesDir, fileName, true);
+    Recordset& panes = Project().Panes;
+    // A template without panes would leave another page's pane here, or none.
+    bool hasPane = false;
+    try {
+        panes.Bookmark(panes.LastModified());
+        hasPane = panes.Fields("Page ID").AsLong() == pageId;
+    } catch (const RuntimeError& e) {
+        if (e.number() != ErrNoCurrentRecord)
+            throw;
+    }
+    if (!hasPane)
+        throw RuntimeError(ErrNoCurrentRecord, "The page's template has no pane to show " + fileName);
+    panes.Edit();
+    panes.Fields("Media Element ID") = mediaId;
+    panes.Fields("EWString") = "{ewl PXIMG,PXIMAGE, !" + fileName + "}";
+    panes.Fields("Options") = "";
+    panes.Fields("Non-scrolling") = true;
+    panes.Update();
+}
+
+// The next template of the Templates cursor, in stored order.
+std::int32_t NextTemplateId(bool first)
+{
+    Recordset& templates = Project().Templates;
+    if (first)
+        templates.MoveFirst();
+    else
+        templates.MoveNext();
+    return templates.Fields("Template ID").AsLong();
+}
+
+void ResetTemplatePaneColours()
+{
+    Step("resetting the template pane colours");
+    Database& db = *Project().Db;
+    const std::string table = kTemplatePanesTable;
+    db.Execute("UPDATE [" + table + "] SET [NSRColor] = " + std::to_string(kNsrColor));
+    db.Execute("UPDATE [" + table + "] SET [SRColor] = " + std::to_string(kSrColor));
+    db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
+}
+
+void StoreWizardInfo()
+{
+    Step("storing the wizard's settings");
+    const WizardSettings& s = Settings();
+    Database& db = *Project().Db;
+    db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
+    Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
+    info.AddNew();
+    info.Fields("Wizard Name") = kWizardName;
+    info.Fields("Wizard EXE Name") = std::string(kWizardProgramName) + ".exe";
+    info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
+    info.Fields("Date Modified") = DateTime::Now();
+    info.Fields("Home Page Name") = "HOME.RTF";
+    info.Fields("Splash Page Name") = s.SplashPageName;
+    info.Fields("Has TOC") = false;
+    info.Fields("Has Browse") = s.HasBrowse;
+    info.Fields("Has Back") = s.HasBack;
+    info.Fields("Has Bookmark") = s.HasBookmark;
+    info.Fields("Has History") = s.HasHistory;
+    info.Fields("Has Search") = s.HasSearch;
+    info.Fields("Has Navigation") = s.HasNavigation;
+    info.Fields("Has Keyword") = s.HasKeyword;
+    info.Fields("Has Notes") = s.HasNotes;
+    info.Fields("Has Select") = s.HasSelect;
+    info.Fields("Has Printing") = s.HasPrinting;
+    info.Fields("Has Buttons") = s.HasButtons;
+    info.Fields("Has Menus") = s.HasMenus;
+    info.Fields("Has Help") = s.HasHelp;
+    info.Fields("Help File Name") = s.HelpFileName;
+    info.Fields("Button Location") = s.ButtonLocation;
+    info.Fields("Icon") = s.IconFile;
+    info.Fields("Import As Pages") = false;
+    info.Update();
+    info.Close();
+}
+
+void ReplaceInstructionsTopic()
+{
+    Step("replacing the ordering instructions topic");
+    ProjectDatabase& p = Project();
+    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String]=" + "\"" +
+                  kInstructionsContext + "\"");
+    AddTopicOrFail(kInstructionsName, kInstructionsContext, Settings().OrderInstructions, 0);
+    Recordset& topics = p.Topics;
+    topics.Bookmark(topics.LastModified());
+    topics.Edit();
+    topics.Fields("No Warning") = true;
+    topics.Fields("No Delete") = true;
+    topics.Update();
+}
+
+void AddProjectInfo()
+{
+    Step("adding the project information");
+    Recordset& info = Project().ProjectInfo;
+    const DateTime now = DateTime::Now();
+    info.AddNew();
+    info.Fields("Creation Date") = now;
+    info.Fields("Last Save Time") = now;
+    info.Fields("Last Autolink Time") = Null;
+    info.Fields("Build Directory") = Settings().TitleDir;
+    info.Update();
+}
+
+void AddHomePage()
+{
+    Step("adding the home page");
+    const std::int32_t pageId = AddPage("homepage", "Home Page", NextTemplateId(true));
+    Recordset& pages = Project().PageInstances;
+    pages.Edit();
+    pages.Fields("Is Home Page") = true;
+    pages.Update();
+    AddPagePicture(pageId, "CATALOG.SHG");
+}
+
+void AddItemPage(const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
+{
+    Step("adding the page " + name);
+    const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
+    SetPaneTopic(firstTopic, pageId, 1);
+    SetPaneTopic(secondTopic, pageId, 2);
+    AddPagePicture(pageId, picture);
+}
+
+// Everything after opening the project, inside the engine transaction.
+void WriteProject()
+{
+    const WizardSettings& s = Settings();
+    if (s.IsNewTitle) {
+        Step("installing the page templates");
+        InstallTemplates();
+    }
+    ResetTemplatePaneColours();
+    StoreWizardInfo();
+    ReplaceInstructionsTopic();
+    if (!s.IsNewTitle)
+        return;
+
+    AddProjectInfo();
+    AddHomePage();
+    std::int32_t topics[4] = {};
+    for (int n = 1; n <= 4; ++n)
+        topics[n - 1] = AddSampleTopic(n);
+    AddItemPage("Item1", topics[0], topics[1], "ITEM1.BMP");
+    AddItemPage("Item2", topics[2], topics[3], "ITEM2.BMP");
+}
+
+std::string Sentence(std::string text)
+{
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return text + ".";
+}
+
+void ReportFailure(const std::string& why)
+{
+    if (CurrentProgressDisplay().IsShown())
+        CloseProgress();
+    MsgBox("The project " + Settings().TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
+               " Nothing of the wizard's results was kept in the project.",
+           kCaption, MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+// Gives up on the transaction and the open project, so that another Finish
+// starts again from scratch.
+void AbandonProject(bool inTransaction)
+{
+    if (inTransaction) {
+        try {
+            DefaultWorkspace().Rollback();
+        } catch (const std::exception&) {
+            // Closing the database below rolls back what is left.
+        }
+    }
+    CloseProject();
+}
+
+}  // namespace
+
 bool SaveWizardResults()
 {
-    MsgBox("The project database cannot be written yet.", "Catalog Wizard", MsgButtons::OK, MsgIcon::Exclamation);
-    return false;
+    const WizardSettings& s = Settings();
+    const std::string basePath = TitleBasePath(s.TitleFile);
+    CloseProject();  // a project left from an earlier Finish is opened anew
+
+    try {
+        Step("changing to the wizard's directory " + s.WizardDir);
+        ChangeDriveAndDir(s.WizardDir);
+        if (s.IsNewTitle) {
+            Step("copying the blank project to " + s.TitleFile);
+            CopyFile(s.ResourcesDir + "BLANK.$$$", s.TitleFile);
+            CopyFile(s.ResourcesDir + "BLANK.LDB", basePath + ".LDB");
+        }
+    } catch (const std::exception& e) {
+        ReportFailure(e.what());
+        return false;
+    }
+
+    // OpenProject has told the user when it failed.
+    if (!OpenProject(basePath)) {
+        CloseProject();
+        return false;
+    }
+    CloseProgress();
+
+    bool inTransaction = false;
+    try {
+        Step("starting to write the project");
+        DefaultWorkspace().BeginTrans();
+        inTransaction = true;
+        WriteProject();
+        Step("saving the project");
+        DefaultWorkspace().CommitTrans();
+        inTransaction = false;
+    } catch (const std::exception& e) {
+        AbandonProject(inTransaction);
+        ReportFailure(e.what());
+        return false;
+    }
+    return true;
 }

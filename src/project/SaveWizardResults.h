@@ -7,4 +7,10 @@
 // Everything after the blank copy runs in one engine transaction: when a step
 // fails, nothing of it stays in the project, the user is told which step
 // failed and why, and false is given.
+//
+// After success the project stays open (Project()) for the completion screen
+// and the title build. After a failure it is closed, so that another Finish
+// of the same run starts again from the blank copy (a new title) or from the
+// file as it was (an existing title). An opening failure has been reported
+// by OpenProject ("Error Opening Project ..."); nothing more is shown then.
 bool SaveWizardResults();

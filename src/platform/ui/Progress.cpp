@@ -25,8 +25,12 @@ void RecordingProgress::SetActionText(const std::string& text)
 void RecordingProgress::SetMaximum(double maximum)
 {
     m_max = maximum;
-    if (!m_events.empty() && m_events.back().kind == Event::Open)
-        m_events.back().number = maximum;
+    // The maximum belongs to the latest opening (OpenProgress clears the action text first).
+    for (auto e = m_events.rbegin(); e != m_events.rend(); ++e)
+        if (e->kind == Event::Open) {
+            e->number = maximum;
+            break;
+        }
 }
 
 void RecordingProgress::SetValue(double value)

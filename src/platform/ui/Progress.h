@@ -31,7 +31,7 @@ public:
     struct Event {
         enum Kind { Open, Action, Value, Close } kind;
         std::string text;
-        double number = 0;
+        double number = 0;  // Open: the maximum set after it; Value: the value
     };
     void Show() override;
     void MakeTopmost() override { m_topmost = true; }

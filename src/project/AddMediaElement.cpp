@@ -1,0 +1,33 @@
+#include "AddContent.h"
+
+#include "ProjectDatabase.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+// Video and sound are played through the Media Control Interface. A name
+// shorter than four characters is compared whole, and so never matches.
+bool IsMciFile(const std::string& fileName)
+{
+    std::string ending = fileName.size() < 4 ? fileName : fileName.substr(fileName.size() - 4);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return ending == ".AVI" || ending == ".WAV";
+}
+
+}  // namespace
+
+std::int32_t AddMediaElement(const std::string& path, const std::string& fileName, bool inBaggage)
+{
+    Recordset& media = Project().MediaElements;
+    media.AddNew();
+    media.Fields("In Baggage") = inBaggage;
+    media.Fields("File Name") = fileName;
+    media.Fields("Path") = path;
+    media.Fields("MCI") = IsMciFile(fileName);
+    media.Update();
+    media.Bookmark(media.LastModified());
+    return media.Fields("ID").AsLong();
+}

@@ -1,0 +1,64 @@
+#include "AddContent.h"
+
+#include "ProjectDatabase.h"
+
+namespace {
+
+// Whether a forward-only snapshot of the statement has any row.
+bool AnyRow(const std::string& sql, const std::string& value)
+{
+    Recordset rows = Project().Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, {value});
+    const bool any = rows.RecordCount() != 0;
+    rows.Close();
+    return any;
+}
+
+}  // namespace
+
+bool IsTopicNameFree(const std::string& topicName)
+{
+    Recordset& topics = Project().Topics;
+    topics.Index(kTopicNameIndex);
+    bool free = false;
+    try {
+        topics.Seek("=", topicName);
+        free = topics.NoMatch();
+    } catch (...) {
+        topics.Index(kPrimaryKeyIndex);
+        throw;
+    }
+    topics.Index(kPrimaryKeyIndex);
+    return free;
+}
+
+bool IsContextStringFree(const std::string& contextString)
+{
+    const bool inTopics = AnyRow("SELECT * FROM [" + std::string(kTopicsTable) +
+                                     "] WHERE UCase([Context String]) = UCase(?)",
+                                 contextString);
+    const bool inPages = AnyRow("SELECT * FROM [" + std::string(kPageInstancesTable) +
+                                    "] WHERE UCase([Context String]) = UCase(?)",
+                                contextString);
+    return !inTopics && !inPages;
+}
+
+std::int32_t AddTopic(const std::string& topicName, const std::string& contextString, bool searchable,
+                      const std::string& text, std::int32_t nsrPosition)
+{
+    if (!IsContextStringFree(contextString))
+        return kContextStringTaken;
+    if (!IsTopicNameFree(topicName))
+        return kTopicNameTaken;
+
+    Recordset& topics = Project().Topics;
+    topics.AddNew();
+    topics.Fields("Topic Name") = topicName;
+    topics.Fields("Context String") = contextString;
+    topics.Fields("Type") = std::int16_t{1};
+    topics.Fields("Searchable") = searchable;
+    topics.Fields("Text") = text;
+    topics.Fields("NSR Position") = nsrPosition;
+    topics.Update();
+    topics.Bookmark(topics.LastModified());
+    return topics.Fields("Topic ID").AsLong();
+}

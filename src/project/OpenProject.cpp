@@ -1,0 +1,109 @@
+#include "OpenProject.h"
+
+#include "Progress.h"
+#include "ProjectDatabase.h"
+#include "UiService.h"
+
+namespace {
+
+// Moves through every row from the first, stepping the bar once a row when asked.
+template <typename OnRow>
+void WalkRows(Recordset& cursor, bool step, OnRow onRow)
+{
+    if (CountRecords(cursor) <= 0)
+        return;
+    cursor.MoveFirst();
+    while (!cursor.Eof()) {
+        onRow(cursor);
+        cursor.MoveNext();
+        if (step)
+            StepProgress(1);
+    }
+}
+
+void WalkRows(Recordset& cursor, bool step)
+{
+    WalkRows(cursor, step, [](Recordset&) {});
+}
+
+Recordset* GroupCursor(int kind)
+{
+    ProjectDatabase& p = Project();
+    switch (kind) {
+    case 0: return &p.BrowseGroups;
+    case 1: return &p.SearchGroups;
+    case 2: return &p.KeywordGroups;
+    default: return nullptr;
+    }
+}
+
+void OpenCursors(const std::string& basePath)
+{
+    ProjectDatabase& p = Project();
+    p.Db = DefaultWorkspace().OpenDatabase(basePath + ".PXA");
+
+    OpenProgress(20);
+    ShowProgressAction("Initializing Project Database");
+    StepProgress(1);
+
+    const size_t tables = std::size(kProjectTables);
+    for (size_t i = 0; i < tables; ++i) {
+        p.*kProjectTables[i].cursor = p.Db->OpenRecordset(kProjectTables[i].name, dbOpenTable);
+        if (i + 1 < tables)
+            StepProgress(1);
+    }
+
+    std::int32_t rows = 0;
+    for (Recordset* cursor : {&p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups, &p.TableOfContents, &p.PageInstances})
+        rows += CountRecords(*cursor);
+    OpenProgress(rows);
+
+    ShowProgressAction("Loading Browse Groups");
+    LoadGroupList(0, true);
+    ShowProgressAction("Loading Search Groups");
+    LoadGroupList(1, true);
+    ShowProgressAction("Loading Keyword Groups");
+    LoadGroupList(2, true);
+    ShowProgressAction("Loading Pages");
+    WalkRows(p.PageInstances, true);
+    ShowProgressAction("Loading Table of Contents");
+    WalkRows(p.TableOfContents, true);
+    ShowProgressAction("Loading Media Elements");
+}
+
+}  // namespace
+
+void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id)
+{
+    if (list.Count == INT16_MAX)
+        RaiseDaoError(ErrOverflow, "Overflow: a list holds at most 32767 entries.");
+    list.Entries.push_back({std::move(name), id});
+    ++list.Count;
+}
+
+NamedIdList LoadGroupList(int kind, bool step)
+{
+    NamedIdList list;
+    Recordset* cursor = GroupCursor(kind);
+    if (!cursor)
+        return list;
+    WalkRows(*cursor, step, [&list](Recordset& rs) {
+        const Variant name = rs.Fields("Group Name");
+        AppendNamedId(list, name.IsNull() ? std::string() : name.AsString(), rs.Fields("Group ID").AsLong());
+    });
+    return list;
+}
+
+bool OpenProject(const std::string& basePath)
+{
+    CloseProject();
+    try {
+        OpenCursors(basePath);
+        return true;
+    } catch (const std::exception&) {
+        if (CurrentProgressDisplay().IsShown())
+            CloseProgress();
+        MsgBox("Error Opening Project " + basePath + ".", "", MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+}

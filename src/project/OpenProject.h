@@ -1,0 +1,36 @@
+#pragma once
+// Opening a title's project for the rest of the run, and its group lists.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A counted list of (name, 32-bit ID) entries, in the order their rows were read.
+struct NamedIdEntry {
+    std::string Name;
+    std::int32_t ID = 0;
+};
+struct NamedIdList {
+    std::int16_t Count = 0;
+    std::vector<NamedIdEntry> Entries;
+};
+
+// Appends an entry and counts it; raises 6 (overflow) past 32767 entries.
+void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id);
+
+// The groups of one kind as (Group Name, Group ID), read through the open
+// project's cursor in its current order: kind 0 Browse Groups, 1 Search
+// Groups, 2 Keyword Groups; any other kind gives an empty list and moves no
+// cursor. With step, the progress bar advances by one after each row. Leaves
+// the cursor past its last row. A Null Group Name reads as "". Engine
+// failures reach the caller.
+NamedIdList LoadGroupList(int kind, bool step);
+
+// Opens basePath + ".PXA" in the default workspace as the open project
+// (Project()), one table-type cursor per table, while the progress window
+// counts the groups, pages and contents entries it walks; returns with the
+// progress window still shown. A project already open is closed first.
+// When any step fails: closes the progress window, shows "Error Opening
+// Project " + basePath + "." (exclamation, OK, no caption of its own) and
+// gives false; cursors opened before the failure stay open until the caller
+// closes the project (CloseProject).
+bool OpenProject(const std::string& basePath);

@@ -1,0 +1,12 @@
+#include "SetPaneTopic.h"
+
+#include "ProjectDatabase.h"
+
+#include <string>
+
+void SetPaneTopic(std::int32_t topicId, std::int32_t pageId, std::uint8_t pageIndex)
+{
+    Project().Db->Execute("UPDATE [" + std::string(kPanesTable) + "] SET [Topic ID] = " + std::to_string(topicId) +
+                          " WHERE ([Page ID]=" + std::to_string(pageId) + ") AND ([Page Index]=" +
+                          std::to_string(pageIndex) + ");");
+}
