@@ -8,12 +8,11 @@ set -u
 root=${1:?stage root}
 for tool in Xvfb xdotool sqlite3; do command -v $tool >/dev/null || { echo "$tool missing"; exit 1; }; done
 work=$(mktemp -d)
-n=$((600 + RANDOM % 300))
-Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+. "$(dirname "$0")/../support/xvfb.sh"
+xpid=
+start_xvfb || exit 1
 wpid=
 trap '[ -n "$wpid" ] && kill $wpid 2>/dev/null; kill $xpid 2>/dev/null; rm -rf "$work"' EXIT
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 cp "$root/Resources/BLANK.\$\$\$" "$work/Other.PXA"
 sqlite3 "$work/Other.PXA" "INSERT INTO \"Wizard Info\" (\"Wizard Name\", \"Wizard EXE Name\") VALUES ('Brochure', 'Brochure.exe')"

@@ -4,11 +4,10 @@
 set -u
 root=${1:?stage root}
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "Xvfb or xdotool missing"; exit 1; }
-n=$((600 + RANDOM % 300))
-Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 & xpid=$!
+. "$(dirname "$0")/../support/xvfb.sh"
+xpid=
+start_xvfb || exit 1
 trap 'kill $wpid $xpid 2>/dev/null' EXIT
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 "$root/Wizards/Catalog/Tremlis" >/dev/null 2>&1 & wpid=$!
 for _ in $(seq 100); do
   win=$(xdotool search --name '^Catalog Wizard$' 2>/dev/null | head -n1)
