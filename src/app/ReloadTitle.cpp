@@ -3,19 +3,11 @@
 #include "Dao.h"
 #include "PathHelpers.h"
 #include "ProgramInfo.h"
+#include "TextCase.h"
 #include "UiService.h"
 #include "WizardSettings.h"
 
-#include <algorithm>
-#include <cctype>
-
 namespace {
-
-std::string Upper(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // A Null field reads as the choice's new-title value.
 bool ReadFlag(const Recordset& rs, const char* field, bool newTitleValue)
@@ -71,8 +63,8 @@ bool ReloadTitleChoices()
         wizardInfo.MoveFirst();
 
         // Titles made by this wizard store its executable's name; compare file names only.
-        const std::string storedExe = Upper(FileNamePart(ReadText(wizardInfo, "Wizard EXE Name", "")));
-        const std::string ownExe = Upper(ProgramExeName()) + ".EXE";
+        const std::string storedExe = UpperCase(FileNamePart(ReadText(wizardInfo, "Wizard EXE Name", "")));
+        const std::string ownExe = UpperCase(ProgramExeName()) + ".EXE";
         if (storedExe != ownExe) {
             MsgBox("This title was created with the " + ReadText(wizardInfo, "Wizard Name", "") +
                        " wizard and must be modified using only that wizard.",

@@ -1,8 +1,7 @@
 #include "PathHelpers.h"
 
+#include "TextCase.h"
 #include "WinPath.h"
-
-#include <cctype>
 
 std::string FileNamePart(const std::string& path)
 {
@@ -31,12 +30,7 @@ void ChangeDriveAndDir(const std::string& path)
 {
     if (path.size() >= 3 && path[1] == ':' && path[2] == '\\') {
         const std::string current = CurrentDirectory();
-        auto upper = [](std::string s) {
-            for (char& c : s)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            return s;
-        };
-        if (upper(path.substr(0, 3)) != upper(current.substr(0, 3)))
+        if (UpperCase(path.substr(0, 3)) != UpperCase(current.substr(0, 3)))
             ChangeDrive(path[0]);
     }
     ChangeDirectory(path);

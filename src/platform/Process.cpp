@@ -4,6 +4,7 @@
 #include "FileOps.h"
 #include "ProgramInfo.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 #include "WinPath.h"
 
 #include <QCoreApplication>
@@ -15,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -36,16 +36,6 @@ bool IsExecutableFile(const std::string& host)
 {
     struct stat st{};
     return ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(host.c_str(), X_OK) == 0;
-}
-
-bool EqualsNoCase(const char* a, const std::string& b)
-{
-    if (std::strlen(a) != b.size())
-        return false;
-    for (size_t i = 0; i < b.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 // A file of that name in a host directory, ignoring case.

@@ -1,6 +1,7 @@
 #include "WinPath.h"
 
 #include "RuntimeError.h"
+#include "TextCase.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -25,13 +26,6 @@ PathState& State()
 {
     static PathState state;
     return state;
-}
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
 }
 
 bool IsDriveLetter(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; }
@@ -111,7 +105,7 @@ DriveTable ParseDriveTable(const std::string& text)
                 key.pop_back();
             std::string dir = item.substr(eq + 1);
             if (key.size() == 1 && IsDriveLetter(key[0]) && !dir.empty() && dir[0] == '/')
-                table[Upper(key[0])] = TrimSlashes(dir);
+                table[UpperChar(key[0])] = TrimSlashes(dir);
         }
         pos = end + 1;
     }
@@ -138,7 +132,7 @@ void SetDriveTable(const DriveTable& table)
     PathState& s = State();
     s.drives.clear();
     for (const auto& [letter, dir] : table)
-        s.drives[Upper(letter)] = TrimSlashes(dir);
+        s.drives[UpperChar(letter)] = TrimSlashes(dir);
     if (s.drives.empty())
         s.drives['Z'] = "/";
     s.currentDirs.clear();
@@ -171,14 +165,14 @@ const DriveTable& CurrentDriveTable()
 std::string DriveHostDirectory(char letter)
 {
     EnsureInitialised();
-    const auto it = State().drives.find(Upper(letter));
+    const auto it = State().drives.find(UpperChar(letter));
     return it == State().drives.end() ? std::string() : it->second;
 }
 
 std::string CurrentDirectoryOf(char drive)
 {
     EnsureInitialised();
-    drive = Upper(drive);
+    drive = UpperChar(drive);
     const auto it = State().currentDirs.find(drive);
     if (it != State().currentDirs.end())
         return it->second;
@@ -204,7 +198,7 @@ std::string FullWindowsPath(const std::string& path)
     std::string rest = path;
     bool rooted = false;
     if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
-        drive = Upper(path[0]);
+        drive = UpperChar(path[0]);
         rest = path.substr(2);
     }
     if (!rest.empty() && (rest[0] == '\\' || rest[0] == '/'))
@@ -278,7 +272,7 @@ std::string WindowsFromHost(const std::string& hostPath)
 void ChangeDrive(char letter)
 {
     EnsureInitialised();
-    letter = Upper(letter);
+    letter = UpperChar(letter);
     const std::string root = DriveHostDirectory(letter);
     if (root.empty() || !IsHostDirectory(root))
         RaiseError(ErrDeviceUnavailable, std::string(1, letter) + ":");

@@ -8,10 +8,10 @@
 #include "PlayerFiles.h"
 #include "PlayerTemplate.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 #include "WinPath.h"
 #include "WizardSettings.h"
 
-#include <cctype>
 #include <cstdint>
 #include <vector>
 
@@ -27,19 +27,12 @@ void Attempt(Statement statement)
     }
 }
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 bool SamePath(const std::string& a, const std::string& b)
 {
     try {
-        return Upper(FullWindowsPath(a)) == Upper(FullWindowsPath(b));
+        return UpperCase(FullWindowsPath(a)) == UpperCase(FullWindowsPath(b));
     } catch (const std::exception&) {
-        return Upper(a) == Upper(b);
+        return UpperCase(a) == UpperCase(b);
     }
 }
 
@@ -80,7 +73,7 @@ void WriteProjectFile(const WizardSettings& s)
     });
     std::string out;
     for (const std::string& line : lines) {
-        if (Upper(line.substr(0, 9)) == "EXENAME32")
+        if (UpperCase(line.substr(0, 9)) == "EXENAME32")
             out += std::string(kExeNameKey) + "\"" + AnsiFromUtf8(s.PlayerExe) + "\"";
         else
             out += line;

@@ -1,9 +1,7 @@
 #include "AddContent.h"
 
 #include "ProjectDatabase.h"
-
-#include <algorithm>
-#include <cctype>
+#include "TextCase.h"
 
 namespace {
 
@@ -11,9 +9,7 @@ namespace {
 // shorter than four characters is compared whole, and so never matches.
 bool IsMciFile(const std::string& fileName)
 {
-    std::string ending = fileName.size() < 4 ? fileName : fileName.substr(fileName.size() - 4);
-    std::transform(ending.begin(), ending.end(), ending.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    const std::string ending = UpperCase(fileName.size() < 4 ? fileName : fileName.substr(fileName.size() - 4));
     return ending == ".AVI" || ending == ".WAV";
 }
 

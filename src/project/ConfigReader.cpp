@@ -3,19 +3,11 @@
 #include "CodePage.h"
 #include "FileOps.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 
 #include <utility>
 
 namespace {
-
-std::string_view TrimSpaces(std::string_view text)
-{
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    return text;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -136,7 +128,7 @@ std::string ConfigReader::ReadConfigValue(std::string_view what)
     const size_t equals = value.find('=');
     if (equals != std::string_view::npos)
         value.remove_prefix(equals + 1);
-    return std::string(TrimSpaces(value));
+    return TrimSpaces(value);
 }
 
 std::int64_t ConfigWholeNumber(std::string_view value)

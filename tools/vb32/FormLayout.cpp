@@ -1,23 +1,15 @@
 #include "FormLayout.h"
 
 #include "CodePage.h"
+#include "TextCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <cctype>
-
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool Is(const FormBlock& b, const char* className) { return Upper(b.className) == Upper(className); }
+bool Is(const FormBlock& b, const char* className) { return UpperCase(b.className) == UpperCase(className); }
 
 QString Q(const std::string& ansi) { return QString::fromStdString(Utf8FromAnsi(ansi)); }
 
@@ -31,7 +23,7 @@ std::optional<std::string> Value(const CheckedForm& form, int block, const char*
     if (const std::optional<std::string> text = UnquoteFormString(line->value))
         return text;
     if (const std::optional<SideFileReference> ref = ParseSideFileReference(line->value); ref && ref->isText) {
-        const auto side = form.sideFiles.find(Upper(ref->fileName));
+        const auto side = form.sideFiles.find(UpperCase(ref->fileName));
         if (side != form.sideFiles.end())
             if (std::optional<std::string> text = ReadSideRecord(side->second, ref->offset))
                 return text;
@@ -141,17 +133,10 @@ void CheckValues(const std::string& fileName, const FormDocument& doc, std::vect
         if (line.kind != FormLineKind::Property)
             continue;
         const std::size_t eq = line.text.find('=');
-        std::size_t v = eq + 1;
-        while (v < line.text.size() && (line.text[v] == ' ' || line.text[v] == '\t'))
-            ++v;
-        std::string value = line.text.substr(v);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.pop_back();
+        const std::string value = TrimBlanks(line.text.substr(eq + 1));
         if (!IsFormLiteral(value))
         {
-            std::string name = line.text.substr(0, eq);
-            name.erase(0, name.find_first_not_of(" \t"));
-            name.erase(name.find_last_not_of(" \t") + 1);
+            const std::string name = TrimBlanks(line.text.substr(0, eq));
             findings.push_back({fileName, n + 1, "invalid property value: " + Utf8FromAnsi(name) + " = " + Utf8FromAnsi(value)});
         }
     }
@@ -177,15 +162,11 @@ std::optional<CheckedForm> CheckForm(const std::string& fileName, const std::str
         if (line.kind != FormLineKind::Property)
             continue;
         const std::size_t eq = line.text.find('=');
-        std::string value = line.text.substr(eq + 1);
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-            value.erase(0, 1);
-        while (!value.empty() && (value.back() == ' ' || value.back() == '\t'))
-            value.pop_back();
+        const std::string value = TrimBlanks(line.text.substr(eq + 1));
         const std::optional<SideFileReference> ref = ParseSideFileReference(value);
         if (!ref)
             continue;
-        const std::string key = Upper(ref->fileName);
+        const std::string key = UpperCase(ref->fileName);
         if (!form.sideFiles.count(key)) {
             std::optional<std::string> side = readSide(Utf8FromAnsi(ref->fileName));
             if (!side) {

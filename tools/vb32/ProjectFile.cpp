@@ -1,28 +1,11 @@
 #include "ProjectFile.h"
 
 #include "CodePage.h"
+#include "TextCase.h"
 
 #include <cctype>
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string Unquoted(const std::string& v)
 {
@@ -35,7 +18,7 @@ std::string Unquoted(const std::string& v)
 std::string FileOfEntry(const std::string& v)
 {
     const std::size_t semi = v.find(';');
-    return Trim(semi == std::string::npos ? v : v.substr(semi + 1));
+    return TrimBlanks(semi == std::string::npos ? v : v.substr(semi + 1));
 }
 
 bool IsKey(const std::string& key)
@@ -69,7 +52,7 @@ PlayerProject ReadProjectFile(const std::string& bytes, const std::string& fileN
         ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        const std::string trimmed = Trim(line);
+        const std::string trimmed = TrimBlanks(line);
         if (trimmed.empty() || (trimmed.front() == '[' && trimmed.back() == ']'))
             continue;
         const std::size_t eq = line.find('=');
@@ -78,8 +61,8 @@ PlayerProject ReadProjectFile(const std::string& bytes, const std::string& fileN
             findings.push_back({fileName, lineNumber, "unknown syntax: " + Utf8FromAnsi(trimmed)});
             continue;
         }
-        const std::string value = Utf8FromAnsi(Trim(line.substr(eq + 1)));
-        const std::string k = Upper(key);
+        const std::string value = Utf8FromAnsi(TrimBlanks(line.substr(eq + 1)));
+        const std::string k = UpperCase(key);
         if (k == "FORM")
             project.forms.push_back(value);
         else if (k == "MODULE" || k == "CLASS")

@@ -7,6 +7,7 @@
 #include "FileOps.h"
 #include "PathHelpers.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 #include "WinPath.h"
 
 #include <sys/stat.h>
@@ -18,14 +19,7 @@
 
 namespace {
 
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool EndsWithVbp(const std::string& path) { return path.size() >= 4 && Upper(path.substr(path.size() - 4)) == ".VBP"; }
+bool EndsWithVbp(const std::string& path) { return path.size() >= 4 && UpperCase(path.substr(path.size() - 4)) == ".VBP"; }
 
 std::string ProjectBase(const std::string& project)
 {
@@ -139,7 +133,7 @@ bool MakePlayer(const std::string& project, const std::string& runtimeHostPath, 
 
 int RunVb32(const std::vector<std::string>& arguments, const std::string& runtimeHostPath)
 {
-    if (arguments.size() != 2 || (Upper(arguments[0]) != "/MAKE" && Upper(arguments[0]) != "-MAKE") || arguments[1].empty()) {
+    if (arguments.size() != 2 || (UpperCase(arguments[0]) != "/MAKE" && UpperCase(arguments[0]) != "-MAKE") || arguments[1].empty()) {
         std::fprintf(stderr, "usage: vb32.exe /make \"<project without .VBP>\"\n");
         return 2;
     }

@@ -1,20 +1,7 @@
 #include "CursorImpl.h"
 
 #include "DaoErrors.h"
-
-#include <algorithm>
-#include <cctype>
-
-namespace {
-
-bool SameName(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-}  // namespace
+#include "TextCase.h"
 
 void RaiseNoCurrentRecord() { RaiseDaoError(ErrNoCurrentRecord, "No current record."); }
 
@@ -38,7 +25,7 @@ const std::string& CursorImpl::FieldName(int field) const
 int CursorImpl::FindField(const std::string& name) const
 {
     for (size_t i = 0; i < m_fields.size(); ++i)
-        if (SameName(m_fields[i].name, name))
+        if (EqualsNoCase(m_fields[i].name, name))
             return static_cast<int>(i);
     return -1;
 }

@@ -5,6 +5,7 @@
 #include "QueryCursor.h"
 #include "SqliteConnection.h"
 #include "TableCursor.h"
+#include "TextCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +19,7 @@ std::string FirstWord(const std::string& text)
         ++i;
     std::string word;
     while (i < text.size() && std::isalpha(static_cast<unsigned char>(text[i])))
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(text[i++])));
+        word += UpperChar(text[i++]);
     return word;
 }
 

@@ -1,5 +1,7 @@
 #include "JetSql.h"
 
+#include "TextCase.h"
+
 #include <cctype>
 #include <charconv>
 
@@ -8,14 +10,6 @@ namespace {
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || static_cast<unsigned char>(c) >= 0x80; }
 bool IsIdentChar(char c) { return IsIdentStart(c) || std::isdigit(static_cast<unsigned char>(c)); }
 bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-
-std::string Upper(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
 
 size_t SkipBlanks(std::string_view s, size_t i)
 {
@@ -31,7 +25,7 @@ std::string NextWord(std::string_view s, size_t i)
     size_t j = i;
     while (j < s.size() && IsIdentChar(s[j]))
         ++j;
-    return Upper(s.substr(i, j - i));
+    return UpperCase(s.substr(i, j - i));
 }
 
 const char* FunctionName(const std::string& upperWord)
@@ -195,7 +189,7 @@ private:
         while (j < m_s.size() && IsIdentChar(m_s[j]))
             ++j;
         const std::string_view word = m_s.substr(m_i, j - m_i);
-        const std::string upper = Upper(word);
+        const std::string upper = UpperCase(word);
         m_i = j;
         const size_t next = SkipBlanks(m_s, j);
         const bool call = next < m_s.size() && m_s[next] == '(';

@@ -1,17 +1,12 @@
 #include "QueryCursor.h"
 
 #include "DaoErrors.h"
+#include "TextCase.h"
 
 #include <algorithm>
 #include <cctype>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -29,7 +24,7 @@ struct SingleTableSelect {
 // parentheses can be looked for by position.
 std::string Skeleton(const std::string& text)
 {
-    std::string out = Upper(text);
+    std::string out = UpperCase(text);
     bool quoted = false;
     for (char& c : out) {
         if (c == '"') {
@@ -180,7 +175,7 @@ bool QueryCursor::OpenKeyset(const TranslatedSql& sql, const std::vector<Variant
         Statement fetch = m_connection->Prepare(m_fetchSql);
         for (int i = 0; i < fetch.ColumnCount(); ++i) {
             FieldDef field{fetch.ColumnName(i), KindOfDeclaredType(fetch.DeclaredType(i)), -1};
-            if (Upper(fetch.OriginTable(i)) == Upper(base->name))
+            if (UpperCase(fetch.OriginTable(i)) == UpperCase(base->name))
                 field.baseColumn = base->FindColumn(fetch.OriginColumn(i));
             m_fields.push_back(std::move(field));
         }

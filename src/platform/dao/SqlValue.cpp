@@ -1,18 +1,12 @@
 #include "SqlValue.h"
 
+#include "TextCase.h"
+
 #include <sqlite3.h>
 
-#include <algorithm>
-#include <cctype>
 #include <limits>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 bool Contains(const std::string& s, const char* part) { return s.find(part) != std::string::npos; }
 
@@ -49,7 +43,7 @@ std::string SqlValue::Text() const
 
 FieldKind KindOfDeclaredType(const std::string& declaredType)
 {
-    const std::string t = Upper(declaredType);
+    const std::string t = UpperCase(declaredType);
     if (t == "BOOLEAN" || t == "BOOL" || t == "BIT" || t == "YESNO" || t == "LOGICAL")
         return FieldKind::Boolean;
     if (t == "BYTE" || t == "TINYINT")

@@ -2,6 +2,7 @@
 
 #include "CursorImpl.h"
 #include "DaoErrors.h"
+#include "TextCase.h"
 #include "WinPath.h"
 
 #include <sqlite3.h>
@@ -12,12 +13,6 @@
 #include <charconv>
 
 namespace {
-
-std::string Upper(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return s;
-}
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -41,7 +36,7 @@ SqlValue DefaultFromSchema(const std::string& text)
         }
         return SqlValue{value};
     }
-    const std::string u = Upper(t);
+    const std::string u = UpperCase(t);
     if (u == "TRUE")
         return SqlValue{std::int64_t{1}};
     if (u == "FALSE")
@@ -140,9 +135,9 @@ void RaiseSqliteError(int code, const std::string& message, const std::string& p
 
 int TableInfo::FindColumn(const std::string& name) const
 {
-    const std::string u = Upper(name);
+    const std::string u = UpperCase(name);
     for (size_t i = 0; i < columns.size(); ++i)
-        if (Upper(columns[i].name) == u)
+        if (UpperCase(columns[i].name) == u)
             return static_cast<int>(i);
     return -1;
 }
@@ -305,7 +300,7 @@ std::int64_t Connection::LastInsertRowId() const { return m_db ? sqlite3_last_in
 std::shared_ptr<const TableInfo> Connection::Table(const std::string& name)
 {
     CheckOpen();
-    const std::string key = Upper(name);
+    const std::string key = UpperCase(name);
     if (auto it = m_tables.find(key); it != m_tables.end())
         return it->second;
 
@@ -317,7 +312,7 @@ std::shared_ptr<const TableInfo> Connection::Table(const std::string& name)
         if (!s.Step())
             RaiseDaoError(ErrTableNotFound, "Cannot find the table '" + name + "' in " + m_path + ".");
         info->name = s.Column(0).Text();
-        createSql = Upper(s.Column(1).Text());
+        createSql = UpperCase(s.Column(1).Text());
     }
     if (createSql.find("WITHOUT ROWID") != std::string::npos)
         RaiseDaoError(ErrEngine, "The table '" + name + "' has no row identifiers and cannot be opened.");
@@ -340,7 +335,7 @@ std::shared_ptr<const TableInfo> Connection::Table(const std::string& name)
             if (s.Column(4).Int() != 0) {
                 ++keyColumns;
                 keyColumn = static_cast<int>(info->columns.size());
-                keyType = Upper(declared);
+                keyType = UpperCase(declared);
             }
             info->columns.push_back(std::move(column));
         }
@@ -357,8 +352,8 @@ std::shared_ptr<const TableInfo> Connection::Table(const std::string& name)
 
 std::optional<IndexInfo> Connection::FindIndex(const TableInfo& table, const std::string& name)
 {
-    const std::string wanted = Upper(name);
-    const std::string qualified = Upper(table.name + "." + name);
+    const std::string wanted = UpperCase(name);
+    const std::string qualified = UpperCase(table.name + "." + name);
     // The lookups of the title build choose an index before nearly every seek.
     if (auto it = m_indexes.find(qualified); it != m_indexes.end())
         return it->second;
@@ -367,8 +362,8 @@ std::optional<IndexInfo> Connection::FindIndex(const TableInfo& table, const std
 
 std::optional<IndexInfo> Connection::LookUpIndex(const TableInfo& table, const std::string& name)
 {
-    const std::string wanted = Upper(name);
-    const std::string qualified = Upper(table.name + "." + name);
+    const std::string wanted = UpperCase(name);
+    const std::string qualified = UpperCase(table.name + "." + name);
     std::string found;
     std::string primaryKeyIndex;
     {
@@ -376,7 +371,7 @@ std::optional<IndexInfo> Connection::LookUpIndex(const TableInfo& table, const s
         s.Bind({SqlValue{table.name}});
         while (s.Step()) {
             const std::string indexName = s.Column(0).Text();
-            const std::string u = Upper(indexName);
+            const std::string u = UpperCase(indexName);
             if (u == qualified || (u == wanted && found.empty()))
                 found = indexName;
             if (s.Column(1).Text() == "pk")
@@ -420,7 +415,7 @@ std::int64_t Connection::ReserveCounter(const TableInfo& table)
         if (s.Step())
             highest = std::max(highest, s.Column(0).Int());
     }
-    std::int64_t& reserved = m_reserved[Upper(table.name)];
+    std::int64_t& reserved = m_reserved[UpperCase(table.name)];
     reserved = std::max(reserved, highest) + 1;
     return reserved;
 }

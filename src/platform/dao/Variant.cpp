@@ -1,8 +1,8 @@
 #include "Variant.h"
 
 #include "DaoErrors.h"
+#include "TextCase.h"
 
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -34,32 +34,10 @@ bool ReadDigits(std::string_view text, size_t& pos, size_t count, int& out)
     return true;
 }
 
-std::string Trimmed(std::string_view s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
-        --e;
-    return std::string(s.substr(b, e - b));
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-        if (std::tolower(x) != std::tolower(y))
-            return false;
-    }
-    return true;
-}
-
 // A text as a number: the whole text (blanks aside) must be one.
 std::optional<double> NumberFromText(const std::string& text)
 {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimBlanks(text);
     if (t.empty())
         return std::nullopt;
     double value = 0;
@@ -82,9 +60,9 @@ double NumericValue(const Variant& v)
     case VariantType::Date: RaiseDaoError(ErrTypeMismatch, "Type mismatch");
     case VariantType::String: {
         const std::string s = v.AsString();
-        if (EqualsIgnoringCase(Trimmed(s), "True"))
+        if (EqualsNoCase(TrimBlanks(s), "True"))
             return -1;
-        if (EqualsIgnoringCase(Trimmed(s), "False"))
+        if (EqualsNoCase(TrimBlanks(s), "False"))
             return 0;
         if (auto n = NumberFromText(s))
             return *n;
@@ -122,7 +100,7 @@ std::string DateTime::ToText() const
 
 std::optional<DateTime> DateTime::FromText(std::string_view text)
 {
-    const std::string t = Trimmed(text);
+    const std::string t = TrimBlanks(text);
     const std::string_view s = t;
     DateTime d{};
     size_t pos = 0;

@@ -1,5 +1,7 @@
 #include "FormFile.h"
 
+#include "TextCase.h"
+
 #include <cctype>
 #include <cstdio>
 
@@ -11,29 +13,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
-
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && IsBlank(s[b]))
-        ++b;
-    while (e > b && IsBlank(s[e - 1]))
-        --e;
-    return s.substr(b, e - b);
-}
 
 std::string LeadingBlanks(const std::string& s)
 {
@@ -200,7 +179,7 @@ bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
     std::vector<Open> stack;
     for (std::size_t n = first; n < doc.lines.size(); ++n) {
         FormLine& line = doc.lines[n];
-        const std::string trimmed = Trim(line.text);
+        const std::string trimmed = TrimBlanks(line.text);
         if (trimmed.empty()) {
             line.kind = FormLineKind::Blank;
             continue;
@@ -411,7 +390,7 @@ bool IsNumberLiteral(const std::string& v)
 
 bool IsHexLiteral(const std::string& v)
 {
-    if (v.size() < 3 || v[0] != '&' || Upper(v[1]) != 'H')
+    if (v.size() < 3 || v[0] != '&' || UpperChar(v[1]) != 'H')
         return false;
     std::size_t i = 2;
     while (i < v.size() && IsHexDigit(v[i]))
@@ -474,7 +453,7 @@ std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseErr
     bool sawVersion = false;
     for (std::size_t n = 0; n < doc.lines.size(); ++n) {
         FormLine& line = doc.lines[n];
-        const std::string trimmed = Trim(line.text);
+        const std::string trimmed = TrimBlanks(line.text);
         if (trimmed.empty()) {
             line.kind = FormLineKind::Blank;
             continue;
@@ -545,7 +524,7 @@ int FindFormBlock(const FormDocument& doc, const std::string& className, const s
         if (!index)
             return static_cast<int>(i);
         const std::optional<FormPropertyLine> prop = FindFormProperty(doc, static_cast<int>(i), "Index");
-        if (prop && Trim(prop->value) == std::to_string(*index))
+        if (prop && TrimBlanks(prop->value) == std::to_string(*index))
             return static_cast<int>(i);
     }
     return -1;
@@ -644,7 +623,7 @@ std::optional<SideFileReference> ParseSideFileReference(const std::string& value
     for (; i < value.size(); ++i) {
         if (!IsHexDigit(value[i]))
             return std::nullopt;
-        const char c = Upper(value[i]);
+        const char c = UpperChar(value[i]);
         offset = offset * 16 + static_cast<std::uint32_t>(IsDigit(c) ? c - '0' : c - 'A' + 10);
     }
     ref.fileName = *name;

@@ -8,9 +8,9 @@
 #include "FileOps.h"
 #include "PathHelpers.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 #include "WinPath.h"
 
-#include <cctype>
 #include <map>
 
 namespace {
@@ -48,16 +48,6 @@ FormState& State()
 
 // Everything the routines refuse travels as a RuntimeError to the C boundary.
 [[noreturn]] void Refuse(int number, const std::string& text) { throw RuntimeError(number, text); }
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 void Require(const char* s, const char* what)
 {
@@ -117,7 +107,7 @@ std::string ValueOf(OpenForm& form, const std::string& written)
         return written;
     std::optional<std::string> text;
     const std::string shown = Utf8FromAnsi(ref->fileName);
-    if (SameNameIgnoringCase(ref->fileName, form.sideName)) {
+    if (EqualsNoCase(ref->fileName, form.sideName)) {
         // Records appended since FormOpen are only in memory until FormClose.
         LoadSide(form);
         text = ReadSideRecord(form.sideBytes, ref->offset);

@@ -3,6 +3,7 @@
 
 #include "CodePage.h"
 #include "RuntimeError.h"
+#include "TextCase.h"
 #include "WinPath.h"
 
 #include <dlfcn.h>
@@ -14,24 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b])))
-        ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1])))
-        --e;
-    return s.substr(b, e - b);
-}
-
-std::string Upper(std::string s)
-{
-    for (char& c : s)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string HostParent(const std::string& host)
 {
@@ -69,18 +52,18 @@ std::string RegistrationFileHost()
 std::optional<std::string> LookUpRegisteredProgram(const std::string& fileText, const std::string& fileDirectory,
                                                    const std::string& program)
 {
-    const std::string wanted = Upper(Trim(program));
+    const std::string wanted = UpperCase(TrimWhitespace(program));
     if (wanted.empty())
         return std::nullopt;
     std::istringstream in(fileText);
     for (std::string line; std::getline(in, line);) {
-        line = Trim(line);
+        line = TrimWhitespace(line);
         if (line.empty() || line[0] == ';' || line[0] == '#' || line[0] == '[')
             continue;
         const std::size_t eq = line.find('=');
-        if (eq == std::string::npos || Upper(Trim(line.substr(0, eq))) != wanted)
+        if (eq == std::string::npos || UpperCase(TrimWhitespace(line.substr(0, eq))) != wanted)
             continue;
-        std::string path = Trim(line.substr(eq + 1));
+        std::string path = TrimWhitespace(line.substr(eq + 1));
         if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
             path = path.substr(1, path.size() - 2);
         if (path.empty())

@@ -2,6 +2,7 @@
 
 #include "CodePage.h"
 #include "RtfCodePage.h"
+#include "TextCase.h"
 
 #include <algorithm>
 #include <climits>
@@ -146,14 +147,6 @@ std::size_t Utf8SequenceLength(std::string_view text, char32_t& cp)
     if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
         return 0;
     return n;
-}
-
-std::string TrimmedName(const std::string& name)
-{
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::string();
-    return name.substr(first, name.find_last_not_of(' ') - first + 1);
 }
 
 bool IsHex(char c)
@@ -543,7 +536,7 @@ std::string Reader::DefaultFontName()
 {
     if (!m_defaultNameKnown) {
         const auto it = m_fonts.find(m_deff);
-        m_defaultName = it == m_fonts.end() ? std::string() : TrimmedName(it->second.Name);
+        m_defaultName = it == m_fonts.end() ? std::string() : TrimSpaces(it->second.Name);
         m_defaultNameKnown = true;
     }
     return m_defaultName;
@@ -556,8 +549,8 @@ const RtfCharFormat& Reader::Effective()
         m_effective = s.Char;
         m_effective.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
-        if (it != m_fonts.end() && TrimmedName(it->second.Name) != DefaultFontName())
-            m_effective.FontFamily = TrimmedName(it->second.Name);
+        if (it != m_fonts.end() && TrimSpaces(it->second.Name) != DefaultFontName())
+            m_effective.FontFamily = TrimSpaces(it->second.Name);
         m_effective.Color.reset();
         if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
             m_effective.Color = m_colors[s.ColorIndex];

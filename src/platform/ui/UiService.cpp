@@ -1,8 +1,7 @@
 #include "UiService.h"
 
 #include "ScriptedUi.h"
-
-#include <cctype>
+#include "TextCase.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ bool WildMatch(const char* pat, const char* s)
         }
         if (!*s)
             return false;
-        if (*pat != '?' && std::toupper(static_cast<unsigned char>(*pat)) != std::toupper(static_cast<unsigned char>(*s)))
+        if (*pat != '?' && UpperChar(*pat) != UpperChar(*s))
             return false;
     }
     return *s == 0;
