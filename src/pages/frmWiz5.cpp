@@ -76,9 +76,15 @@ void frmWiz5::closeEvent(QCloseEvent* event)
 
 void frmWiz5::SetButtonsEnabled(bool enabled)
 {
+    // Disabling the focused button leaves the page without focus; the
+    // keyboard goes back where it was when the buttons come back.
+    if (!enabled)
+        m_focusBeforeFinish = focusWidget();
     backButton()->setEnabled(enabled);
     nextButton()->setEnabled(enabled);
     cancelButton()->setEnabled(enabled);
+    if (enabled && m_focusBeforeFinish)
+        m_focusBeforeFinish->setFocus();
 }
 
 void frmWiz5::Finish()

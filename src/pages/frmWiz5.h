@@ -1,6 +1,8 @@
 #pragma once
 #include "StepPage.h"
 
+#include <QPointer>
+
 // Step 5: building the title player.
 class frmWiz5 : public StepPage {
     Q_OBJECT
@@ -20,4 +22,5 @@ private:
     void SetButtonsEnabled(bool enabled);
 
     bool m_finishing = false;
+    QPointer<QWidget> m_focusBeforeFinish;
 };

@@ -227,6 +227,29 @@ private slots:
         QCOMPARE(OnlyPage(), page);
     }
 
+    void aFinishThatFailsGivesTheKeyboardBackToFinish()
+    {
+        // No player compiler registered: Finish tells the user and stays.
+        QTemporaryDir registryDir;
+        const QString registry = registryDir.filePath("empty.reg");
+        QFile(registry).open(QIODevice::WriteOnly);
+        qputenv("PANDREL_REGISTRY", registry.toLocal8Bit());
+        Settings().TitleFile = "E:\\Titles\\Shop.PXA";
+        QWidget* page = ShowPage(PageId::Wiz5);
+        page->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(page));
+        auto* finish = page->findChild<QPushButton*>("btnFinish");
+        QCOMPARE(QApplication::focusWidget(), finish);
+        QTest::keyClick(finish, Qt::Key_Return);
+        qunsetenv("PANDREL_REGISTRY");
+        QCOMPARE(m_ui->messages().size(), size_t(1));
+        QCOMPARE(OnlyPage(), page);
+        // The buttons were disabled while it ran; Enter and Space work on Finish again.
+        QCOMPARE(QApplication::focusWidget(), finish);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(m_ui->messages().size(), size_t(2));
+    }
+
     void closingTheTitleNameDialogKeepsTheWelcomePage()
     {
         QWidget* start = ShowPage(PageId::Start);
