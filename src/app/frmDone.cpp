@@ -45,6 +45,8 @@ QPushButton* AddButton(QWidget* page, const char* name, const char* caption, dou
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), page);
     button->setObjectName(name);
+    // No default button: Enter must not end the wizard by pressing "Exit".
+    button->setAutoDefault(false);
     PlaceTwips(button, left, 4590, width, 375);
     return button;
 }

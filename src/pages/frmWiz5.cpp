@@ -98,7 +98,7 @@ void frmWiz5::Finish()
     bool done = false;
     try {
         done = BuildPlayerAndProject();
-    } catch (const RuntimeError& e) {
+    } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }
     Ui().SetBusyCursor(false);

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -230,6 +231,9 @@ void WizardRoadsTest::newTitleRoad()
     QVERIFY(QString::fromStdString(Settings().OrderInstructions).contains("\\b"));
 
     // Step 5: Finish, then the completion screen.
+    QCOMPARE(Control<QLabel>(Window("frmWiz5"), "lblExplanation")->text(),
+             QString("The title player is the Visual Basic application with which end users view your title's "
+                     "contents.  It contains the menus and buttons that you chose earlier in the wizard."));
     m_ui->clear();
     NEXT("frmWiz5", "btnFinish");
     QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
@@ -264,6 +268,26 @@ void WizardRoadsTest::newTitleRoad()
     QVERIFY(instructions.contains("GOTTA HAVE IT"));
 
     QCOMPARE(m_ui->busyChanges(), (std::vector<bool>{true, false}));
+    QWidget* done = Window("frmDone");
+    QCOMPARE(done->windowTitle(), QString("Wizard Complete"));
+    QCOMPARE(Control<QLabel>(done, "lblCongratulations")->text(), QString("Congratulations"));
+    QCOMPARE(Control<QLabel>(done, "Label1")->text(),
+             QString("You now have a working title player, but only one or two pages.  The next step in creating your "
+                     "title is to add the content and the connections between pages.  This process will take anywhere "
+                     "from hours to weeks, depending on the size of your title and whether or not all the content has "
+                     "been prepared.  You will use Pandrel Author's Title Manager to work with your content."));
+    QCOMPARE(Control<QLabel>(done, "Label2")->text(),
+             QString("You can rerun the wizard to make changes in the user interface at any time, simply  by choosing "
+                     "Wizard from the opening screen of the Title Manager."));
+    QCOMPARE(Control<QLabel>(done, "Label3")->text(),
+             QString("You can make more substantial changes in the user interface with Visual Basic.  For example, you "
+                     "can add custom menu functions or buttons, change the size of the panes, or change the color "
+                     "scheme. For more information, see \"Customizing the Title Player\" in the documentation."));
+    QCOMPARE(Control<QPushButton>(done, "Command3")->text(), QString("Exit"));
+    QCOMPARE(Control<QPushButton>(done, "Command1")->text(), QString("See the Finished Title"));
+    QCOMPARE(Control<QPushButton>(done, "Command2")->text(), QString("Start Title Manager"));
+    QTest::keyClick(done, Qt::Key_Return);  // no default button: Enter ends nothing
+    QVERIFY(!m_ended);
 
     // "See the Finished Title" cannot build yet: it says so and the screen stays.
     CLICK(Window("frmDone"), QPushButton, "Command1");
