@@ -4,6 +4,7 @@
 #include "SqliteConnection.h"
 
 #include <algorithm>
+#include <exception>
 
 Workspace& DefaultWorkspace()
 {
@@ -64,11 +65,22 @@ void Workspace::Rollback()
     if (m_depth == 0)
         RaiseDaoError(ErrNoTransaction, "You tried to commit or roll back without first beginning a transaction.");
     const std::string back = "ROLLBACK TO trans" + std::to_string(m_depth) + "; RELEASE trans" + std::to_string(m_depth);
+    // The engine may already have ended a transaction itself (a full disk, an
+    // I/O error), and then refuses the rollback. The level ends all the same,
+    // or later transactions would leave newly opened databases outside them.
+    std::exception_ptr failure;
     for (const auto& c : OpenConnections()) {
         if (c->TransactionDepth() != m_depth)
             continue;
-        c->Run(m_depth == 1 ? "ROLLBACK" : back.c_str());
+        try {
+            c->Run(m_depth == 1 ? "ROLLBACK" : back.c_str());
+        } catch (const RuntimeError&) {
+            if (!failure)
+                failure = std::current_exception();
+        }
         c->SetTransactionDepth(m_depth - 1);
     }
     --m_depth;
+    if (failure)
+        std::rethrow_exception(failure);
 }

@@ -21,7 +21,8 @@ public:
 
     // Transactions over every database open in the workspace; they nest.
     // Record sets stay open across them and see the rows as the transaction
-    // leaves them. CommitTrans and Rollback raise 3034 without BeginTrans.
+    // leaves them. CommitTrans and Rollback raise 3034 without BeginTrans. A
+    // Rollback that the engine refuses raises its error but ends the level.
     void BeginTrans();
     void CommitTrans();
     void Rollback();

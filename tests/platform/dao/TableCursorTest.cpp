@@ -294,3 +294,23 @@ TEST_F(TableCursor, TransactionsCoverEveryCursor)
     ErrorOf([&] { ws.CommitTrans(); }, ErrNoTransaction);
     ErrorOf([&] { ws.Rollback(); }, ErrNoTransaction);
 }
+
+// The engine may end a transaction itself (a full disk, an I/O error); a
+// Rollback that then fails must still leave the workspace outside it, so
+// that the next transaction covers the databases opened after it.
+TEST_F(TableCursor, ARollbackThatFailsStillEndsTheTransaction)
+{
+    Workspace& ws = DefaultWorkspace();
+    ws.BeginTrans();
+    db->Execute("ROLLBACK");  // the engine gave the transaction up on its own
+    ErrorOf([&] { ws.Rollback(); }, ErrEngine);
+    EXPECT_EQ(ws.TransactionDepth(), 0);
+
+    db->Close();
+    db = ws.OpenDatabase(kPath);
+    ws.BeginTrans();
+    AddTopicRow("Undone", "u");
+    ws.Rollback();
+    Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
+    EXPECT_EQ(topics.RecordCount(), 0);
+}
