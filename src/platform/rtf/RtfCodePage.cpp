@@ -52,6 +52,18 @@ bool IsLeadByte(int codePage, unsigned char b)
     }
 }
 
+bool IsTrailByte(int codePage, unsigned char b)
+{
+    switch (codePage) {
+    case 932: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+    case 936: return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+    case 949: return (b >= 0x41 && b <= 0x5A) || (b >= 0x61 && b <= 0x7A) || (b >= 0x81 && b <= 0xFE);
+    case 950: return (b >= 0x40 && b <= 0x7E) || (b >= 0xA1 && b <= 0xFE);
+    case 1361: return (b >= 0x31 && b <= 0x7E) || (b >= 0x81 && b <= 0xFE);
+    default: return false;
+    }
+}
+
 namespace {
 
 // The host's name for a Windows code page, as the converter knows it.
@@ -127,7 +139,8 @@ void AppendCodePageChar(std::string& out, int codePage, int lead, int trail)
     }
     if (trail >= 0) {
         const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-        AppendUtf8(out, DecodeBytes(*decoder, pair, 2));
+        const char32_t cp = DecodeBytes(*decoder, pair, 2);
+        AppendUtf8(out, cp < 0x20 ? char32_t(0xFFFD) : cp);   // some converters substitute U+001A
         return;
     }
     auto table = d.SingleByteTables.find(codePage);

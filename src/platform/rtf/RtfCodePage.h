@@ -11,8 +11,10 @@ int CodePageOfCharset(int charset);
 bool IsDoubleByteCodePage(int codePage);
 // True when byte starts a two-byte character in that double-byte code page.
 bool IsLeadByte(int codePage, unsigned char byte);
+// True when byte can follow a lead byte in that double-byte code page.
+bool IsTrailByte(int codePage, unsigned char byte);
 // Appends the UTF-8 form of one character given as one byte (single-byte code
 // pages) or as a lead and trail byte (double-byte ones; trail < 0 for a single
 // byte). Code pages this host cannot map are read as Windows-1252; bytes the
-// code page leaves undefined give U+FFFD.
+// code page leaves undefined, and pairs that name no character, give U+FFFD.
 void AppendCodePageChar(std::string& out, int codePage, int lead, int trail = -1);

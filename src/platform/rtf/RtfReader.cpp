@@ -507,6 +507,12 @@ void Reader::TextByte(unsigned char b, bool escaped)
     }
     const int cp = CurrentCodePage();
     std::string piece;
+    if (m_leadByte >= 0 && !IsTrailByte(cp, b)) {
+        // A lead byte that this byte cannot follow is no character; the byte
+        // is read on its own.
+        m_leadByte = -1;
+        AppendText("\xEF\xBF\xBD");
+    }
     if (m_leadByte < 0 && b < 0x20) {
         if (b == '\t')
             TextCodePoint('\t');

@@ -216,6 +216,22 @@ TEST(RtfReader, CodePagesOfDocumentAndFonts)
     EXPECT_EQ(DocumentText(ReadRtf("{\\rtf1\\ansi \\'80\\'9f}")), "\xE2\x82\xAC\xC5\xB8") << "1252 without \\ansicpg";
 }
 
+TEST(RtfReader, DoubleByteCodePagesPairALeadByteWithTheNext)
+{
+    // Shift JIS: a pair of escapes, an escape with a raw trail, a trail that is a backslash.
+    EXPECT_EQ(DocumentText(ReadRtf("{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0\\'83e\\'83\\\\}")),
+              "\xE3\x81\x82\xE3\x83\x86\xE3\x82\xBD");
+    EXPECT_EQ(DocumentText(ReadRtf("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f1\\fcharset134 SimSun;}}\\f1\\'c4\\'e3}")),
+              "\xE4\xBD\xA0") << "GBK through the font's charset";
+    // A lead byte whose next byte cannot follow it is no character: the next
+    // byte is read on its own, and no control character reaches the text.
+    const char* broken[] = {"{\\rtf1\\ansi\\ansicpg932 a\\'81 b\\'81;c}",
+                            "{\\rtf1\\ansi\\ansicpg936 a\\'81 b\\'81;c}",
+                            "{\\rtf1\\ansi\\ansicpg950 a\\'81 b\\'81;c}"};
+    for (const char* rtf : broken)
+        EXPECT_EQ(DocumentText(ReadRtf(rtf)), "a\xEF\xBF\xBD b\xEF\xBF\xBD;c") << rtf;
+}
+
 TEST(RtfReader, RawBytesAreCodePageOrUtf8AsAsked)
 {
     const std::string rtf = "{\\rtf1\\ansi caf\xC3\xA9 \xE9}";
