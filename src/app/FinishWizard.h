@@ -13,5 +13,3 @@ bool BuildPlayerAndProject();
 // when the Title Manager cannot be started.
 bool StartTitleManager();
 
-// The caption of the wizard's own messages.
-inline constexpr const char* kWizardCaption = "Catalog Wizard";

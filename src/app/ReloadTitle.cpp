@@ -35,7 +35,7 @@ std::string ReasonOf(const RuntimeError& e)
 
 void RefuseUnreadableTitle(const std::string& titleFile, const std::string& reason)
 {
-    MsgBox("The title " + titleFile + " cannot be opened: " + reason, "Catalog Wizard", MsgButtons::OK,
+    MsgBox("The title " + titleFile + " cannot be opened: " + reason, kWizardCaption, MsgButtons::OK,
            MsgIcon::Exclamation);
     EndProgram(1);
 }

@@ -3,12 +3,14 @@
 // itself on the wizard's centre point when it loads and is deleted when it
 // closes. Built on QDialog so that Enter presses the default button; Escape
 // does nothing on a page.
+#include "WizardSettings.h"
+
 #include <QDialog>
 
 class WizardPage : public QDialog {
     Q_OBJECT
 protected:
-    explicit WizardPage(const char* objectName, const char* caption = "Catalog Wizard", double widthTwips = 8130,
+    explicit WizardPage(const char* objectName, const char* caption = kWizardCaption, double widthTwips = 8130,
                         double heightTwips = 5130);
     void keyPressEvent(QKeyEvent* event) override;
 };

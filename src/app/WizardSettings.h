@@ -47,6 +47,8 @@ WizardSettings& Settings();
 // The wizard's program name, stored in and checked against a title's Wizard Info.
 inline constexpr const char* kWizardProgramName = "Tremlis";
 inline constexpr const char* kWizardName = "Catalog";
+// The caption of the wizard's pages and of its own messages.
+inline constexpr const char* kWizardCaption = "Catalog Wizard";
 
 // The ten sample lines of a new title's ordering instructions, joined by CR LF.
 std::string SampleOrderInstructions();

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kCaption = "Catalog Wizard";
-
 // The ordering instructions topic, replaced at every Finish.
 constexpr const char* kInstructionsName = "INSTRUCTIONS";
 constexpr const char* kInstructionsContext = "Instructions";
@@ -243,7 +241,7 @@ void ReportFailure(const std::string& why)
         CloseProgress();
     MsgBox("The project " + Settings().TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
                " Nothing of the wizard's results was kept in the project.",
-           kCaption, MsgButtons::OK, MsgIcon::Exclamation);
+           kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 // Gives up on the transaction and the open project, so that another Finish
