@@ -1,8 +1,8 @@
-#include "CenterForm.h"
+#include "app/CenterForm.h"
 
-#include "FormPlacement.h"
-#include "Twips.h"
-#include "WizardSettings.h"
+#include "platform/widgets/FormPlacement.h"
+#include "platform/ui/Twips.h"
+#include "settings/WizardSettings.h"
 
 #include <QWidget>
 

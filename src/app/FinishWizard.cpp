@@ -1,13 +1,13 @@
-#include "FinishWizard.h"
+#include "app/FinishWizard.h"
 
-#include "CompilePlayer.h"
-#include "GeneratePlayer.h"
-#include "PathHelpers.h"
-#include "Process.h"
-#include "RuntimeError.h"
-#include "SaveWizardResults.h"
-#include "UiService.h"
-#include "WizardSettings.h"
+#include "player/CompilePlayer.h"
+#include "player/GeneratePlayer.h"
+#include "platform/PathHelpers.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "project/SaveWizardResults.h"
+#include "platform/ui/UiService.h"
+#include "settings/WizardSettings.h"
 
 bool BuildPlayerAndProject()
 {

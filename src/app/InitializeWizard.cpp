@@ -1,12 +1,12 @@
-#include "InitializeWizard.h"
+#include "app/InitializeWizard.h"
 
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "TitlePaths.h"
-#include "Twips.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
-#include "qbyutil.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "settings/TitlePaths.h"
+#include "platform/ui/Twips.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
+#include "platform/qbyutil/qbyutil.h"
 
 bool InitializeWizard()
 {

@@ -1,6 +1,6 @@
-#include "PageRegistry.h"
+#include "app/PageRegistry.h"
 
-#include "frmStart.h"
+#include "app/frmStart.h"
 
 #include <map>
 

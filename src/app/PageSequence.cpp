@@ -1,8 +1,8 @@
-#include "PageSequence.h"
+#include "app/PageSequence.h"
 
-#include "CenterForm.h"
-#include "WizardSettings.h"
-#include "frmExit.h"
+#include "app/CenterForm.h"
+#include "settings/WizardSettings.h"
+#include "app/frmExit.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 // Moving between the wizard's pages. Every page opens centred on the centre
 // of the page left before it (CenterX, CenterY); pages are built afresh on
 // each visit and the page left is closed, so exactly one page is open.
-#include "PageRegistry.h"
+#include "app/PageRegistry.h"
 
 #include <functional>
 

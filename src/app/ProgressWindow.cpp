@@ -1,6 +1,6 @@
-#include "ProgressWindow.h"
+#include "app/ProgressWindow.h"
 
-#include "frmProgress.h"
+#include "app/frmProgress.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // The progress display of the running program: frmProgress, loaded by
 // OpenProgress and unloaded by CloseProgress (or by the operation itself).
-#include "Progress.h"
+#include "platform/ui/Progress.h"
 
 #include <QPointer>
 

@@ -1,11 +1,11 @@
-#include "InitializeWizard.h"
+#include "app/InitializeWizard.h"
 
-#include "Dao.h"
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "TextCase.h"
-#include "UiService.h"
-#include "WizardSettings.h"
+#include "platform/dao/Dao.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "platform/TextCase.h"
+#include "platform/ui/UiService.h"
+#include "settings/WizardSettings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "StepFrame.h"
+#include "app/StepFrame.h"
 
-#include "Twips.h"
-#include "WizardLook.h"
+#include "platform/ui/Twips.h"
+#include "app/WizardLook.h"
 
 #include <QFontMetrics>
 #include <QFrame>

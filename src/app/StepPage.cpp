@@ -1,7 +1,7 @@
-#include "StepPage.h"
+#include "app/StepPage.h"
 
-#include "PageSequence.h"
-#include "WizardLook.h"
+#include "app/PageSequence.h"
+#include "app/WizardLook.h"
 
 #include <QPushButton>
 

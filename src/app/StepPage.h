@@ -4,9 +4,9 @@
 // (or onto the page, between kStepContentTop and kStepContentBottom) and
 // fills them from WizardSettings in its constructor, which is the page's
 // Load. Values the page keeps only when it is left go into storeOnLeave().
-#include "PageRegistry.h"
-#include "StepFrame.h"
-#include "WizardPage.h"
+#include "app/PageRegistry.h"
+#include "app/StepFrame.h"
+#include "app/WizardPage.h"
 
 #include <optional>
 

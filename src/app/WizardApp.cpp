@@ -1,8 +1,8 @@
-#include "WizardApp.h"
+#include "app/WizardApp.h"
 
-#include "PageSequence.h"
-#include "ProgressWindow.h"
-#include "QtUi.h"
+#include "app/PageSequence.h"
+#include "app/ProgressWindow.h"
+#include "platform/widgets/QtUi.h"
 
 void InstallProgramServices()
 {

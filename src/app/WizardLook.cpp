@@ -1,6 +1,6 @@
-#include "WizardLook.h"
+#include "app/WizardLook.h"
 
-#include "Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QPalette>
 #include <QStringList>

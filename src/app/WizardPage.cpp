@@ -1,8 +1,8 @@
-#include "WizardPage.h"
+#include "app/WizardPage.h"
 
-#include "CenterForm.h"
-#include "FormPlacement.h"
-#include "WizardLook.h"
+#include "app/CenterForm.h"
+#include "platform/widgets/FormPlacement.h"
+#include "app/WizardLook.h"
 
 #include <QKeyEvent>
 

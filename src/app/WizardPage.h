@@ -3,7 +3,7 @@
 // itself on the wizard's centre point when it loads and is deleted when it
 // closes. Built on QDialog so that Enter presses the default button; Escape
 // does nothing on a page.
-#include "WizardSettings.h"
+#include "settings/WizardSettings.h"
 
 #include <QDialog>
 

@@ -1,12 +1,12 @@
-#include "frmDone.h"
+#include "app/frmDone.h"
 
-#include "FinishWizard.h"
-#include "ProgramInfo.h"
-#include "StepFrame.h"
-#include "UiService.h"
-#include "WinPath.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "app/FinishWizard.h"
+#include "platform/ProgramInfo.h"
+#include "app/StepFrame.h"
+#include "platform/ui/UiService.h"
+#include "platform/WinPath.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,5 +1,5 @@
 #pragma once
-#include "WizardPage.h"
+#include "app/WizardPage.h"
 
 class QPushButton;
 

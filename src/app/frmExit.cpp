@@ -1,10 +1,10 @@
-#include "frmExit.h"
+#include "app/frmExit.h"
 
-#include "CenterForm.h"
-#include "FormPlacement.h"
-#include "ProgramInfo.h"
-#include "UiService.h"
-#include "WizardLook.h"
+#include "app/CenterForm.h"
+#include "platform/widgets/FormPlacement.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/UiService.h"
+#include "app/WizardLook.h"
 
 #include <QLabel>
 #include <QPushButton>

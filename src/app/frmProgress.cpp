@@ -1,7 +1,7 @@
-#include "frmProgress.h"
+#include "app/frmProgress.h"
 
-#include "FormPlacement.h"
-#include "WizardLook.h"
+#include "platform/widgets/FormPlacement.h"
+#include "app/WizardLook.h"
 
 #include <QLabel>
 #include <QProgressBar>

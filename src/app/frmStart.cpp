@@ -1,9 +1,9 @@
-#include "frmStart.h"
+#include "app/frmStart.h"
 
-#include "CenterForm.h"
-#include "PageSequence.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "app/CenterForm.h"
+#include "app/PageSequence.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
-#include "StepFrame.h"
-#include "WizardPage.h"
+#include "app/StepFrame.h"
+#include "app/WizardPage.h"
 
 // The welcome page: what the wizard does and its five steps.
 class frmStart : public WizardPage {

@@ -1,6 +1,6 @@
-#include "PageControls.h"
+#include "pages/PageControls.h"
 
-#include "WizardLook.h"
+#include "app/WizardLook.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "PictureFile.h"
+#include "pages/PictureFile.h"
 
-#include "FileOps.h"
-#include "WinPath.h"
+#include "platform/FileOps.h"
+#include "platform/WinPath.h"
 
 #include <QImageReader>
 

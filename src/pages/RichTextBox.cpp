@@ -1,7 +1,7 @@
-#include "RichTextBox.h"
+#include "pages/RichTextBox.h"
 
-#include "RtfReader.h"
-#include "RtfTextDocument.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfTextDocument.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

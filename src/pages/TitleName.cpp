@@ -1,12 +1,12 @@
-#include "TitleName.h"
+#include "pages/TitleName.h"
 
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "RuntimeError.h"
-#include "TitlePaths.h"
-#include "UiService.h"
-#include "WizardSettings.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "platform/RuntimeError.h"
+#include "settings/TitlePaths.h"
+#include "platform/ui/UiService.h"
+#include "settings/WizardSettings.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "WizardPages.h"
+#include "pages/WizardPages.h"
 
-#include "PageRegistry.h"
-#include "frmTitleName.h"
-#include "frmWiz1.h"
-#include "frmWiz2.h"
-#include "frmWiz3.h"
-#include "frmWiz4.h"
-#include "frmWiz5.h"
+#include "app/PageRegistry.h"
+#include "pages/frmTitleName.h"
+#include "pages/frmWiz1.h"
+#include "pages/frmWiz2.h"
+#include "pages/frmWiz3.h"
+#include "pages/frmWiz4.h"
+#include "pages/frmWiz5.h"
 
 void RegisterWizardPages()
 {

@@ -1,12 +1,12 @@
-#include "frmTitleName.h"
+#include "pages/frmTitleName.h"
 
-#include "CenterForm.h"
-#include "FormPlacement.h"
-#include "PageSequence.h"
-#include "TitleName.h"
-#include "UiService.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "app/CenterForm.h"
+#include "platform/widgets/FormPlacement.h"
+#include "app/PageSequence.h"
+#include "pages/TitleName.h"
+#include "platform/ui/UiService.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "frmWiz1.h"
+#include "pages/frmWiz1.h"
 
-#include "FileOps.h"
-#include "PageControls.h"
-#include "PictureFile.h"
-#include "UiService.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "platform/FileOps.h"
+#include "pages/PageControls.h"
+#include "pages/PictureFile.h"
+#include "platform/ui/UiService.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
-#include "frmWiz2.h"
+#include "pages/frmWiz2.h"
 
-#include "PageControls.h"
-#include "UiService.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "pages/PageControls.h"
+#include "platform/ui/UiService.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

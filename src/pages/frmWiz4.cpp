@@ -1,9 +1,9 @@
-#include "frmWiz4.h"
+#include "pages/frmWiz4.h"
 
-#include "PageControls.h"
-#include "RichTextBox.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
+#include "pages/PageControls.h"
+#include "pages/RichTextBox.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
 
 #include <QLabel>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "StepPage.h"
+#include "app/StepPage.h"
 
 class RichTextBox;
 

@@ -1,14 +1,14 @@
-#include "frmWiz5.h"
+#include "pages/frmWiz5.h"
 
-#include "CenterForm.h"
-#include "FinishWizard.h"
-#include "ProgramInfo.h"
-#include "RuntimeError.h"
-#include "UiService.h"
-#include "WinPath.h"
-#include "WizardLook.h"
-#include "WizardSettings.h"
-#include "frmDone.h"
+#include "app/CenterForm.h"
+#include "app/FinishWizard.h"
+#include "platform/ProgramInfo.h"
+#include "platform/RuntimeError.h"
+#include "platform/ui/UiService.h"
+#include "platform/WinPath.h"
+#include "app/WizardLook.h"
+#include "settings/WizardSettings.h"
+#include "app/frmDone.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,7 +1,7 @@
-#include "FileOps.h"
+#include "platform/FileOps.h"
 
-#include "RuntimeError.h"
-#include "WinPath.h"
+#include "platform/RuntimeError.h"
+#include "platform/WinPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>

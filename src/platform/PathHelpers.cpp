@@ -1,7 +1,7 @@
-#include "PathHelpers.h"
+#include "platform/PathHelpers.h"
 
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 std::string FileNamePart(const std::string& path)
 {

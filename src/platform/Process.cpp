@@ -1,11 +1,11 @@
-#include "Process.h"
+#include "platform/Process.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "ProgramInfo.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/ProgramInfo.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <QCoreApplication>
 

@@ -1,7 +1,7 @@
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 
-#include "PathHelpers.h"
-#include "WinPath.h"
+#include "platform/PathHelpers.h"
+#include "platform/WinPath.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
-#include "StringFromPointer.h"
+#include "platform/StringFromPointer.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 std::string StringFromPointer(const char* address, std::int32_t length)
 {

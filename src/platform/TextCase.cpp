@@ -1,4 +1,4 @@
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
-#include "RuntimeError.h"
-#include "TextCase.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,9 +1,9 @@
-#include "ButtonBar.h"
+#include "player/ButtonBar.h"
 
-#include "FormEdits.h"
-#include "PlayerTemplate.h"
-#include "RuntimeError.h"
-#include "WizardSettings.h"
+#include "player/FormEdits.h"
+#include "player/PlayerTemplate.h"
+#include "platform/RuntimeError.h"
+#include "settings/WizardSettings.h"
 
 #include <cctype>
 #include <cmath>

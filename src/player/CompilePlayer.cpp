@@ -1,16 +1,16 @@
-#include "CompilePlayer.h"
+#include "player/CompilePlayer.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "PlayerTemplate.h"
-#include "Process.h"
-#include "RuntimeError.h"
-#include "StringFromPointer.h"
-#include "UiService.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
-#include "qbyutil.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "player/PlayerTemplate.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/StringFromPointer.h"
+#include "platform/ui/UiService.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
+#include "platform/qbyutil/qbyutil.h"
 
 #include <optional>
 

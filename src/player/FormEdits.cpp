@@ -1,9 +1,9 @@
-#include "FormEdits.h"
+#include "player/FormEdits.h"
 
-#include "CodePage.h"
-#include "RuntimeError.h"
-#include "StringFromPointer.h"
-#include "qbyutil.h"
+#include "platform/CodePage.h"
+#include "platform/RuntimeError.h"
+#include "platform/StringFromPointer.h"
+#include "platform/qbyutil/qbyutil.h"
 
 namespace {
 

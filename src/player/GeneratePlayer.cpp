@@ -1,16 +1,16 @@
-#include "GeneratePlayer.h"
+#include "player/GeneratePlayer.h"
 
-#include "ButtonBar.h"
-#include "CodePage.h"
-#include "FileOps.h"
-#include "FormEdits.h"
-#include "PathHelpers.h"
-#include "PlayerFiles.h"
-#include "PlayerTemplate.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
+#include "player/ButtonBar.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "player/FormEdits.h"
+#include "platform/PathHelpers.h"
+#include "player/PlayerFiles.h"
+#include "player/PlayerTemplate.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "PlayerFiles.h"
+#include "player/PlayerFiles.h"
 
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "WinPath.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/WinPath.h"
 
 TextInputFile OpenTextInput(const std::string& path)
 {

@@ -1,7 +1,7 @@
-#include "AddContent.h"
+#include "project/AddContent.h"
 
-#include "ProjectDatabase.h"
-#include "TextCase.h"
+#include "project/ProjectDatabase.h"
+#include "platform/TextCase.h"
 
 namespace {
 

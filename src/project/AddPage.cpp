@@ -1,6 +1,6 @@
-#include "AddContent.h"
+#include "project/AddContent.h"
 
-#include "ProjectDatabase.h"
+#include "project/ProjectDatabase.h"
 
 std::int32_t AddPage(const std::string& contextString, const std::string& title, std::int32_t templateId)
 {

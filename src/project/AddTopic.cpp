@@ -1,6 +1,6 @@
-#include "AddContent.h"
+#include "project/AddContent.h"
 
-#include "ProjectDatabase.h"
+#include "project/ProjectDatabase.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "ConfigReader.h"
+#include "project/ConfigReader.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
 
 #include <utility>
 

@@ -15,7 +15,7 @@
 // Values (ReadConfigValue): items that begin with ";" are comments and are
 // passed over; a value is the text of the next other item after its first "=",
 // spaces at both ends removed (the whole item when it holds no "=").
-#include "DaoErrors.h"  // ErrOverflow (6), a number out of its type's range
+#include "platform/dao/DaoErrors.h"  // ErrOverflow (6), a number out of its type's range
 
 #include <cstdint>
 #include <string>

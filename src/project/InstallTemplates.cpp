@@ -1,7 +1,7 @@
-#include "InstallTemplates.h"
+#include "project/InstallTemplates.h"
 
-#include "ProjectDatabase.h"
-#include "WizardSettings.h"
+#include "project/ProjectDatabase.h"
+#include "settings/WizardSettings.h"
 
 std::int32_t CreateTemplate(const TemplateDef& definition)
 {

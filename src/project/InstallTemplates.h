@@ -1,6 +1,6 @@
 #pragma once
 // Page templates of a new title, from the wizard's configuration file.
-#include "TemplateDefinitions.h"
+#include "project/TemplateDefinitions.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-#include "OpenProject.h"
+#include "project/OpenProject.h"
 
-#include "Progress.h"
-#include "ProjectDatabase.h"
-#include "UiService.h"
+#include "platform/ui/Progress.h"
+#include "project/ProjectDatabase.h"
+#include "platform/ui/UiService.h"
 
 namespace {
 

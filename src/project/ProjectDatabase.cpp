@@ -1,4 +1,4 @@
-#include "ProjectDatabase.h"
+#include "project/ProjectDatabase.h"
 
 ProjectDatabase& Project()
 {

@@ -1,6 +1,6 @@
-#include "SetPaneTopic.h"
+#include "project/SetPaneTopic.h"
 
-#include "ProjectDatabase.h"
+#include "project/ProjectDatabase.h"
 
 #include <string>
 

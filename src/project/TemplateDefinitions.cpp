@@ -1,6 +1,6 @@
-#include "TemplateDefinitions.h"
+#include "project/TemplateDefinitions.h"
 
-#include "RuntimeError.h"
+#include "platform/RuntimeError.h"
 
 #include <limits>
 

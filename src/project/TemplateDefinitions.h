@@ -7,7 +7,7 @@
 //   Type (0 to 255), DefaultName, IsMaster (flag), ProjectWideID.
 // Counts, Type and ProjectWideID are whole numbers (ConfigWholeNumber); a count
 // below 1 gives no template or pane.
-#include "ConfigReader.h"
+#include "project/ConfigReader.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
 // Start-up with a title on the command line: the choices reloaded from its
 // Wizard Info record, the wizard check, and titles that cannot be read.
-#include "Dao.h"
-#include "InitializeWizard.h"
-#include "ProgramInfo.h"
-#include "ScriptedUi.h"
-#include "TestDrives.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
+#include "platform/dao/Dao.h"
+#include "app/InitializeWizard.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,10 +1,10 @@
-#include "InitializeWizard.h"
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "TestDrives.h"
-#include "TitlePaths.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
+#include "app/InitializeWizard.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "support/TestDrives.h"
+#include "settings/TitlePaths.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
 
 #include <gtest/gtest.h>
 

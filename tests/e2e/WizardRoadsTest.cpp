@@ -3,17 +3,17 @@
 // Finish and the completion screen; then the wizard started again on that
 // title's project file, a choice changed, and Finish handing the title to the
 // Title Manager's place.
-#include "InitializeWizard.h"
-#include "ModalWindows.h"
-#include "ProgramInfo.h"
-#include "Progress.h"
-#include "ProgressWindow.h"
-#include "ScriptedUi.h"
-#include "TestDrives.h"
-#include "WinPath.h"
-#include "WizardApp.h"
-#include "WizardPages.h"
-#include "WizardSettings.h"
+#include "app/InitializeWizard.h"
+#include "support/ModalWindows.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/Progress.h"
+#include "app/ProgressWindow.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
+#include "app/WizardApp.h"
+#include "pages/WizardPages.h"
+#include "settings/WizardSettings.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The ordering instructions page: the rich-text box loads plain text and
 // RTF, keeps formatting across Back and Next, and leaves OrderInstructions as
 // an RTF document.
-#include "ModalWindows.h"
-#include "RichTextBox.h"
-#include "RtfReader.h"
+#include "support/ModalWindows.h"
+#include "pages/RichTextBox.h"
+#include "platform/rtf/RtfReader.h"
 #include "StepPageFixture.h"
 
 #include <QClipboard>

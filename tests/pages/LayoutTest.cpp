@@ -2,15 +2,15 @@
 // that overlap: the welcome page, the five step pages (with the controls
 // inside their frames and preview areas), the title name dialog, the exit
 // confirmation and the progress window.
-#include "PageSequence.h"
-#include "Progress.h"
-#include "ProgressWindow.h"
-#include "ScriptedUi.h"
-#include "StepPage.h"
-#include "WizardPages.h"
-#include "WizardSettings.h"
-#include "frmExit.h"
-#include "frmProgress.h"
+#include "app/PageSequence.h"
+#include "platform/ui/Progress.h"
+#include "app/ProgressWindow.h"
+#include "platform/ui/ScriptedUi.h"
+#include "app/StepPage.h"
+#include "pages/WizardPages.h"
+#include "settings/WizardSettings.h"
+#include "app/frmExit.h"
+#include "app/frmProgress.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

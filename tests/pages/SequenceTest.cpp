@@ -1,17 +1,17 @@
 // Walking the wizard's real pages: the order, each page's buttons, the title
 // name dialog between the welcome page and step 1, and the choices kept.
-#include "FormPlacement.h"
-#include "ModalWindows.h"
-#include "PathHelpers.h"
-#include "PageSequence.h"
-#include "ProgramInfo.h"
-#include "ScriptedUi.h"
-#include "StepPage.h"
-#include "TestDrives.h"
-#include "Twips.h"
-#include "WinPath.h"
-#include "WizardPages.h"
-#include "WizardSettings.h"
+#include "platform/widgets/FormPlacement.h"
+#include "support/ModalWindows.h"
+#include "platform/PathHelpers.h"
+#include "app/PageSequence.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/ScriptedUi.h"
+#include "app/StepPage.h"
+#include "support/TestDrives.h"
+#include "platform/ui/Twips.h"
+#include "platform/WinPath.h"
+#include "pages/WizardPages.h"
+#include "settings/WizardSettings.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 // The splash screen page: the two options, the preview, the Next rule,
 // Browse, and SplashPageName stored when the page is left.
-#include "ModalWindows.h"
-#include "RuntimeError.h"
+#include "support/ModalWindows.h"
+#include "platform/RuntimeError.h"
 #include "StepPageFixture.h"
-#include "frmWiz1.h"
+#include "pages/frmWiz1.h"
 
 #include <QImage>
 #include <QLabel>

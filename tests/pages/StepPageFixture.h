@@ -2,14 +2,14 @@
 // Window tests of one step page: the settings of a new title on drive E:
 // (a temporary directory), the real pages registered, a scripted UI service,
 // and ending the program recorded instead of done. Header only.
-#include "PageSequence.h"
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "ScriptedUi.h"
-#include "TestDrives.h"
-#include "Twips.h"
-#include "WizardPages.h"
-#include "WizardSettings.h"
+#include "app/PageSequence.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+#include "platform/ui/Twips.h"
+#include "pages/WizardPages.h"
+#include "settings/WizardSettings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The title name dialog: keys, the OK rule, Browse, and OK's sequence on
 // drives mapped to temporary directories.
-#include "FormPlacement.h"
-#include "ModalWindows.h"
-#include "PathHelpers.h"
-#include "ProgramInfo.h"
-#include "ScriptedUi.h"
-#include "TestDrives.h"
-#include "Twips.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
-#include "frmTitleName.h"
+#include "platform/widgets/FormPlacement.h"
+#include "support/ModalWindows.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+#include "platform/ui/Twips.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
+#include "pages/frmTitleName.h"
 
 #include <QClipboard>
 #include <QFile>

@@ -5,14 +5,14 @@
 // changes one choice first: SplashPageName, HelpFileName, OrderInstructions
 // (texts, paths in Windows form), HasHelp, HasMenus, HasButtons (0 or 1),
 // ButtonLocation.
-#include "PageSequence.h"
-#include "Progress.h"
-#include "ScriptedUi.h"
-#include "WizardApp.h"
-#include "WizardPages.h"
-#include "WizardSettings.h"
-#include "frmDone.h"
-#include "frmExit.h"
+#include "app/PageSequence.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/ScriptedUi.h"
+#include "app/WizardApp.h"
+#include "pages/WizardPages.h"
+#include "settings/WizardSettings.h"
+#include "app/frmDone.h"
+#include "app/frmExit.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,5 +1,5 @@
-#include "CodePage.h"
-#include "StringFromPointer.h"
+#include "platform/CodePage.h"
+#include "platform/StringFromPointer.h"
 
 #include <gtest/gtest.h>
 

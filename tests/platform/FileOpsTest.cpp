@@ -1,6 +1,6 @@
-#include "FileOps.h"
-#include "RuntimeError.h"
-#include "TestDrives.h"
+#include "platform/FileOps.h"
+#include "platform/RuntimeError.h"
+#include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
 

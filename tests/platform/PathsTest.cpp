@@ -1,7 +1,7 @@
-#include "PathHelpers.h"
-#include "RuntimeError.h"
-#include "TestDrives.h"
-#include "WinPath.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
 
 #include <gtest/gtest.h>
 

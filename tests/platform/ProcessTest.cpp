@@ -1,8 +1,8 @@
-#include "Process.h"
-#include "ProgramInfo.h"
-#include "RuntimeError.h"
-#include "TestDrives.h"
-#include "WinPath.h"
+#include "platform/Process.h"
+#include "platform/ProgramInfo.h"
+#include "platform/RuntimeError.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
 
 #include <gtest/gtest.h>
 

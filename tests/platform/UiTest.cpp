@@ -1,7 +1,7 @@
-#include "FormPlacement.h"
-#include "QtUi.h"
-#include "ScriptedUi.h"
-#include "Twips.h"
+#include "platform/widgets/FormPlacement.h"
+#include "platform/widgets/QtUi.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Twips.h"
 
 #include <QWidget>
 #include <QtTest>

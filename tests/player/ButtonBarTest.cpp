@@ -1,6 +1,6 @@
 // The button bar of the generated main form: placement and removals.
-#include "ButtonBar.h"
-#include "GeneratePlayer.h"
+#include "player/ButtonBar.h"
+#include "player/GeneratePlayer.h"
 #include "PlayerTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Player compilation through the registered compiler.
-#include "CompilePlayer.h"
-#include "GeneratePlayer.h"
+#include "player/CompilePlayer.h"
+#include "player/GeneratePlayer.h"
 #include "PlayerTestSupport.h"
 
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "ScriptedUi.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/ui/ScriptedUi.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -1,10 +1,10 @@
 // Player generation over the shipped template.
-#include "GeneratePlayer.h"
+#include "player/GeneratePlayer.h"
 #include "PlayerTestSupport.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "PathHelpers.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // ReadLine and CreateDirectoryPath.
-#include "PlayerFiles.h"
+#include "player/PlayerFiles.h"
 
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "RuntimeError.h"
-#include "TestDrives.h"
-#include "WinPath.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #pragma once
 // Helpers of the player tests: a title's settings over the staged template,
 // and reading the generated form files back through the authoring library.
-#include "FormEdits.h"
-#include "PathHelpers.h"
-#include "RuntimeError.h"
-#include "TestDrives.h"
-#include "TitlePaths.h"
-#include "WinPath.h"
-#include "WizardSettings.h"
-#include "qbyutil.h"
+#include "player/FormEdits.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "support/TestDrives.h"
+#include "settings/TitlePaths.h"
+#include "platform/WinPath.h"
+#include "settings/WizardSettings.h"
+#include "platform/qbyutil/qbyutil.h"
 
 #include <array>
 #include <fstream>

@@ -1,10 +1,10 @@
 // The player compiler, in-process, and the executables it writes.
-#include "PlayerPayload.h"
-#include "Vb32.h"
+#include "tools/player/PlayerPayload.h"
+#include "tools/vb32/Vb32.h"
 
-#include "CodePage.h"
-#include "TestDrives.h"
-#include "WinPath.h"
+#include "platform/CodePage.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,11 +1,11 @@
 // Adding pages with their panes, topics and media elements to the open
 // project, the two checks that keep names and context strings unique, and
 // placing a topic in a pane.
-#include "AddContent.h"
-#include "InstallTemplates.h"
-#include "OpenProject.h"
+#include "project/AddContent.h"
+#include "project/InstallTemplates.h"
+#include "project/OpenProject.h"
 #include "ProjectFixture.h"
-#include "SetPaneTopic.h"
+#include "project/SetPaneTopic.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "ConfigReader.h"
-#include "RuntimeError.h"
-#include "TemplateDefinitions.h"
-#include "TestDrives.h"
+#include "project/ConfigReader.h"
+#include "platform/RuntimeError.h"
+#include "project/TemplateDefinitions.h"
+#include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Template setup: the configuration file's definitions become Templates and
 // Template Panes rows of the open project.
-#include "InstallTemplates.h"
-#include "OpenProject.h"
+#include "project/InstallTemplates.h"
+#include "project/OpenProject.h"
 #include "ProjectFixture.h"
 
 #include <gtest/gtest.h>

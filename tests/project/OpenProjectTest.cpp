@@ -1,6 +1,6 @@
 // Opening a title's project: the eighteen cursors, the two progress counts
 // and their action texts, the group lists, and the opening error.
-#include "OpenProject.h"
+#include "project/OpenProject.h"
 #include "ProjectFixture.h"
 
 #include <gtest/gtest.h>

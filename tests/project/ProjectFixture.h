@@ -4,13 +4,13 @@
 // the wizard's settings pointing at both, scripted messages and a recording
 // progress display; and the sqlite3 shell, to look at a written project file
 // without going through the engine.
-#include "Dao.h"
-#include "Progress.h"
-#include "ProjectDatabase.h"
-#include "ScriptedUi.h"
-#include "TestDrives.h"
-#include "TitlePaths.h"
-#include "WizardSettings.h"
+#include "platform/dao/Dao.h"
+#include "platform/ui/Progress.h"
+#include "project/ProjectDatabase.h"
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+#include "settings/TitlePaths.h"
+#include "settings/WizardSettings.h"
 
 #include <QProcess>
 

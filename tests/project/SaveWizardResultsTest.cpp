@@ -1,12 +1,12 @@
 // The project writer on a fake installation: what a new title's project and
 // an existing title's project hold after Finish, looked at with the sqlite3
 // shell on the written file; and what a failing step leaves behind.
-#include "FileOps.h"
+#include "platform/FileOps.h"
 #include "ProjectFixture.h"
-#include "SaveWizardResults.h"
-#include "StringFromPointer.h"
-#include "TemplateDefinitions.h"
-#include "qbyutil.h"
+#include "project/SaveWizardResults.h"
+#include "platform/StringFromPointer.h"
+#include "project/TemplateDefinitions.h"
+#include "platform/qbyutil/qbyutil.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The blank project generated from schema.sql: its eighteen tables, every
 // field with its type, and the indexes the record sets choose.
-#include "Dao.h"
-#include "TestDrives.h"
+#include "platform/dao/Dao.h"
+#include "support/TestDrives.h"
 
 #include <QProcess>
 

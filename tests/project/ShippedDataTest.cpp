@@ -1,7 +1,7 @@
 // The resources that a new title's project is seeded from, as staged beside
 // the wizard: the project writer imports the topics and points media elements
 // at the pictures, and the player shows them.
-#include "TestDrives.h"
+#include "support/TestDrives.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,9 +1,9 @@
-#include "PathHelpers.h"
-#include "Process.h"
-#include "StartRecord.h"
-#include "TestDrives.h"
-#include "TitleManagerWindow.h"
-#include "WinPath.h"
+#include "platform/PathHelpers.h"
+#include "platform/Process.h"
+#include "tools/pxauthor/StartRecord.h"
+#include "support/TestDrives.h"
+#include "tools/pxauthor/TitleManagerWindow.h"
+#include "platform/WinPath.h"
 
 #include <QLabel>
 #include <QPushButton>

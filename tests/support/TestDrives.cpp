@@ -1,6 +1,6 @@
 #include "TestDrives.h"
 
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <QDir>
 #include <QFile>

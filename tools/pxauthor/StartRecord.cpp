@@ -1,6 +1,6 @@
 #include "StartRecord.h"
 
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "TitleManagerWindow.h"
 
-#include "FileOps.h"
+#include "platform/FileOps.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 // PXAuthor.EXE <title path>: the Title Manager, started with a title's
 // project file. The path comes unquoted and may hold blanks: it is the whole
 // argument text.
-#include "ProgramInfo.h"
+#include "platform/ProgramInfo.h"
 #include "StartRecord.h"
 #include "TitleManagerWindow.h"
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <QApplication>
 

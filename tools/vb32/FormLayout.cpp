@@ -1,7 +1,7 @@
 #include "FormLayout.h"
 
-#include "CodePage.h"
-#include "TextCase.h"
+#include "platform/CodePage.h"
+#include "platform/TextCase.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

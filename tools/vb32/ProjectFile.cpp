@@ -1,7 +1,7 @@
 #include "ProjectFile.h"
 
-#include "CodePage.h"
-#include "TextCase.h"
+#include "platform/CodePage.h"
+#include "platform/TextCase.h"
 
 #include <cctype>
 

@@ -1,14 +1,14 @@
 #include "Vb32.h"
 
 #include "FormLayout.h"
-#include "PlayerPayload.h"
+#include "tools/player/PlayerPayload.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <sys/stat.h>
 

@@ -1,7 +1,7 @@
 // vb32.exe: the player compiler. The player runtime it copies lies beside it.
 #include "Vb32.h"
 
-#include "WinPath.h"
+#include "platform/WinPath.h"
 
 #include <unistd.h>
 

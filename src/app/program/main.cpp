@@ -1,9 +1,9 @@
 // Tremlis: the Catalog Wizard.
-#include "InitializeWizard.h"
-#include "ProgramInfo.h"
-#include "WinPath.h"
-#include "WizardApp.h"
-#include "WizardPages.h"
+#include "app/InitializeWizard.h"
+#include "platform/ProgramInfo.h"
+#include "platform/WinPath.h"
+#include "app/WizardApp.h"
+#include "pages/WizardPages.h"
 
 #include <QApplication>
 

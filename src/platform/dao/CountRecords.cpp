@@ -1,7 +1,7 @@
-#include "CountRecords.h"
+#include "platform/dao/CountRecords.h"
 
-#include "DaoErrors.h"
-#include "Recordset.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/Recordset.h"
 
 std::int32_t CountRecords(Recordset& recordset)
 {

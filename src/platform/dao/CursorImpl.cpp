@@ -1,7 +1,7 @@
-#include "CursorImpl.h"
+#include "platform/dao/CursorImpl.h"
 
-#include "DaoErrors.h"
-#include "TextCase.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/TextCase.h"
 
 void RaiseNoCurrentRecord() { RaiseDaoError(ErrNoCurrentRecord, "No current record."); }
 

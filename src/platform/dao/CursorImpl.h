@@ -3,9 +3,9 @@
 // AddNew/Edit, writing rows to their table, NoMatch and LastModified. The
 // table cursor and the query cursor supply positions and stored values.
 // Private to the engine layer.
-#include "Recordset.h"
-#include "SqlValue.h"
-#include "SqliteConnection.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/SqlValue.h"
+#include "platform/dao/SqliteConnection.h"
 
 #include <map>
 #include <memory>

@@ -1,3 +1,3 @@
-#include "DaoErrors.h"
+#include "platform/dao/DaoErrors.h"
 
 void RaiseDaoError(int number, const std::string& text) { throw RuntimeError(number, text); }

@@ -3,7 +3,7 @@
 // layer is a RuntimeError carrying one of these numbers (3021, no current
 // record, is ErrNoCurrentRecord of RuntimeError.h) and a text; failures of
 // SQLite itself carry SQLite's own message.
-#include "RuntimeError.h"
+#include "platform/RuntimeError.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
-#include "Database.h"
+#include "platform/dao/Database.h"
 
-#include "DaoErrors.h"
-#include "JetSql.h"
-#include "QueryCursor.h"
-#include "SqliteConnection.h"
-#include "TableCursor.h"
-#include "TextCase.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/JetSql.h"
+#include "platform/dao/QueryCursor.h"
+#include "platform/dao/SqliteConnection.h"
+#include "platform/dao/TableCursor.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cctype>

@@ -12,8 +12,8 @@
 //     db->OpenRecordset("SELECT * FROM [Topics] WHERE UCase([Context String]) = UCase(?)",
 //                       dbOpenSnapshot, dbForwardOnly, {contextString});
 // Comparisons of text ignore letter case, as the fields' own ordering does.
-#include "Recordset.h"
-#include "Variant.h"
+#include "platform/dao/Recordset.h"
+#include "platform/dao/Variant.h"
 
 #include <memory>
 #include <string>

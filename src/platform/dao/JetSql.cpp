@@ -1,6 +1,6 @@
-#include "JetSql.h"
+#include "platform/dao/JetSql.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <cctype>
 #include <charconv>

@@ -4,7 +4,7 @@
 // (text and number) becomes a bound parameter, so statements that differ only
 // in their values have one shape and are prepared once. Private to the engine
 // layer.
-#include "SqlValue.h"
+#include "platform/dao/SqlValue.h"
 
 #include <functional>
 #include <string>

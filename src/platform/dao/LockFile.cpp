@@ -1,8 +1,8 @@
-#include "LockFile.h"
+#include "platform/dao/LockFile.h"
 
-#include "DaoErrors.h"
-#include "PathHelpers.h"
-#include "WinPath.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/PathHelpers.h"
+#include "platform/WinPath.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

@@ -1,7 +1,7 @@
-#include "QueryCursor.h"
+#include "platform/dao/QueryCursor.h"
 
-#include "DaoErrors.h"
-#include "TextCase.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <cctype>

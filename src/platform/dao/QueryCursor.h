@@ -5,7 +5,7 @@
 // writes through to the table; a dynaset over anything else behaves as a
 // read-only snapshot. RecordCount counts the rows reached so far. Private to
 // the engine layer.
-#include "CursorImpl.h"
+#include "platform/dao/CursorImpl.h"
 
 class QueryCursor : public CursorImpl {
 public:

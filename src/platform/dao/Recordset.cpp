@@ -1,7 +1,7 @@
-#include "Recordset.h"
+#include "platform/dao/Recordset.h"
 
-#include "CursorImpl.h"
-#include "DaoErrors.h"
+#include "platform/dao/CursorImpl.h"
+#include "platform/dao/DaoErrors.h"
 
 // ---------------------------------------------------------------- Field
 

@@ -24,7 +24,7 @@
 // 3159 a bookmark that names no row, 3251 an operation the form does not
 // offer, 3420 a closed record set or database; engine failures carry the
 // engine's own text (3022 duplicate key, 3000 others).
-#include "Variant.h"
+#include "platform/dao/Variant.h"
 
 #include <cstdint>
 #include <memory>

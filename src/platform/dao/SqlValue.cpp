@@ -1,6 +1,6 @@
-#include "SqlValue.h"
+#include "platform/dao/SqlValue.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <sqlite3.h>
 

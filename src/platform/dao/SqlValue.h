@@ -1,7 +1,7 @@
 #pragma once
 // Values as SQLite stores them, and their conversion to and from Variant by
 // the declared type of a column. Private to the engine layer.
-#include "Variant.h"
+#include "platform/dao/Variant.h"
 
 #include <cstdint>
 #include <string>

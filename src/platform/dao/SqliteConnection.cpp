@@ -1,9 +1,9 @@
-#include "SqliteConnection.h"
+#include "platform/dao/SqliteConnection.h"
 
-#include "CursorImpl.h"
-#include "DaoErrors.h"
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/dao/CursorImpl.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>

@@ -4,10 +4,10 @@
 // RuntimeErrors, what the layer knows of each table (fields, kinds, counter,
 // indexes), the counters handed out by AddNew, the lock file, and the record
 // sets opened on it. Private to the engine layer.
-#include "JetSql.h"
-#include "LockFile.h"
-#include "SqlValue.h"
-#include "Variant.h"
+#include "platform/dao/JetSql.h"
+#include "platform/dao/LockFile.h"
+#include "platform/dao/SqlValue.h"
+#include "platform/dao/Variant.h"
 
 #include <cstdint>
 #include <map>

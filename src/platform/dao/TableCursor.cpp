@@ -1,6 +1,6 @@
-#include "TableCursor.h"
+#include "platform/dao/TableCursor.h"
 
-#include "DaoErrors.h"
+#include "platform/dao/DaoErrors.h"
 
 std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> connection, const std::string& table)
 {

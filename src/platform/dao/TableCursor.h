@@ -4,7 +4,7 @@
 // a query relative to that key, and every field read fetches the stored
 // value, so changes made by statements or other record sets are seen at once.
 // Private to the engine layer.
-#include "CursorImpl.h"
+#include "platform/dao/CursorImpl.h"
 
 class TableCursor : public CursorImpl {
 public:

@@ -1,7 +1,7 @@
-#include "Variant.h"
+#include "platform/dao/Variant.h"
 
-#include "DaoErrors.h"
-#include "TextCase.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/TextCase.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "Workspace.h"
+#include "platform/dao/Workspace.h"
 
-#include "DaoErrors.h"
-#include "SqliteConnection.h"
+#include "platform/dao/DaoErrors.h"
+#include "platform/dao/SqliteConnection.h"
 
 #include <algorithm>
 #include <exception>

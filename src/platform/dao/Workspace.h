@@ -1,7 +1,7 @@
 #pragma once
 // The engine's workspace: opens databases and runs transactions over all the
 // databases it has open.
-#include "Database.h"
+#include "platform/dao/Database.h"
 
 #include <memory>
 #include <string>

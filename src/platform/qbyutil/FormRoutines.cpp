@@ -1,15 +1,15 @@
 // The C interface of the form-file routines: open form files by handle, the
 // file I/O, the side file. The parsing and editing is FormFile.
-#include "FormFile.h"
-#include "SafeWrite.h"
-#include "qbyutil.h"
+#include "platform/forms/FormFile.h"
+#include "platform/qbyutil/SafeWrite.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "CodePage.h"
-#include "FileOps.h"
-#include "PathHelpers.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <map>
 

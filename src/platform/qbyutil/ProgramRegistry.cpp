@@ -1,10 +1,10 @@
-#include "ProgramRegistry.h"
-#include "qbyutil.h"
+#include "platform/qbyutil/ProgramRegistry.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "CodePage.h"
-#include "RuntimeError.h"
-#include "TextCase.h"
-#include "WinPath.h"
+#include "platform/CodePage.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <dlfcn.h>
 #include <limits.h>

@@ -1,3 +1,3 @@
-#include "qbyutil.h"
+#include "platform/qbyutil/qbyutil.h"
 
 extern "C" int32_t QuenbyDLL(void) { return 1; }

@@ -1,7 +1,7 @@
-#include "SafeWrite.h"
+#include "platform/qbyutil/SafeWrite.h"
 
-#include "RuntimeError.h"
-#include "WinPath.h"
+#include "platform/RuntimeError.h"
+#include "platform/WinPath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

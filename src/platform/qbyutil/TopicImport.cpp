@@ -1,7 +1,7 @@
 // TopicImportString and TopicImportStringClose: RTF files into topic text.
-#include "qbyutil.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "TopicText.h"
+#include "platform/rtf/TopicText.h"
 
 #include <map>
 #include <mutex>

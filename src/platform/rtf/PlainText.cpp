@@ -1,4 +1,4 @@
-#include "PlainText.h"
+#include "platform/rtf/PlainText.h"
 
 RtfDocument DocumentFromPlainText(std::string_view text)
 {

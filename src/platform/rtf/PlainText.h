@@ -1,6 +1,6 @@
 #pragma once
 // Plain text as a document model: what a text that is not RTF becomes.
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 #include <string_view>
 

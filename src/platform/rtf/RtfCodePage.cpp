@@ -1,6 +1,6 @@
-#include "RtfCodePage.h"
+#include "platform/rtf/RtfCodePage.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <QByteArray>
 #include <QString>

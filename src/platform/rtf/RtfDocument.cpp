@@ -1,4 +1,4 @@
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 std::string ParagraphText(const RtfParagraph& paragraph)
 {

@@ -1,8 +1,8 @@
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 
-#include "CodePage.h"
-#include "RtfCodePage.h"
-#include "TextCase.h"
+#include "platform/CodePage.h"
+#include "platform/rtf/RtfCodePage.h"
+#include "platform/TextCase.h"
 
 #include <algorithm>
 #include <climits>

@@ -14,7 +14,7 @@
 // It never fails: malformed input (unbalanced braces, a stray "}", a
 // truncated file, bad escapes, huge numbers) gives the text that could be
 // recovered, and the report says the input was malformed.
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 #include <string_view>
 

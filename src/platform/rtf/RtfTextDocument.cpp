@@ -1,8 +1,8 @@
-#include "RtfTextDocument.h"
+#include "platform/rtf/RtfTextDocument.h"
 
-#include "CodePage.h"
-#include "RtfReader.h"
-#include "RtfWriter.h"
+#include "platform/CodePage.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QColor>
 #include <QFont>

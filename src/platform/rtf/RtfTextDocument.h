@@ -5,7 +5,7 @@
 // font family and size, text colour, paragraph alignment, \keepn (as a block
 // property), line breaks inside a paragraph, tabs and every blank. Left out on
 // loading: hidden text, footnotes, pictures and whatever else the reader skips.
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
-#include "CodePage.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <climits>

@@ -15,7 +15,7 @@
 // mark, then "{\footnote\pard\plain <mark> <text>}"; an automatic one is
 // "\chftn{\footnote\pard\plain \chftn  <text>}"; the note's paragraphs are
 // separated by \par.
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 #include <cstddef>
 #include <string>

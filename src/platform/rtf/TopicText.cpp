@@ -1,8 +1,8 @@
-#include "TopicText.h"
+#include "platform/rtf/TopicText.h"
 
-#include "CodePage.h"
-#include "PlainText.h"
-#include "RtfWriter.h"
+#include "platform/CodePage.h"
+#include "platform/rtf/PlainText.h"
+#include "platform/rtf/RtfWriter.h"
 
 RtfDocument ReadTopicText(std::string_view text)
 {

@@ -13,8 +13,8 @@
 // that ends the last leading \keepn paragraph: text.substr(0, position) is the
 // header and the non-scrolling paragraphs. It is 0 when the first paragraph
 // is not kept with the next.
-#include "RtfDocument.h"
-#include "RtfReader.h"
+#include "platform/rtf/RtfDocument.h"
+#include "platform/rtf/RtfReader.h"
 
 #include <string>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "Progress.h"
+#include "platform/ui/Progress.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ScriptedUi.h"
+#include "platform/ui/ScriptedUi.h"
 
 MsgResult ScriptedUi::ShowMessage(const MessageRequest& request)
 {

@@ -2,7 +2,7 @@
 // The UI service of tests: records every request and answers from queues.
 // A message with no queued answer gets its first button (OK or Yes) and is
 // counted as unanswered; a file dialog with none is cancelled.
-#include "UiService.h"
+#include "platform/ui/UiService.h"
 
 #include <deque>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "UiService.h"
+#include "platform/ui/UiService.h"
 
-#include "ScriptedUi.h"
-#include "TextCase.h"
+#include "platform/ui/ScriptedUi.h"
+#include "platform/TextCase.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Test fixture: a copy of the staged blank project as E:\Titles\Shop.PXA,
 // opened in the default workspace.
-#include "Dao.h"
-#include "TestDrives.h"
+#include "platform/dao/Dao.h"
+#include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
 

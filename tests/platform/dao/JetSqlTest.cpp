@@ -1,5 +1,5 @@
 // The translation of the callers' statements into SQLite's dialect.
-#include "JetSql.h"
+#include "platform/dao/JetSql.h"
 
 #include <gtest/gtest.h>
 

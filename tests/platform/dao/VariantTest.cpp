@@ -1,5 +1,5 @@
 #include "BlankProject.h"
-#include "Variant.h"
+#include "platform/dao/Variant.h"
 
 #include <gtest/gtest.h>
 

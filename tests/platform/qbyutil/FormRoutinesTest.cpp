@@ -1,9 +1,9 @@
 // The form-file routines of the authoring library, through its C interface.
-#include "FormFile.h"
+#include "platform/forms/FormFile.h"
 #include "FormFixtures.h"
-#include "qbyutil.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "TestDrives.h"
+#include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Registered programs: GetAppPath and the installation's registration file.
-#include "ProgramRegistry.h"
-#include "qbyutil.h"
+#include "platform/qbyutil/ProgramRegistry.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "TestDrives.h"
-#include "WinPath.h"
+#include "support/TestDrives.h"
+#include "platform/WinPath.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // What the writer emits opens in LibreOffice with the same text and
 // formatting. Skipped where LibreOffice is not installed.
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The reader on documents as word processors write them. The LibreOffice
 // fixtures were converted from the .fodt files beside them with
 // "soffice --headless --convert-to rtf"; the others imitate other writers.
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
 
 #include <gtest/gtest.h>

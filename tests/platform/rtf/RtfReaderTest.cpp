@@ -1,5 +1,5 @@
 // The reader on small documents, one line of what a reader must survive each.
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the RTF tests: fixtures, finding runs, readable dumps.
-#include "RtfDocument.h"
+#include "platform/rtf/RtfDocument.h"
 
 #include <ostream>
 #include <string>

@@ -1,9 +1,9 @@
 // The bridge between RTF and QTextDocument, as the rich-text box uses it.
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
-#include "RtfTextDocument.h"
-#include "RtfWriter.h"
-#include "WizardSettings.h"
+#include "platform/rtf/RtfTextDocument.h"
+#include "platform/rtf/RtfWriter.h"
+#include "settings/WizardSettings.h"
 
 #include <QFont>
 #include <QGuiApplication>

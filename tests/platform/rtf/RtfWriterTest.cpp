@@ -1,8 +1,8 @@
 // The writer: its header, escapes, footnotes, and reading back what it wrote.
-#include "PlainText.h"
-#include "RtfReader.h"
+#include "platform/rtf/PlainText.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
-#include "RtfWriter.h"
+#include "platform/rtf/RtfWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // TopicImportString and TopicImportStringClose of the authoring library.
-#include "qbyutil.h"
+#include "platform/qbyutil/qbyutil.h"
 
-#include "RtfReader.h"
+#include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
-#include "StringFromPointer.h"
-#include "TopicText.h"
+#include "platform/StringFromPointer.h"
+#include "platform/rtf/TopicText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "WizardSettings.h"
+#include "settings/WizardSettings.h"
 
 WizardSettings& Settings()
 {

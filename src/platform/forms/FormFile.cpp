@@ -1,6 +1,6 @@
-#include "FormFile.h"
+#include "platform/forms/FormFile.h"
 
-#include "TextCase.h"
+#include "platform/TextCase.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "FormPlacement.h"
+#include "platform/widgets/FormPlacement.h"
 
-#include "Twips.h"
+#include "platform/ui/Twips.h"
 
 #include <QWidget>
 

@@ -1,7 +1,7 @@
-#include "TitlePaths.h"
+#include "settings/TitlePaths.h"
 
-#include "PathHelpers.h"
-#include "WizardSettings.h"
+#include "platform/PathHelpers.h"
+#include "settings/WizardSettings.h"
 
 std::string TitleBasePath(const std::string& titleFile)
 {

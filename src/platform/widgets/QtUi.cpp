@@ -1,7 +1,7 @@
-#include "QtUi.h"
+#include "platform/widgets/QtUi.h"
 
-#include "../ProgramInfo.h"
-#include "../WinPath.h"
+#include "platform/ProgramInfo.h"
+#include "platform/WinPath.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #pragma once
 // The UI service of the running program: real Qt message boxes and file dialogs.
-#include "UiService.h"
+#include "platform/ui/UiService.h"
 
 #include <QStringList>
 
