@@ -141,6 +141,75 @@ QBY_API int32_t TopicImportString(const char* rtf, const char** outText, int32_t
  * that is not open (closing twice does no harm). */
 QBY_API int32_t TopicImportStringClose(int32_t handle);
 
+/* ---- Topic files ------------------------------------------------------
+ *
+ * The title build writes every topic as an RTF file for the title compiler:
+ * one file per topic (TopicEmitRtfFile) and one placeholder file holding many
+ * placeholder topics (TopicOpenDummyFile, TopicDummy, TopicCloseDummyFile).
+ * Both are complete RTF documents as the library's RTF writer writes them
+ * (see "Topic import" above for the header), so a word processor opens them.
+ *
+ * A topic file holds one or more topics; each topic but the last ends with a
+ * paragraph that ends the page (\page), so topics are separated by page
+ * breaks. A topic is:
+ *
+ *   1. its footnote paragraph: a paragraph that holds nothing but footnote
+ *      anchors, one per value that is not empty, in this order of marks:
+ *        #  context string            $  title
+ *        K  keyword string            +  group list (browse entry and groups)
+ *        !  entry macro string        @  embedded-window string (placeholders)
+ *      each written "<mark>{\footnote\pard\plain <mark> <value>}". The value
+ *      is the whole text of the note after the mark and its one blank, as the
+ *      RTF reader gives it back (RtfFootnote::Mark and the note's paragraph
+ *      text): every byte of the value, ";", "|", "%", braces, backslashes and
+ *      characters above 0x7F included, is kept by the writer's escaping
+ *      (values are Windows-1252 text; the reader gives UTF-8). An empty value
+ *      has no footnote and reads back as the empty text. The paragraph carries
+ *      \keepn when the topic has a non-scrolling region, so that a word
+ *      processor keeps it with the region;
+ *   2. its text: the paragraphs of the topic text that the project stores
+ *      (ReadTopicText), with their formatting. The leading paragraphs with
+ *      \keepn are the non-scrolling region, the rest the scrolling region.
+ *      TopicEmitRtfFile takes the region from the NSR position: the
+ *      paragraphs that end within the first NSR-position bytes of the text
+ *      are written with \keepn and the others without, whatever the text
+ *      said. A placeholder's text is one paragraph holding its
+ *      embedded-window string as visible text, with \keepn when its
+ *      non-scrolling flag is set (not 0).
+ *
+ * Jumps: a run with double underline (\uldb) or single underline (\ul)
+ * followed at once by a hidden run (\v) is hot text; the hidden run's text is
+ * the context string of the topic it jumps to (a leading "%" or "*" is not
+ * part of it). Hot text is written as the author wrote it; the title
+ * compiler checks and stores the jumps, the player follows them.
+ *
+ * The footnote paragraph's anchors show as their mark characters in a word
+ * processor, never the values. Reading a topic file back is ReadTopicFile
+ * (TopicFile.h). */
+
+/* Writes one topic as the RTF file named (a Windows path; an existing file is
+ * replaced, through a temporary file). text is topic text (or any RTF or plain
+ * text ReadTopicText takes), nsrPosition its NSR position. Gives 1, or 0 when
+ * the file cannot be written (FormLastError is not set; nothing is left). */
+QBY_API int32_t TopicEmitRtfFile(const char* text, const char* contextString, const char* title,
+                                 const char* entryMacros, const char* keywords, const char* groupList,
+                                 const char* fileName, int32_t nsrPosition);
+
+/* Creates the placeholder file named (replacing one that is there) and gives
+ * its handle (> 0), or 0 when it cannot be created. */
+QBY_API int32_t TopicOpenDummyFile(const char* fileName);
+
+/* Appends one placeholder topic to the open placeholder file. Gives 1, or 0
+ * for an unknown handle or a failed write. */
+QBY_API int32_t TopicDummy(int32_t handle, const char* contextString, const char* title, const char* entryMacros,
+                           const char* keywords, const char* groupList, const char* embeddedWindow,
+                           int32_t nonScrolling);
+
+/* Finishes the placeholder file (a file without placeholders is a valid RTF
+ * document without topics) and releases the handle. Gives 1, or 0 for an
+ * unknown handle or a failed write. */
+QBY_API int32_t TopicCloseDummyFile(int32_t handle);
+
 #ifdef __cplusplus
 }
 #endif
