@@ -1,6 +1,6 @@
 // The benchmark: each figure beside its floor, measured in the same run.
 //
-//   catalog_bench [--sizes 1000,4000,16000] [--rtf-mb 40] [--stage DIR]
+//   catalog_bench [--sizes 1000,4000,16000] [--rtf-mb 40] [--runs 3] [--stage DIR]
 //
 // Prints one table (Markdown) of figure, size, time, floor, floor time and
 // their ratio. The project figures run on projects that the generator writes
@@ -96,6 +96,7 @@ struct Row {
 };
 
 std::vector<Row> g_rows;
+int g_runs = 3;  // runs of each read figure, the best counted
 
 void Report(const std::string& figure, const std::string& size, double seconds, long items, const std::string& floor,
             double floorSeconds)
@@ -186,25 +187,41 @@ struct NamedId {
     std::int32_t id;
 };
 
-// The group lists as raw SQLite reads them: the count, then every row's name and ID.
-long RawGroupLists(RawDb& db)
-{
-    long rows = 0;
-    for (const char* table : {"Browse Groups", "Search Groups", "Keyword Groups"}) {
-        sqlite3_stmt* count = db.Prepare(std::string("SELECT count(*) FROM \"") + table + "\"");
-        sqlite3_step(count);
-        if (sqlite3_column_int(count, 0) == 0)
-            continue;
-        sqlite3_stmt* s = db.Prepare(std::string("SELECT \"Group Name\", \"Group ID\" FROM \"") + table + "\"");
-        std::vector<NamedId> list;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-            list.push_back({name ? name : "", sqlite3_column_int(s, 1)});
+// The group lists as raw SQLite reads them: the count, then every row's name
+// and ID, through statements prepared once.
+class RawGroupReader {
+public:
+    explicit RawGroupReader(RawDb& db)
+    {
+        for (const char* table : {"Browse Groups", "Search Groups", "Keyword Groups"}) {
+            m_counts.push_back(db.Prepare(std::string("SELECT count(*) FROM \"") + table + "\""));
+            m_rows.push_back(db.Prepare(std::string("SELECT \"Group Name\", \"Group ID\" FROM \"") + table + "\""));
         }
-        rows += static_cast<long>(list.size());
     }
-    return rows;
-}
+    long Read()
+    {
+        long rows = 0;
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            sqlite3_step(m_counts[i]);
+            const int count = sqlite3_column_int(m_counts[i], 0);
+            sqlite3_reset(m_counts[i]);
+            if (count == 0)
+                continue;
+            std::vector<NamedId> list;
+            while (sqlite3_step(m_rows[i]) == SQLITE_ROW) {
+                const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(m_rows[i], 0));
+                list.push_back({name ? name : "", sqlite3_column_int(m_rows[i], 1)});
+            }
+            sqlite3_reset(m_rows[i]);
+            rows += static_cast<long>(list.size());
+        }
+        return rows;
+    }
+
+private:
+    std::vector<sqlite3_stmt*> m_counts;
+    std::vector<sqlite3_stmt*> m_rows;
+};
 
 // What OpenProject reads, read raw: every table opened on its first row, the
 // counts, the group lists, every page and contents entry.
@@ -221,7 +238,7 @@ long RawOpenProject(const std::string& host)
         sqlite3_step(s);
         counted += sqlite3_column_int(s, 0);
     }
-    long rows = RawGroupLists(db);
+    long rows = RawGroupReader(db).Read();
     for (const char* table : {"Page Instances", "Table of Contents"}) {
         sqlite3_stmt* s = db.Prepare(std::string("SELECT rowid FROM \"") + table + "\"");
         while (sqlite3_step(s) == SQLITE_ROW)
@@ -232,11 +249,6 @@ long RawOpenProject(const std::string& host)
     return rows;
 }
 
-long RawGroupListsOnly(const std::string& host)
-{
-    RawDb db(host);
-    return RawGroupLists(db);
-}
 
 // ---------------------------------------------------------------- figures
 
@@ -299,26 +311,31 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     const std::string windows = WindowsFromHost(title);
     const std::string basePath = windows.substr(0, windows.size() - 4);
     long rows = 0;
-    const double open = Best(3, [&] {
+    const double open = Best(g_runs, [&] {
         if (!OpenProject(basePath))
             throw std::runtime_error("OpenProject failed");
         CloseProgress();
         CloseProject();
     });
-    const double rawOpen = Best(3, [&] { rows = RawOpenProject(title); });
+    const double rawOpen = Best(g_runs, [&] { rows = RawOpenProject(title); });
     Report("OpenProject", size, open, rows, "raw SQLite, same reads", rawOpen);
 
     if (!OpenProject(basePath))
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     long groups = 0;
-    const double lists = Best(3, [&] {
+    const double lists = Best(g_runs, [&] {
         groups = 0;
         for (int kind = 0; kind < 3; ++kind)
             groups += LoadGroupList(kind, false).Count;
     });
     CloseProject();
-    const double rawLists = Best(3, [&] { RawGroupListsOnly(title); });
+    RawDb rawDb(title);
+    RawGroupReader reader(rawDb);
+    const double rawLists = Best(g_runs, [&] {
+        if (reader.Read() != groups)
+            throw std::runtime_error("raw: the group lists differ");
+    });
     Report("LoadGroupList x 3 (" + std::to_string(groups) + " groups)", size, lists, groups, "raw SQLite, same reads",
            rawLists);
 }
@@ -358,10 +375,12 @@ int main(int argc, char** argv)
             sizes = ParseSizes(argv[i + 1]);
         else if (option == "--rtf-mb")
             rtfMegabytes = std::stoul(argv[i + 1]);
+        else if (option == "--runs")
+            g_runs = std::max(1, std::stoi(argv[i + 1]));
         else if (option == "--stage")
             stage = argv[i + 1];
         else {
-            std::cerr << "usage: catalog_bench [--sizes 1000,4000,16000] [--rtf-mb 40] [--stage DIR]\n";
+            std::cerr << "usage: catalog_bench [--sizes 1000,4000,16000] [--rtf-mb 40] [--runs 3] [--stage DIR]\n";
             return 2;
         }
     }

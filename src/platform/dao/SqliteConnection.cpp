@@ -205,6 +205,8 @@ void Connection::Close()
         if (auto cursor = weak.lock())
             cursor->MarkClosed();
     m_cursors.clear();
+    ResetStreams();
+    m_streams.clear();
     if (m_reading && m_db)
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
     m_reading = false;
@@ -324,6 +326,7 @@ Statement Connection::PrepareTranslated(const TranslatedSql& sql, const std::vec
 void Connection::Run(const char* sql)
 {
     CheckOpen();
+    ResetStreams();
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -493,6 +496,7 @@ void Connection::WalkEnded()
 void Connection::BeforeStep(bool readOnly)
 {
     if (!readOnly) {
+        ResetStreams();
         EndRead();
         ++m_stamp;
         return;
@@ -530,7 +534,36 @@ void Connection::EndRead()
         return;
     if (!m_commit)
         m_commit = Entry("COMMIT");
+    ResetStreams();
     StepOwn(m_commit, "COMMIT");
     m_reading = false;
     ++m_stamp;
+}
+
+// ---------------------------------------------------------------- streams
+
+sqlite3_stmt* Connection::PrepareOwn(const std::string& sql)
+{
+    CheckOpen();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    ++m_prepared;
+    return statement;
+}
+
+void Connection::AddStream(sqlite3_stmt* statement)
+{
+    if (std::find(m_streams.begin(), m_streams.end(), statement) == m_streams.end())
+        m_streams.push_back(statement);
+}
+
+void Connection::RemoveStream(sqlite3_stmt* statement) { std::erase(m_streams, statement); }
+
+void Connection::ResetStreams()
+{
+    for (sqlite3_stmt* statement : m_streams)
+        sqlite3_reset(statement);
+    m_streams.clear();
 }

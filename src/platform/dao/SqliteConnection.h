@@ -126,6 +126,15 @@ public:
                                 const std::vector<SqlValue>& fieldValues = {});
     // Runs a statement of the layer's own (transactions), uncached.
     void Run(const char* sql);
+    // A statement of a record set's own, outside the cache; the record set
+    // finalizes it. A stream is such a statement left standing on a row
+    // between calls (a walk's next rows); the connection resets every stream
+    // before a transaction ends and before any statement writes, so that no
+    // stream holds the file or reads across a change.
+    sqlite3_stmt* PrepareOwn(const std::string& sql);
+    void AddStream(sqlite3_stmt* statement);
+    void RemoveStream(sqlite3_stmt* statement);
+    void ResetStreams();
     int StatementsPrepared() const { return m_prepared; }
     std::int64_t Changes() const;
     std::int64_t LastInsertRowId() const;
@@ -181,6 +190,7 @@ private:
     std::map<std::string, std::int64_t> m_reserved;                    // by upper-case name
     std::vector<std::weak_ptr<CursorImpl>> m_cursors;
     std::map<std::string, TranslatedSql> m_translations;
+    std::vector<sqlite3_stmt*> m_streams;
     int m_prepared = 0;
     int m_transactionDepth = 0;
     int m_walks = 0;

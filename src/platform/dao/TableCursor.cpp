@@ -2,6 +2,8 @@
 
 #include "platform/dao/DaoErrors.h"
 
+#include <sqlite3.h>
+
 std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> connection, const std::string& table)
 {
     std::shared_ptr<TableCursor> cursor(new TableCursor(connection));
@@ -17,9 +19,94 @@ std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> conne
     return cursor;
 }
 
-TableCursor::~TableCursor() { Walk(false); }
+TableCursor::~TableCursor()
+{
+    DropStream();
+    Walk(false);
+}
 
-void TableCursor::Closing() { Walk(false); }
+void TableCursor::Closing()
+{
+    DropStream();
+    Walk(false);
+}
+
+bool TableCursor::StreamLive() const
+{
+    const std::uint64_t stamp = m_connection->RowStamp();
+    return m_streamOn && m_position == Position::Row && stamp != 0 && stamp == m_streamStamp;
+}
+
+void TableCursor::StopStream()
+{
+    if (!m_streamOn)
+        return;
+    sqlite3_reset(m_stream);
+    m_connection->RemoveStream(m_stream);
+    m_streamOn = false;
+}
+
+void TableCursor::DropStream()
+{
+    StopStream();
+    if (m_stream) {
+        if (m_connection->IsOpen())
+            m_connection->RemoveStream(m_stream);
+        sqlite3_finalize(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+// Forward from a key without Nulls, the key and the row identifier compare as
+// one row value, which SQLite answers from the index; the statement then
+// stays standing on the row, and the next moves of the walk only step it.
+bool TableCursor::StreamNext()
+{
+    if (!StreamLive()) {
+        StopStream();
+        if (!m_stream) {
+            std::string columns, marks;
+            if (m_index)
+                for (int column : m_index->columns) {
+                    columns += ColumnName(column) + ", ";
+                    marks += "?, ";
+                }
+            m_stream = m_connection->PrepareOwn("SELECT rowid" + KeyColumns() + ", * FROM " + QuoteIdentifier(m_base->name) +
+                                                " WHERE (" + columns + "rowid) > (" + marks + "?)" + OrderBy(false));
+        }
+        sqlite3_clear_bindings(m_stream);
+        int slot = 1;
+        for (const SqlValue& k : m_key)
+            BindValue(m_stream, slot++, k);
+        BindValue(m_stream, slot, SqlValue{m_rowId});
+    }
+    m_connection->BeforeStep(true);
+    const int rc = sqlite3_step(m_stream);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(m_stream);
+        m_connection->RemoveStream(m_stream);
+        m_streamOn = false;
+        if (rc != SQLITE_DONE)
+            m_connection->Fail(rc);
+        return false;
+    }
+    m_rowId = sqlite3_column_int64(m_stream, 0);
+    const size_t keys = m_index ? m_index->columns.size() : 0;
+    m_key.clear();
+    for (size_t i = 0; i < keys; ++i)
+        m_key.push_back(ColumnValue(m_stream, static_cast<int>(i + 1)));
+    m_position = Position::Row;
+    m_streamStamp = m_connection->RowStamp();
+    if (m_streamStamp == 0) {
+        // No transaction holds the file: the statement may not stay standing.
+        sqlite3_reset(m_stream);
+        m_streamOn = false;
+    } else {
+        m_streamOn = true;
+        m_connection->AddStream(m_stream);
+    }
+    return true;
+}
 
 void TableCursor::Walk(bool walking)
 {
@@ -52,6 +139,7 @@ CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& w
 
 bool TableCursor::FetchWith(CachedStatement* entry, const std::vector<SqlValue>& values)
 {
+    StopStream();
     Statement s = m_connection->Borrow(entry);
     s.Bind(values);
     if (!s.Step())
@@ -100,6 +188,7 @@ std::string TableCursor::OrderBy(bool descending) const
 
 bool TableCursor::FetchFirst(const Condition& condition, bool descending)
 {
+    StopStream();
     std::string sql = "SELECT rowid" + KeyColumns() + " FROM " + QuoteIdentifier(m_base->name);
     if (!condition.text.empty())
         sql += " WHERE " + condition.text;
@@ -169,15 +258,7 @@ void TableCursor::Step(bool forward)
         for (const SqlValue& k : m_key)
             anyNull = anyNull || k.IsNull();
         if (forward && !anyNull) {
-            std::string columns, marks;
-            if (m_index)
-                for (int column : m_index->columns) {
-                    columns += ColumnName(column) + ", ";
-                    marks += "?, ";
-                }
-            std::vector<SqlValue> values = m_key;
-            values.push_back(SqlValue{m_rowId});
-            found = FetchWith(Shape(m_shapes.after, "(" + columns + "rowid) > (" + marks + "?)", false), values);
+            found = StreamNext();
         } else
             found = FetchFirst(Beyond(forward), !forward);
         break;
@@ -295,6 +376,7 @@ void TableCursor::SetIndex(const std::string& name)
         RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
     m_index = std::move(index);
     m_shapes = Shapes{};
+    DropStream();
     Walk(false);
     // The current row stays current; its key in the new order is read anew.
     if (m_position == Position::Row) {
@@ -387,6 +469,8 @@ SqlValue TableCursor::ReadCurrent(int field)
 {
     RequireRow();
     const size_t column = static_cast<size_t>(m_fields[static_cast<size_t>(field)].baseColumn);
+    if (StreamLive())
+        return ColumnValue(m_stream, static_cast<int>(1 + (m_index ? m_index->columns.size() : 0) + column));
     const std::uint64_t stamp = m_connection->RowStamp();
     if (stamp == 0 || stamp != m_rowStamp || m_rowOf != m_rowId || m_row.empty()) {
         Statement s = m_connection->Borrow(Own(m_rowValues, "SELECT * FROM " + QuoteIdentifier(m_base->name) + " WHERE rowid = ?"));

@@ -50,7 +50,6 @@ private:
     // The statements of the current index's order, prepared on first use.
     struct Shapes {
         CachedStatement* first[2] = {};  // the first row (ascending, descending)
-        CachedStatement* after = nullptr;  // the next row after a key without Nulls
         CachedStatement* byRowId = nullptr;
     };
 
@@ -64,6 +63,11 @@ private:
     CachedStatement* Shape(CachedStatement*& slot, const std::string& where, bool descending);
     CachedStatement* Own(CachedStatement*& slot, const std::string& sql);
     void Walk(bool walking);
+    // The walk's stream: the rows after the current one, read by stepping.
+    bool StreamLive() const;
+    bool StreamNext();
+    void StopStream();
+    void DropStream();
     // The rows after (before) the current key in the current order.
     Condition Beyond(bool after) const;
     Condition BeyondFrom(size_t column, bool after) const;
@@ -85,6 +89,9 @@ private:
     std::int64_t m_rowOf = 0;
     std::uint64_t m_rowStamp = 0;
     bool m_walking = false;
+    sqlite3_stmt* m_stream = nullptr;
+    bool m_streamOn = false;          // standing on the current row
+    std::uint64_t m_streamStamp = 0;
     Position m_position = Position::None;
     std::int64_t m_rowId = 0;
     std::vector<SqlValue> m_key;  // the current row's values of the index columns

@@ -3,10 +3,13 @@
 // loop runs, so that other programs read and write the file between
 // operations; and rows read inside it stay a live view.
 #include "BlankProject.h"
+#include "platform/TextCase.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -135,4 +138,34 @@ TEST_F(ReadTransaction, RowsReadInAWalkStayLive)
         ++left;
     EXPECT_EQ(left, 27);
     EXPECT_EQ(OtherProgram(File(), "SELECT count(*) FROM Topics WHERE \"Topic Name\" = 'Inside'"), "0\n");
+}
+
+// A walk in index order steps one statement; rows added or renamed halfway
+// take their places in the order, as a live view has them.
+TEST_F(ReadTransaction, AWalkInIndexOrderFollowsChangesMadeHalfway)
+{
+    Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
+    topics.Index("Topic Name");
+    topics.MoveFirst();
+    std::vector<std::string> seen;
+    while (!topics.Eof()) {
+        const std::string name = topics.Fields("Topic Name").AsString();
+        seen.push_back(name);
+        if (name == "T2") {
+            // After the current key: met later. Before it: not met again.
+            db->Execute("INSERT INTO [Topics] ([Topic Name], [Context String]) VALUES ('T25a', 'N1'), ('A0', 'N2')");
+            db->Execute("UPDATE [Topics] SET [Topic Name] = 'T29z' WHERE [Topic Name] = 'T20'");
+        }
+        topics.MoveNext();
+    }
+    const auto at = [&](const std::string& name) { return std::find(seen.begin(), seen.end(), name) - seen.begin(); };
+    EXPECT_EQ(seen.size(), 31u);
+    EXPECT_EQ(at("A0"), static_cast<long>(seen.size()));  // not met
+    EXPECT_EQ(at("T20"), static_cast<long>(seen.size()));
+    EXPECT_LT(at("T25"), at("T25a"));
+    EXPECT_LT(at("T25a"), at("T26"));
+    EXPECT_LT(at("T29"), at("T29z"));
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end(), [](const std::string& a, const std::string& b) {
+        return EqualsNoCase(a, b) ? false : UpperCase(a) < UpperCase(b);
+    }));
 }
