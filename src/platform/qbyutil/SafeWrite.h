@@ -4,6 +4,7 @@
 
 // Writes the bytes to a temporary file beside the target, then puts it in
 // the target's place (keeping the target's permissions). Raises 76 when the
-// directory is missing, 75 when the target is read-only or a directory or
-// the write fails, 70 when the directory refuses the new file.
+// directory is missing; 75 when the target is read-only, a directory or a
+// file the caller may not write, when the directory refuses the new file,
+// or when the write fails.
 void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes);
