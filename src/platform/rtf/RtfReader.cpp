@@ -64,6 +64,8 @@ bool IsReadDestination(std::string_view w)
 
 struct FontEntry {
     std::string Name;
+    std::string Trimmed;        // Name without its outer spaces, once TrimmedKnown
+    bool TrimmedKnown = false;
     int Charset = -1;
     int CodePage = 0;
     bool NameDone = false;
@@ -177,6 +179,10 @@ int HexValue(char c)
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
 
+// A byte that stands for itself in text: printable ASCII other than the
+// three that RTF gives a meaning.
+bool IsPlainTextByte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}'; }
+
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -222,7 +228,8 @@ private:
     int CurrentCodePage();
     int FontCodePage(int font);
     const RtfCharFormat& Effective();
-    std::string DefaultFontName();
+    const std::string& DefaultFontName();
+    static const std::string& TrimmedName(FontEntry& font);
 
     std::string_view m_data;
     RtfReadOptions m_options;
@@ -296,6 +303,18 @@ RtfDocument Reader::Run(RtfReadReport* report)
                 TextCodePoint(U'\t');
             break;
         default: {
+            // Plain text: a span of printable ASCII bytes goes in at once, under
+            // one look at the format. It means the same in every code page.
+            if (c >= 0x20 && c < 0x7F && m_skip == 0 && m_leadByte < 0 && m_utf8Count == 0 &&
+                State().Dest == Destination::Text && !(c == '*' && m_groupStart)) {
+                std::size_t end = m_pos + 1;
+                while (end < m_data.size() && IsPlainTextByte(static_cast<unsigned char>(m_data[end])))
+                    ++end;
+                m_groupStart = false;
+                AppendText(m_data.substr(m_pos, end - m_pos));
+                m_pos = end;
+                break;
+            }
             ++m_pos;
             if (c == '*' && m_groupStart && m_pos < m_data.size() && m_data[m_pos] == '\\') {
                 m_starred = true;   // "{*\generator ...}": a \* that lost its backslash
@@ -632,11 +651,20 @@ void Reader::TextCodePoint(char32_t cp)
     AppendText(piece);
 }
 
-std::string Reader::DefaultFontName()
+const std::string& Reader::TrimmedName(FontEntry& font)
+{
+    if (!font.TrimmedKnown) {
+        font.Trimmed = TrimSpaces(font.Name);
+        font.TrimmedKnown = true;
+    }
+    return font.Trimmed;
+}
+
+const std::string& Reader::DefaultFontName()
 {
     if (!m_defaultNameKnown) {
         const auto it = m_fonts.find(m_deff);
-        m_defaultName = it == m_fonts.end() ? std::string() : TrimSpaces(it->second.Name);
+        m_defaultName = it == m_fonts.end() ? std::string() : TrimmedName(it->second);
         m_defaultNameKnown = true;
     }
     return m_defaultName;
@@ -649,8 +677,11 @@ const RtfCharFormat& Reader::Effective()
         m_effective = s.Char;
         m_effective.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
-        if (it != m_fonts.end() && TrimSpaces(it->second.Name) != DefaultFontName())
-            m_effective.FontFamily = TrimSpaces(it->second.Name);
+        if (it != m_fonts.end()) {
+            const std::string& name = TrimmedName(it->second);
+            if (name != DefaultFontName())
+                m_effective.FontFamily = name;
+        }
         m_effective.Color.reset();
         if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
             m_effective.Color = m_colors[s.ColorIndex];
@@ -665,8 +696,10 @@ void Reader::AppendText(std::string_view utf8)
         return;
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
-        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone)
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
             m_fonts[m_fontEntry].Name += utf8;
+            m_fonts[m_fontEntry].TrimmedKnown = false;
+        }
         return;
     }
     if (s.Dest == Destination::FieldInstruction) {
@@ -693,6 +726,10 @@ void Reader::EndParagraph()
         return;
     TextTarget& t = Target();
     t.Pending.Format = State().Para;
+    // A finished paragraph keeps no room to grow.
+    for (RtfRun& run : t.Pending.Runs)
+        run.Text.shrink_to_fit();
+    t.Pending.Runs.shrink_to_fit();
     t.Paragraphs.push_back(std::move(t.Pending));
     t.Pending = RtfParagraph{};
 }
