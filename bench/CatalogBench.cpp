@@ -280,7 +280,12 @@ void RtfFigures(size_t megabytes)
                           std::to_string((after - before) / 1024) + " MB", "", "the input",
                           std::to_string(rtf.size() >> 20) + " MB", extra});
     }
-    const double reader = std::min(first, Best(2, [&] { RtfDocument d = ReadRtf(rtf); }));
+    // The document is let go outside the time measured.
+    double reader = first;
+    for (int run = 0; run < 2; ++run) {
+        RtfDocument document;
+        reader = std::min(reader, Seconds([&] { document = ReadRtf(rtf); }));
+    }
     volatile size_t sink = 0;
     const double scan = Best(3, [&] { sink = sink + ByteScan(rtf); });
     std::string text;

@@ -97,19 +97,60 @@ struct SavedStates {
     std::size_t Count = 0;
 };
 
-// Where text goes: the body or the footnote being read.
+// Where text goes: the body or the footnote being read. The text of the run
+// being read is gathered apart, in a buffer kept from run to run, so that
+// each run receives its text in one piece of the right size and a finished
+// paragraph its runs in one block of the right size.
 struct TextTarget {
     std::vector<RtfParagraph> Paragraphs;
     RtfParagraph Pending;
-};
+    std::string OpenText;   // the text of Pending's last run while Open
+    bool Open = false;
 
-void PushRunText(RtfParagraph& p, const RtfCharFormat& f, std::string_view text)
-{
-    if (!p.Runs.empty() && p.Runs.back().Footnote < 0 && p.Runs.back().Format == f)
-        p.Runs.back().Text += text;
-    else
-        p.Runs.push_back(RtfRun{std::string(text), f, -1});
-}
+    // Gives the run being read its text.
+    void Flush()
+    {
+        if (!Open)
+            return;
+        Pending.Runs.back().Text = std::string(OpenText.data(), OpenText.size());
+        OpenText.clear();
+        Open = false;
+    }
+
+    // Text in a format: joins the last run when it has that format.
+    void Append(const RtfCharFormat& f, std::string_view text)
+    {
+        if (Open && Pending.Runs.back().Format == f) {
+            OpenText += text;
+            return;
+        }
+        Flush();
+        if (!Pending.Runs.empty() && Pending.Runs.back().Footnote < 0 && Pending.Runs.back().Format == f) {
+            OpenText.assign(Pending.Runs.back().Text);
+        } else {
+            Pending.Runs.push_back(RtfRun{std::string(), f, -1});
+            OpenText.clear();
+        }
+        OpenText += text;
+        Open = true;
+    }
+
+    // Pending becomes the next paragraph; Pending starts anew.
+    void TakeParagraph()
+    {
+        Flush();
+        RtfParagraph done;
+        done.Runs.reserve(Pending.Runs.size());
+        for (RtfRun& run : Pending.Runs)
+            done.Runs.push_back(std::move(run));
+        done.Format = Pending.Format;
+        done.EndsPage = Pending.EndsPage;
+        Paragraphs.push_back(std::move(done));
+        Pending.Runs.clear();   // keeps its room for the next paragraph
+        Pending.Format = RtfParagraphFormat{};
+        Pending.EndsPage = false;
+    }
+};
 
 // The code point that ends (or starts) a UTF-8 string, with its byte length.
 char32_t LastCodePoint(const std::string& s, std::size_t& length)
@@ -181,7 +222,16 @@ int HexValue(char c)
 
 // A byte that stands for itself in text: printable ASCII other than the
 // three that RTF gives a meaning.
-bool IsPlainTextByte(unsigned char b) { return b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}'; }
+struct PlainTextBytes {
+    bool Plain[256] = {};
+    constexpr PlainTextBytes()
+    {
+        for (int b = 0x20; b < 0x7F; ++b)
+            Plain[b] = b != '\\' && b != '{' && b != '}';
+    }
+};
+constexpr PlainTextBytes kPlainText;
+bool IsPlainTextByte(unsigned char b) { return kPlainText.Plain[b]; }
 
 bool IsLetter(char c)
 {
@@ -343,7 +393,7 @@ RtfDocument Reader::Run(RtfReadReport* report)
     if (m_noteDepth > 0)
         FinishFootnote();
     if (!m_body.Pending.Runs.empty())
-        m_body.Paragraphs.push_back(std::move(m_body.Pending));
+        m_body.TakeParagraph();
 
     RtfDocument doc;
     doc.Paragraphs = std::move(m_body.Paragraphs);
@@ -371,10 +421,10 @@ void Reader::OpenGroup()
             m_deep.push_back(SavedStates{State(), 1});
         ++m_overflow;
     } else {
-        GroupState next = State();
-        if (m_stack.size() == 1)
-            next.Dest = Destination::Text;
-        m_stack.push_back(next);
+        const bool outermost = m_stack.size() == 1;
+        m_stack.push_back(m_stack.back());
+        if (outermost)
+            m_stack.back().Dest = Destination::Text;
     }
     m_groupStart = true;
     // "{ \colortbl;...}": blanks before a destination word are not text.
@@ -408,8 +458,8 @@ void Reader::CloseGroup()
         if (!field.HasResult)
             FieldSymbol(field.Instruction);
     }
-    const GroupState closing = State();
-    if (closing.Dest == Destination::FontTable && m_fontEntry >= 0)
+    const Destination closing = State().Dest;
+    if (closing == Destination::FontTable && m_fontEntry >= 0)
         m_fonts[m_fontEntry].NameDone = true;
     if (m_noteDepth == Depth())
         FinishFootnote();
@@ -422,7 +472,7 @@ void Reader::CloseGroup()
         m_stack.pop_back();
     }
     m_dirty = true;
-    if (closing.Dest == Destination::FontTable && State().Dest != Destination::FontTable) {
+    if (closing == Destination::FontTable && State().Dest != Destination::FontTable) {
         m_fontEntry = -1;
         m_defaultNameKnown = false;
     }
@@ -712,7 +762,7 @@ void Reader::AppendText(std::string_view utf8)
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
-    PushRunText(t.Pending, Effective(), utf8);
+    t.Append(Effective(), utf8);
     t.Pending.Format = s.Para;
     if (s.InFootnote)
         m_noteHasText = true;
@@ -726,12 +776,7 @@ void Reader::EndParagraph()
         return;
     TextTarget& t = Target();
     t.Pending.Format = State().Para;
-    // A finished paragraph keeps no room to grow.
-    for (RtfRun& run : t.Pending.Runs)
-        run.Text.shrink_to_fit();
-    t.Pending.Runs.shrink_to_fit();
-    t.Paragraphs.push_back(std::move(t.Pending));
-    t.Pending = RtfParagraph{};
+    t.TakeParagraph();
 }
 
 void Reader::EndPage()
@@ -773,7 +818,8 @@ void Reader::FinishFootnote()
 {
     m_noteDepth = 0;
     if (!m_note.Pending.Runs.empty())
-        m_note.Paragraphs.push_back(std::move(m_note.Pending));
+        m_note.TakeParagraph();
+    m_body.Flush();
     RtfFootnote note;
     note.Paragraphs = std::move(m_note.Paragraphs);
     note.Automatic = m_noteAutomatic;
@@ -1130,7 +1176,7 @@ void Reader::FieldSymbol(const std::string& instruction)
         RtfCharFormat format = Effective();
         format.FontFamily = font == DefaultFontName() ? std::string() : font;
         TextTarget& t = Target();
-        PushRunText(t.Pending, format, piece);
+        t.Append(format, piece);
         t.Pending.Format = s.Para;
         if (s.InFootnote)
             m_noteHasText = true;
