@@ -317,6 +317,14 @@ private:
 
     bool m_dirty = true;
     RtfCharFormat m_effective;
+    // What m_effective was made from: the group's format, font and colour, and
+    // the font and colour tables as they were.
+    bool m_effectiveKnown = false;
+    RtfCharFormat m_effectiveChar;
+    int m_effectiveFont = 0;
+    int m_effectiveColor = 0;
+    std::uint64_t m_effectiveTables = 0;
+    std::uint64_t m_tablesVersion = 0;
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
 
@@ -475,6 +483,7 @@ void Reader::CloseGroup()
     if (closing == Destination::FontTable && State().Dest != Destination::FontTable) {
         m_fontEntry = -1;
         m_defaultNameKnown = false;
+        ++m_tablesVersion;
     }
     if (m_stack.size() == 1 && m_overflow == 0 && m_seenGroup) {
         if (m_pos < m_data.size()) {
@@ -617,6 +626,7 @@ void Reader::TextByte(unsigned char b, bool escaped)
     if (dest == Destination::ColorTable) {
         if (b == ';') {
             m_colors.push_back(m_colorSet ? std::optional<RtfColor>(m_color) : std::nullopt);
+            ++m_tablesVersion;
             m_color = {};
             m_colorSet = false;
         }
@@ -724,6 +734,15 @@ const RtfCharFormat& Reader::Effective()
 {
     if (m_dirty) {
         const GroupState& s = State();
+        m_dirty = false;
+        if (m_effectiveKnown && s.Font == m_effectiveFont && s.ColorIndex == m_effectiveColor &&
+            m_tablesVersion == m_effectiveTables && s.Char == m_effectiveChar)
+            return m_effective;
+        m_effectiveKnown = true;
+        m_effectiveChar = s.Char;
+        m_effectiveFont = s.Font;
+        m_effectiveColor = s.ColorIndex;
+        m_effectiveTables = m_tablesVersion;
         m_effective = s.Char;
         m_effective.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
@@ -749,6 +768,7 @@ void Reader::AppendText(std::string_view utf8)
         if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
             m_fonts[m_fontEntry].Name += utf8;
             m_fonts[m_fontEntry].TrimmedKnown = false;
+            ++m_tablesVersion;
         }
         return;
     }
@@ -916,6 +936,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             if (word == "colortbl") {
                 s.Dest = Destination::ColorTable;
                 m_colors.clear();
+                ++m_tablesVersion;
                 m_color = {};
                 m_colorSet = false;
                 return;
@@ -940,6 +961,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};
             m_defaultNameKnown = false;
+            ++m_tablesVersion;
         } else if (m_fontEntry >= 0 && word == "fcharset") {
             m_fonts[m_fontEntry].Charset = param;
         } else if (m_fontEntry >= 0 && word == "cpg") {
@@ -1009,6 +1031,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     }
     m_highSurrogate = 0;
 
+    // Every symbol's word has three letters or more.
     static const std::unordered_map<std::string_view, char32_t> symbols = {
         {"emdash", 0x2014}, {"endash", 0x2013}, {"lquote", 0x2018}, {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
@@ -1016,7 +1039,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}, {"tab", '\t'},
         {"cell", '\t'}, {"nestcell", '\t'}, {"line", '\n'},
     };
-    if (const auto it = symbols.find(word); it != symbols.end()) {
+    if (const auto it = word.size() < 3 ? symbols.end() : symbols.find(word); it != symbols.end()) {
         TextCodePoint(it->second);
         return;
     }
@@ -1094,6 +1117,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     } else if (word == "deff") {
         m_deff = param;
         m_defaultNameKnown = false;
+        ++m_tablesVersion;
     }
 }
 
