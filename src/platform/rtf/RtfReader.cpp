@@ -106,6 +106,7 @@ struct TextTarget {
     RtfParagraph Pending;
     std::string OpenText;   // the text of Pending's last run while Open
     bool Open = false;
+    std::uint64_t OpenFormat = 0;   // which effective format the open run has; 0: unknown
 
     // Gives the run being read its text.
     void Flush()
@@ -117,13 +118,17 @@ struct TextTarget {
         Open = false;
     }
 
-    // Text in a format: joins the last run when it has that format.
-    void Append(const RtfCharFormat& f, std::string_view text)
+    // Text in a format: joins the last run when it has that format. The
+    // format's number (0 for none) spares comparing a format known to be the
+    // open run's.
+    void Append(const RtfCharFormat& f, std::uint64_t format, std::string_view text)
     {
-        if (Open && Pending.Runs.back().Format == f) {
+        if (Open && ((format != 0 && format == OpenFormat) || Pending.Runs.back().Format == f)) {
             OpenText += text;
+            OpenFormat = format;
             return;
         }
+        OpenFormat = format;
         Flush();
         if (!Pending.Runs.empty() && Pending.Runs.back().Footnote < 0 && Pending.Runs.back().Format == f) {
             OpenText.assign(Pending.Runs.back().Text);
@@ -325,6 +330,7 @@ private:
     int m_effectiveColor = 0;
     std::uint64_t m_effectiveTables = 0;
     std::uint64_t m_tablesVersion = 0;
+    std::uint64_t m_effectiveNumber = 0;   // changes whenever m_effective is made anew
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
 
@@ -739,6 +745,7 @@ const RtfCharFormat& Reader::Effective()
             m_tablesVersion == m_effectiveTables && s.Char == m_effectiveChar)
             return m_effective;
         m_effectiveKnown = true;
+        ++m_effectiveNumber;
         m_effectiveChar = s.Char;
         m_effectiveFont = s.Font;
         m_effectiveColor = s.ColorIndex;
@@ -782,7 +789,8 @@ void Reader::AppendText(std::string_view utf8)
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
-    t.Append(Effective(), utf8);
+    const RtfCharFormat& format = Effective();
+    t.Append(format, m_effectiveNumber, utf8);
     t.Pending.Format = s.Para;
     if (s.InFootnote)
         m_noteHasText = true;
@@ -1200,7 +1208,7 @@ void Reader::FieldSymbol(const std::string& instruction)
         RtfCharFormat format = Effective();
         format.FontFamily = font == DefaultFontName() ? std::string() : font;
         TextTarget& t = Target();
-        t.Append(format, piece);
+        t.Append(format, 0, piece);
         t.Pending.Format = s.Para;
         if (s.InFootnote)
             m_noteHasText = true;
