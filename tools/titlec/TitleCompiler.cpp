@@ -564,93 +564,91 @@ void Compiler::Write(const TitleProject& project)
 
 void Compiler::WriteRows(Database& db, const TitleProject& project)
 {
-    {
-        Statement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
-        for (const TitleProject::Group& g : project.Groups)
-            group.Bind(1, g.Name).Bind(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
-        Statement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
-        for (const TitleProject::KeywordGroup& k : project.KeywordGroups)
-            keywordGroup.Bind(1, k.Tag).Bind(2, k.Name).Run();
+    Statement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
+    for (const TitleProject::Group& g : project.Groups)
+        group.Bind(1, g.Name).Bind(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
+    Statement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
+    for (const TitleProject::KeywordGroup& k : project.KeywordGroups)
+        keywordGroup.Bind(1, k.Tag).Bind(2, k.Name).Run();
 
-        Statement topicRow(db,
-                           "INSERT INTO Topics(Id, ContextString, Title, Keywords, BrowseGroup, BrowsePosition, "
-                           "SearchGroups, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, IsPlaceholder, "
-                           "SourceFile) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-        Statement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
-        Statement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
-        Statement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
-        Statement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
-        Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
+    Statement topicRow(db,
+                       "INSERT INTO Topics(Id, ContextString, Title, Keywords, BrowseGroup, BrowsePosition, "
+                       "SearchGroups, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, IsPlaceholder, "
+                       "SourceFile) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    Statement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
+    Statement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
+    Statement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
+    Statement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
+    Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
-        for (std::size_t i = 0; i < m_topics.size(); ++i) {
-            const TopicFileEntry& e = m_topics[i].Entry;
-            const long long id = static_cast<long long>(i) + 1;
-            const bool placeholder = !e.EmbeddedWindow.empty();
-            const GroupList groups = ParseGroupList(e.GroupList);
-            std::string searchGroups;
-            for (const std::string& g : groups.Search)
-                searchGroups += ";" + g;
-            if (!searchGroups.empty())
-                searchGroups += ";";
+    for (std::size_t i = 0; i < m_topics.size(); ++i) {
+        const TopicFileEntry& e = m_topics[i].Entry;
+        const long long id = static_cast<long long>(i) + 1;
+        const bool placeholder = !e.EmbeddedWindow.empty();
+        const GroupList groups = ParseGroupList(e.GroupList);
+        std::string searchGroups;
+        for (const std::string& g : groups.Search)
+            searchGroups += ";" + g;
+        if (!searchGroups.empty())
+            searchGroups += ";";
 
-            topicRow.Bind(1, id)
-                .Bind(2, e.ContextString)
-                .Bind(3, e.Title)
-                .Bind(4, e.Keywords)
-                .Bind(7, searchGroups)
-                .Bind(8, e.EntryMacros)
-                .Bind(9, e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling))
-                .Bind(10, WriteRtf(e.Scrolling))
-                .Bind(11, e.EmbeddedWindow)
-                .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
-                .Bind(13, placeholder ? 1 : 0)
-                .Bind(14, m_topics[i].File);
-            if (groups.Browse)
-                topicRow.Bind(5, groups.Browse->Group);
-            else
-                topicRow.BindNull(5);
-            if (groups.Browse && groups.Browse->Position)
-                topicRow.Bind(6, *groups.Browse->Position);
-            else
-                topicRow.BindNull(6);
-            topicRow.Run();
+        topicRow.Bind(1, id)
+            .Bind(2, e.ContextString)
+            .Bind(3, e.Title)
+            .Bind(4, e.Keywords)
+            .Bind(7, searchGroups)
+            .Bind(8, e.EntryMacros)
+            .Bind(9, e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling))
+            .Bind(10, WriteRtf(e.Scrolling))
+            .Bind(11, e.EmbeddedWindow)
+            .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
+            .Bind(13, placeholder ? 1 : 0)
+            .Bind(14, m_topics[i].File);
+        if (groups.Browse)
+            topicRow.Bind(5, groups.Browse->Group);
+        else
+            topicRow.BindNull(5);
+        if (groups.Browse && groups.Browse->Position)
+            topicRow.Bind(6, *groups.Browse->Position);
+        else
+            topicRow.BindNull(6);
+        topicRow.Run();
 
-            long long seq = 0;
-            for (const TopicJump& jump : e.Jumps) {
-                ++seq;
-                const auto target = m_byContext.find(Lower(jump.ContextString));
-                if (target != m_byContext.end())
-                    jumpRow.Bind(1, id)
-                        .Bind(2, seq)
-                        .Bind(3, jump.HotText)
-                        .Bind(4, m_topics[target->second].Entry.ContextString)
-                        .Run();
-            }
-            for (const std::string& g : groups.Search) {
-                const auto declared = m_groups.find(Lower(g));
-                if (declared != m_groups.end())
-                    topicGroup.Bind(1, id).Bind(2, declared->second).Run();
-            }
-            if (groups.Browse && groups.Browse->Position) {
-                const auto declared = m_groups.find(Lower(groups.Browse->Group));
-                if (declared != m_groups.end())
-                    browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
-            }
-            std::set<std::pair<std::string, std::string>> seen;
-            for (const KeywordEntry& k : ParseKeywords(e.Keywords)) {
-                if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
-                    continue;
-                keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
-                ++m_result.Keywords;
-            }
-            if (!e.Title.empty())
-                text.Bind(1, id).Bind(2, e.Title).Bind(3, placeholder ? std::string() : VisibleText(e)).Run();
+        long long seq = 0;
+        for (const TopicJump& jump : e.Jumps) {
+            ++seq;
+            const auto target = m_byContext.find(Lower(jump.ContextString));
+            if (target != m_byContext.end())
+                jumpRow.Bind(1, id)
+                    .Bind(2, seq)
+                    .Bind(3, jump.HotText)
+                    .Bind(4, m_topics[target->second].Entry.ContextString)
+                    .Run();
         }
-
-        Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
-        for (const auto& [name, bytes] : m_baggage)
-            baggage.Bind(1, name).BindBlob(2, bytes).Run();
+        for (const std::string& g : groups.Search) {
+            const auto declared = m_groups.find(Lower(g));
+            if (declared != m_groups.end())
+                topicGroup.Bind(1, id).Bind(2, declared->second).Run();
+        }
+        if (groups.Browse && groups.Browse->Position) {
+            const auto declared = m_groups.find(Lower(groups.Browse->Group));
+            if (declared != m_groups.end())
+                browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
+        }
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const KeywordEntry& k : ParseKeywords(e.Keywords)) {
+            if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
+                continue;
+            keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
+            ++m_result.Keywords;
+        }
+        if (!e.Title.empty())
+            text.Bind(1, id).Bind(2, e.Title).Bind(3, placeholder ? std::string() : VisibleText(e)).Run();
     }
+
+    Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
+    for (const auto& [name, bytes] : m_baggage)
+        baggage.Bind(1, name).BindBlob(2, bytes).Run();
 }
 
 void Compiler::Run(const std::string& projectPath)
