@@ -4,6 +4,8 @@
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/Process.h"
+#include "platform/qbyutil/qbyutil.h"
+#include "platform/rtf/TopicText.h"
 #include "platform/WinPath.h"
 #include "platform/rtf/RtfReader.h"
 #include "RtfTestSupport.h"
@@ -390,6 +392,39 @@ TEST_F(CompilerTest, FailedCompilesLeaveThePreviousTitle)
     ASSERT_EQ(r.ExitCode, 0) << r.Error;
     Title t(hostTitle);
     EXPECT_EQ(t.One("SELECT Title FROM Topics WHERE Id=2"), "Changed");
+}
+
+// Topic files as the library writes them: values, regions and jumps of a
+// topic text, and placeholders.
+TEST_F(CompilerTest, TopicFilesOfTheLibrary)
+{
+    TitleSpec spec = GoodTitle();
+    Write(spec);
+    const TopicText text = MakeTopicText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\pard\\keepn\\b Kettle\\par"
+                                         "\\pard\\b0 Back {\\uldb home}{\\v homepage}, or {\\ul details}{\\v %T2}.\\par}");
+    ASSERT_EQ(TopicEmitRtfFile(text.Text.c_str(), "Item1", "Item1 \xE9", "", "K:red;", "_2:00005;9;",
+                               "E:\\Build\\T1.RTF", text.NsrPosition),
+              1);
+    const std::int32_t dummy = TopicOpenDummyFile("E:\\Build\\__Pages.RTF");
+    ASSERT_GT(dummy, 0);
+    ASSERT_EQ(TopicDummy(dummy, "homepage", "Home Page", "MasterPane(1)", "", "", "{ewl PXIMG,PXIMAGE, !CATALOG.SHG}",
+                         -1),
+              1);
+    ASSERT_EQ(TopicDummy(dummy, "__12_3", "", "", "", "", "{ewl PXIMG,PXIMAGE, !ITEM1.BMP}", 0), 1);
+    ASSERT_EQ(TopicCloseDummyFile(dummy), 1);
+
+    const CompileResult r = CompileTitle(project);
+    ASSERT_EQ(r.ExitCode, 0) << r.Error;
+    EXPECT_TRUE(r.Findings.empty()) << Log();
+    Title t(drives.host('E') + "/Build/SHOP.P14");
+    EXPECT_EQ(t.One("SELECT Title, Keywords, BrowseGroup, BrowsePosition, SearchGroups FROM Topics WHERE Id=1"),
+              "Item1 \xC3\xA9|K:red;|_2|5|;9;");
+    EXPECT_EQ(DocumentText(ReadRtf(t.One("SELECT NsrRtf FROM Topics WHERE Id=1"))), "Kettle");
+    EXPECT_EQ(DocumentText(ReadRtf(t.One("SELECT SrRtf FROM Topics WHERE Id=1"))), "Back home, or details.");
+    EXPECT_EQ(t.Rows("SELECT Seq, HotText, Target FROM Jumps WHERE TopicId=1"),
+              (Strings{"1|home|homepage", "2|details|T2"}));
+    EXPECT_EQ(t.Rows("SELECT ContextString, EmbeddedWindow, NonScrolling FROM Topics WHERE IsPlaceholder=1"),
+              (Strings{"homepage|{ewl PXIMG,PXIMAGE, !CATALOG.SHG}|-1", "__12_3|{ewl PXIMG,PXIMAGE, !ITEM1.BMP}|0"}));
 }
 
 TEST(TitleProjectFile, SectionsAsTheBuildWritesThem)

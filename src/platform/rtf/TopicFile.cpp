@@ -21,7 +21,7 @@ std::string NoteText(const RtfFootnote& note)
     return text;
 }
 
-std::string* ValueOfMark(TopicFileEntry& entry, std::string_view mark)
+std::string* ValueOf(TopicFileEntry& entry, std::string_view mark)
 {
     if (mark == "#")
         return &entry.ContextString;
@@ -43,17 +43,13 @@ bool IsBlank(const std::string& text)
     return text.find_first_not_of(" \t") == std::string::npos;
 }
 
-// A paragraph that holds footnote anchors and nothing else but blanks.
+// A paragraph that holds footnote anchors (or none) and nothing else but blanks.
 bool IsFootnoteParagraph(const RtfParagraph& paragraph)
 {
-    bool anchor = false;
-    for (const RtfRun& run : paragraph.Runs) {
-        if (run.Footnote >= 0)
-            anchor = true;
-        else if (!IsBlank(run.Text))
+    for (const RtfRun& run : paragraph.Runs)
+        if (run.Footnote < 0 && !IsBlank(run.Text))
             return false;
-    }
-    return anchor;
+    return true;
 }
 
 bool IsEmptyParagraph(const RtfParagraph& paragraph)
@@ -102,44 +98,66 @@ void CollectJumps(const RtfDocument& region, std::vector<TopicJump>& jumps)
     }
 }
 
-// One topic from the paragraphs of one page of the document.
-bool MakeEntry(const RtfDocument& document, std::size_t first, std::size_t last, TopicFileEntry& entry)
+// The paragraphs of a region with the footnotes of their anchors (the
+// text's own footnotes), renumbered for the region's document.
+void AddToRegion(const RtfDocument& document, RtfParagraph paragraph, RtfDocument& region)
 {
-    bool anyValue = false;
-    std::vector<RtfParagraph> text;
-    for (std::size_t k = first; k < last; ++k) {
-        const RtfParagraph& paragraph = document.Paragraphs[k];
-        for (const RtfRun& run : paragraph.Runs) {
-            if (run.Footnote < 0 || run.Footnote >= static_cast<int>(document.Footnotes.size()))
-                continue;
-            anyValue = true;
-            const RtfFootnote& note = document.Footnotes[static_cast<std::size_t>(run.Footnote)];
-            std::string* value = ValueOfMark(entry, note.Mark);
-            if (value && value->empty())
-                *value = NoteText(note);
-        }
-        if (IsFootnoteParagraph(paragraph))
+    paragraph.EndsPage = false;
+    for (RtfRun& run : paragraph.Runs) {
+        if (run.Footnote < 0)
             continue;
-        RtfParagraph kept = paragraph;
-        kept.EndsPage = false;
+        if (run.Footnote >= static_cast<int>(document.Footnotes.size())) {
+            run.Footnote = -1;
+            continue;
+        }
+        region.Footnotes.push_back(document.Footnotes[static_cast<std::size_t>(run.Footnote)]);
+        run.Footnote = static_cast<int>(region.Footnotes.size() - 1);
+    }
+    std::erase_if(paragraph.Runs, [](const RtfRun& r) { return r.Footnote < 0 && r.Text.empty(); });
+    region.Paragraphs.push_back(std::move(paragraph));
+}
+
+// One topic from the paragraphs of one page of the document: the first
+// paragraph is the footnote paragraph, whose anchors carry the values.
+void MakeEntry(const RtfDocument& document, std::size_t first, std::size_t last, TopicFileEntry& entry)
+{
+    const RtfParagraph& notes = document.Paragraphs[first];
+    for (const RtfRun& run : notes.Runs) {
+        if (run.Footnote < 0 || run.Footnote >= static_cast<int>(document.Footnotes.size()))
+            continue;
+        const RtfFootnote& note = document.Footnotes[static_cast<std::size_t>(run.Footnote)];
+        std::string* value = ValueOf(entry, note.Mark);
+        if (value && value->empty())
+            *value = NoteText(note);
+    }
+    std::vector<RtfParagraph> text;
+    if (!IsFootnoteParagraph(notes)) {
+        // Typed by hand: the anchors stand before the first line of text.
+        RtfParagraph kept = notes;
         std::erase_if(kept.Runs, [](const RtfRun& r) { return r.Footnote >= 0; });
         text.push_back(std::move(kept));
     }
-    bool anyText = false;
-    for (const RtfParagraph& p : text)
-        anyText = anyText || !IsEmptyParagraph(p);
-    if (!anyValue && !anyText)
-        return false;
+    for (std::size_t k = first + 1; k < last; ++k)
+        text.push_back(document.Paragraphs[k]);
 
     entry.NonScrolling.DefaultFontFamily = document.DefaultFontFamily;
     entry.Scrolling.DefaultFontFamily = document.DefaultFontFamily;
     std::size_t k = 0;
     for (; k < text.size() && text[k].Format.KeepNext; ++k)
-        entry.NonScrolling.Paragraphs.push_back(std::move(text[k]));
+        AddToRegion(document, std::move(text[k]), entry.NonScrolling);
     for (; k < text.size(); ++k)
-        entry.Scrolling.Paragraphs.push_back(std::move(text[k]));
+        AddToRegion(document, std::move(text[k]), entry.Scrolling);
     CollectJumps(entry.NonScrolling, entry.Jumps);
     CollectJumps(entry.Scrolling, entry.Jumps);
+}
+
+// A page after the last page break that holds nothing (a word processor's
+// closing empty paragraph, or a document without topics) is no topic.
+bool IsEmptyPage(const RtfDocument& document, std::size_t first, std::size_t last)
+{
+    for (std::size_t k = first; k < last; ++k)
+        if (!IsEmptyParagraph(document.Paragraphs[k]))
+            return false;
     return true;
 }
 
@@ -155,9 +173,11 @@ std::vector<TopicFileEntry> ReadTopicFile(const std::string& rtfBytes)
         if (k < count && !document.Paragraphs[k].EndsPage)
             continue;
         const std::size_t last = k < count ? k + 1 : count;
-        TopicFileEntry entry;
-        if (first < last && MakeEntry(document, first, last, entry))
+        if (first < last && !(k == count && IsEmptyPage(document, first, last))) {
+            TopicFileEntry entry;
+            MakeEntry(document, first, last, entry);
             topics.push_back(std::move(entry));
+        }
         first = last;
     }
     return topics;

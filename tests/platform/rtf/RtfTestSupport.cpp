@@ -110,15 +110,11 @@ std::string WriteTestTopicFile(const std::vector<TestTopic>& topics)
             notes.Runs.push_back(RtfRun{std::string(), RtfCharFormat{}, static_cast<int>(doc.Footnotes.size() - 1)});
         }
         notes.Format.KeepNext = !topic.Paragraphs.empty() && topic.Paragraphs.front().Format.KeepNext;
-        if (!notes.Runs.empty())
-            doc.Paragraphs.push_back(notes);
+        doc.Paragraphs.push_back(notes);
         for (const RtfParagraph& p : topic.Paragraphs)
             doc.Paragraphs.push_back(p);
-        if (t + 1 < topics.size()) {
-            if (doc.Paragraphs.empty())
-                doc.Paragraphs.emplace_back();
+        if (t + 1 < topics.size())
             doc.Paragraphs.back().EndsPage = true;
-        }
     }
     return WriteRtf(doc);
 }

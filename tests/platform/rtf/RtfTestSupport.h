@@ -19,11 +19,12 @@ std::string DumpDocument(const RtfDocument& doc);
 void PrintTo(const RtfDocument& doc, std::ostream* os);
 void PrintTo(const RtfCharFormat& format, std::ostream* os);
 
-// A topic of a topic file, for tests that need topic files before the library
-// writes them: the footnote values (UTF-8; empty ones get no footnote) and the
-// text paragraphs. WriteTestTopicFile writes them with the RTF writer as the
-// topic file format lays down: a footnote paragraph (\keepn when the first
-// text paragraph has it), the text, \page between topics.
+// A topic of a topic file, for tests that build topic files paragraph by
+// paragraph (the library writes them from a topic text): the footnote values
+// (UTF-8; empty ones get no footnote) and the text paragraphs.
+// WriteTestTopicFile writes them with the RTF writer as the topic file format
+// lays down: a footnote paragraph (\keepn when the first text paragraph has
+// it; empty when every value is), the text, \page between topics.
 struct TestTopic {
     std::string ContextString;
     std::string Title;

@@ -34,8 +34,15 @@ TEST(TopicFile, ValuesAndRegionsRoundTrip)
     bare.ContextString = "T2";
     bare.Paragraphs = {TextParagraph("Just text")};
 
-    const std::vector<TopicFileEntry> topics = ReadTopicFile(WriteTestTopicFile({page, placeholder, bare}));
-    ASSERT_EQ(topics.size(), 3u);
+    // No values at all: an empty footnote paragraph. A footnote of the text
+    // is the text's own, whatever its mark.
+    TestTopic nameless;
+    nameless.Paragraphs = {TextParagraph(""), TextParagraph("Cited")};
+    std::string file = WriteTestTopicFile({page, placeholder, bare, nameless});
+    file.insert(file.rfind("Cited") + 5, "#{\\footnote\\pard\\plain # own note}");
+
+    const std::vector<TopicFileEntry> topics = ReadTopicFile(file);
+    ASSERT_EQ(topics.size(), 4u);
 
     const TopicFileEntry& a = topics[0];
     EXPECT_EQ(a.ContextString, page.ContextString);
@@ -63,6 +70,14 @@ TEST(TopicFile, ValuesAndRegionsRoundTrip)
     EXPECT_EQ(c.Title + c.Keywords + c.GroupList + c.EntryMacros + c.EmbeddedWindow, "");
     EXPECT_TRUE(c.NonScrolling.Paragraphs.empty());
     EXPECT_EQ(Texts(c.Scrolling), (std::vector<std::string>{"Just text"}));
+
+    const TopicFileEntry& d = topics[3];
+    EXPECT_EQ(d.ContextString, "");
+    EXPECT_EQ(Texts(d.Scrolling), (std::vector<std::string>{"", "Cited"}));
+    ASSERT_EQ(d.Scrolling.Footnotes.size(), 1u);
+    EXPECT_EQ(d.Scrolling.Footnotes[0].Mark, "#");
+    EXPECT_EQ(ParagraphText(d.Scrolling.Footnotes[0].Paragraphs.at(0)), "own note");
+    EXPECT_EQ(d.Scrolling.Paragraphs[1].Runs.back().Footnote, 0);
 }
 
 TEST(TopicFile, Jumps)
