@@ -4,7 +4,7 @@
 // $STANDIN_RECORD_DIR/<its file name>.txt:
 //   cwd=<host directory>
 //   arg=<argument>            one line per argument
-//   files=<a>|<b>|...         the compiler only: the files beside its project file
+//   files=|<a>|<b>|...|       the compiler only: the files beside its project file
 //   end
 // The compiler writes <project without extension>.P14 and .LOG beside the
 // project file it is given (a Windows path, mapped through $PANDREL_DRIVES),
@@ -65,9 +65,9 @@ int main(int argc, char** argv)
         for (const auto& entry : fs::directory_iterator(fs::path(project).parent_path(), error))
             files.push_back(entry.path().filename().string());
         std::sort(files.begin(), files.end());
-        record += "files=";
-        for (std::size_t i = 0; i < files.size(); ++i)
-            record += (i ? "|" : "") + files[i];
+        record += "files=|";
+        for (const std::string& file : files)
+            record += file + "|";
         record += "\n";
     }
     record += "end\n";
