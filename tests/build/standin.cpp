@@ -9,8 +9,9 @@
 // The compiler writes <project without extension>.P14 and .LOG beside the
 // project file it is given (a Windows path, mapped through $PANDREL_DRIVES),
 // or, with $STANDIN_COMPILER_EXIT not 0, only the log ($STANDIN_COMPILER_LOG)
-// and exits with that status. The player waits until the file
-// $STANDIN_PLAYER_WAIT exists (60 seconds at most) when it is given.
+// and exits with that status. Each waits first until the file
+// $STANDIN_COMPILER_WAIT or $STANDIN_PLAYER_WAIT exists (60 seconds at most)
+// when it is given.
 #include "platform/WinPath.h"
 
 #include <unistd.h>
@@ -27,6 +28,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+void WaitFor(const std::string& file)
+{
+    if (file.empty())
+        return;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
 
 std::string Env(const char* name)
 {
@@ -76,6 +86,7 @@ int main(int argc, char** argv)
         out << record;
     }
 
+    WaitFor(Env(compiler ? "STANDIN_COMPILER_WAIT" : "STANDIN_PLAYER_WAIT"));
     if (compiler) {
         if (project.size() < 4)
             return 2;
@@ -90,10 +101,5 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    if (const std::string wait = Env("STANDIN_PLAYER_WAIT"); !wait.empty()) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!fs::exists(wait) && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     return 0;
 }

@@ -289,18 +289,8 @@ void WizardRoadsTest::newTitleRoad()
     QTest::keyClick(done, Qt::Key_Return);  // no default button: Enter ends nothing
     QVERIFY(!m_ended);
 
-    // "See the Finished Title" builds the title, compiles it with the staged
-    // title compiler and runs the player on it; the screen comes back.
-    CLICK(Window("frmDone"), QPushButton, "Command1");
-    QCOMPARE(m_ui->messages().size(), size_t(0));
-    QVERIFY(ReadHost(titles + "/Shop.LOG").endsWith("\r\n7 topics, 0 keywords, 4 baggage files, 0 findings\r\n"));
-    QCOMPARE(Query(titles + "/Shop.P14", "SELECT Name, Contents FROM Title"), QString("Shop|homepage"));
-    QCOMPARE(Query(titles + "/Shop.P14", "SELECT count(*) FROM TopicText WHERE TopicText MATCH 'kettle OR blanket'"),
-             QString("4"));
-    QVERIFY(!QFile::exists(titles + "/Shop.PXP"));
-    QVERIFY(!QFile::exists(titles + "/__Pages.RTF"));
-    QVERIFY(Window("frmDone"));
-    QVERIFY(!m_ended);
+    // "See the Finished Title" is driven in FinishedTitleTest, with stand-ins
+    // for the title compiler and the player.
 
     // "Start Title Manager" hands the title over from the authoring root and ends.
     QFile::remove(m_record);
