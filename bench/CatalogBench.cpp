@@ -9,6 +9,7 @@
 #include "Generator.h"
 #include "RtfBench.h"
 
+#include "build/BuildTitle.h"
 #include "platform/WinPath.h"
 #include "platform/dao/Dao.h"
 #include "platform/rtf/RtfReader.h"
@@ -16,15 +17,19 @@
 #include "platform/ui/ScriptedUi.h"
 #include "project/OpenProject.h"
 #include "project/ProjectDatabase.h"
+#include "tools/titlec/TitleCompiler.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <sstream>
@@ -250,6 +255,54 @@ long RawOpenProject(const std::string& host)
 }
 
 
+// ---------------------------------------------------------------- the build's floors
+
+std::string ReadHostFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteHostFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+// Every row of every table of the project, in one pass, each value copied out.
+long RawReadEverything(const std::string& host)
+{
+    RawDb db(host);
+    long values = 0;
+    std::string sink;
+    for (const ProjectTable& table : kProjectTables) {
+        sqlite3_stmt* s = db.Prepare(std::string("SELECT * FROM \"") + table.name + "\"");
+        const int columns = sqlite3_column_count(s);
+        while (sqlite3_step(s) == SQLITE_ROW)
+            for (int c = 0; c < columns; ++c) {
+                if (sqlite3_column_type(s, c) == SQLITE_TEXT)
+                    sink.assign(reinterpret_cast<const char*>(sqlite3_column_text(s, c)),
+                                static_cast<size_t>(sqlite3_column_bytes(s, c)));
+                else
+                    sink = std::to_string(sqlite3_column_int64(s, c));
+                ++values;
+            }
+    }
+    return values;
+}
+
+// The regular files of a folder and their bytes.
+std::vector<std::pair<fs::path, std::string>> ReadDirectory(const fs::path& dir)
+{
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_regular_file())
+            files.emplace_back(entry.path(), ReadHostFile(entry.path()));
+    return files;
+}
+
 // ---------------------------------------------------------------- figures
 
 long PeakKilobytes()
@@ -343,6 +396,55 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     });
     Report("LoadGroupList x 3 (" + std::to_string(groups) + " groups)", size, lists, groups, "raw SQLite, same reads",
            rawLists);
+
+    // The title build without the compiler; the floor reads every row of the
+    // project in one pass and writes the bytes the build wrote to the same files.
+    const fs::path buildDir = dir / ("Build" + std::to_string(pages));
+    fs::create_directories(buildDir);
+    if (!OpenProject(basePath))
+        throw std::runtime_error("OpenProject failed");
+    CloseProgress();
+    const double build = Seconds([&] {
+        if (!BuildTitle(WindowsFromHost(buildDir.string()), basePath, false, true, true, false))
+            throw std::runtime_error("BuildTitle failed");
+    });
+    CloseProject();
+    const auto built = ReadDirectory(buildDir);
+    const double buildFloor = Best(g_runs, [&] {
+        RawReadEverything(title);
+        for (const auto& [path, bytes] : built)
+            WriteHostFile(path, bytes);
+    });
+    Report("BuildTitle, no compiler (" + std::to_string(built.size()) + " files)", size, build, pages,
+           "read every row, write the same bytes", buildFloor);
+
+    // The title compiler on what the build wrote; the floor reads every input
+    // and writes as many bytes as the compiled title has into one file, synced once.
+    const std::string stem = "Big" + std::to_string(pages);
+    CompileResult compiled;
+    const double compile = Seconds([&] { compiled = CompileTitle(WindowsFromHost((buildDir / (stem + ".PXP")).string())); });
+    if (compiled.ExitCode != 0)
+        throw std::runtime_error("the title compiler failed: " + compiled.Error);
+    const size_t outputBytes = fs::file_size(buildDir / (stem + ".P14"));
+    const fs::path floorFile = dir / "FLOOR.BIN";
+    const double compileFloor = Best(g_runs, [&] {
+        for (const auto& [path, bytes] : built)
+            if (ReadHostFile(path).size() != bytes.size())
+                throw std::runtime_error("floor: an input changed");
+        const int fd = ::open(floorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string block(1 << 20, 'x');
+        for (size_t left = outputBytes; left > 0;) {
+            const size_t n = std::min(left, block.size());
+            if (::write(fd, block.data(), n) != static_cast<ssize_t>(n))
+                throw std::runtime_error("floor: a write failed");
+            left -= n;
+        }
+        ::fsync(fd);
+        ::close(fd);
+    });
+    fs::remove(floorFile);
+    Report("Title compiler (" + std::to_string(compiled.Topics) + " topics)", size, compile, compiled.Topics,
+           "read the inputs, write the output", compileFloor);
 }
 
 std::vector<int> ParseSizes(const std::string& text)

@@ -104,6 +104,20 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     }
     if (threePane.empty())
         throw RuntimeError(ErrEngine, "the shipped templates have none of three panes");
+    // What the project writer puts in every new title: the project's and the
+    // wizard's rows, and the ordering instructions as the first topic.
+    p.ProjectInfo.AddNew();
+    p.ProjectInfo.Fields("Creation Date") = DateTime::Now();
+    p.ProjectInfo.Fields("Last Save Time") = DateTime::Now();
+    p.ProjectInfo.Fields("Build Directory") = WindowsFromHost(title.parent_path().string());
+    p.ProjectInfo.Update();
+    p.WizardInfo.AddNew();
+    p.WizardInfo.Fields("Wizard Name") = "Catalog";
+    p.WizardInfo.Fields("Wizard EXE Name") = "Tremlis.exe";
+    p.WizardInfo.Fields("Home Page Name") = "HOME.RTF";
+    p.WizardInfo.Update();
+    if (AddTopic("INSTRUCTIONS", "Instructions", true, "{\\rtf1\\ansi To order, call us.\\par}", 0) < 0)
+        throw RuntimeError(ErrDuplicateKey, "the ordering instructions were refused");
     AddGroups(p.BrowseGroups, browseGroups, "Sequence", false);
     AddGroups(p.SearchGroups, searchGroups, "Search Group", false);
     AddGroups(p.KeywordGroups, keywordGroups, "Keyword Group", true);
