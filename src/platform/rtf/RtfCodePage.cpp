@@ -47,11 +47,6 @@ int CodePageOfCharset(int charset)
     }
 }
 
-bool IsMacCodePage(int codePage)
-{
-    return codePage >= 10000 && codePage < 10100;
-}
-
 namespace {
 
 // The Windows double-byte code page whose pairs a Mac double-byte code page shares.

@@ -525,8 +525,8 @@ int Reader::FontCodePage(int font)
             return it->second.CodePage;
         // Charset 0 is Windows-1252 whatever \ansicpg says, as Word and
         // LibreOffice read it; only a Mac document's fonts keep its code page.
-        if (it->second.Charset == 0 && IsMacCodePage(m_docCodePage))
-            return m_docCodePage;
+        if (it->second.Charset == 0)
+            return IsMacCodePage(m_docCodePage) ? m_docCodePage : 1252;
         if (const int cp = CodePageOfCharset(it->second.Charset))
             return cp;
     }
@@ -669,13 +669,11 @@ void Reader::AppendText(std::string_view utf8)
             m_fonts[m_fontEntry].Name += utf8;
         return;
     }
-    if (s.Dest == Destination::FieldInstruction) {
-        if (!m_fields.empty() && m_fields.back().Instruction.size() < 1024)
+    if (s.Dest != Destination::Text) {
+        if (s.Dest == Destination::FieldInstruction && !m_fields.empty() && m_fields.back().Instruction.size() < 1024)
             m_fields.back().Instruction += utf8;
         return;
     }
-    if (s.Dest != Destination::Text)
-        return;
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
@@ -1085,23 +1083,16 @@ void Reader::FieldSymbol(const std::string& instruction)
             return;
         AppendCodePageChar(piece, font.empty() ? CurrentCodePage() : 1252, static_cast<int>(code));
     }
-    if (!font.empty()) {
-        // Shown in the font the field names: a run of its own.
-        GroupState& s = State();
-        if (s.Dest != Destination::Text)
-            return;
-        RtfCharFormat format = Effective();
-        format.FontFamily = font == DefaultFontName() ? std::string() : font;
-        TextTarget& t = Target();
-        PushRunText(t.Pending, format, piece);
-        t.Pending.Format = s.Para;
-        if (s.InFootnote)
-            m_noteHasText = true;
-        else
-            m_bodyChftn.reset();
+    if (font.empty()) {
+        AppendText(piece);
         return;
     }
+    // Shown in the font the field names: the group's format with that font,
+    // for this one piece of text.
+    Effective();
+    m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
     AppendText(piece);
+    m_dirty = true;
 }
 
 } // namespace
