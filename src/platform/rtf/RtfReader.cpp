@@ -1012,11 +1012,12 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     }
 }
 
-// A field's instruction "SYMBOL 183 \\f "Symbol" \\s 10" whose result gave no
-// text stands for its character: the number is decimal or 0x hexadecimal,
-// \\u makes it Unicode, \\j Shift JIS, otherwise a byte of the code page (a
-// number above 255 is Unicode, as symbol fonts' private characters are
-// written). \\f names the font it is shown in.
+// A field whose instruction is SYMBOL (the text SYMBOL 183 \f "Symbol" \s 10,
+// escaped in the file as \\f and \\s) and whose result gave no text stands
+// for its character: the number is decimal or 0x hexadecimal, \u makes it
+// Unicode, \j Shift JIS, otherwise a byte of the code page (a number above
+// 255 is Unicode, as symbol fonts' private characters are written). \f names
+// the font it is shown in.
 void Reader::FieldSymbol(const std::string& instruction)
 {
     std::size_t i = instruction.find_first_not_of(" \t");
