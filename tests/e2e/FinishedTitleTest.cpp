@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -59,6 +60,15 @@ QList<QStringList> Runs(const std::string& record)
     return runs;
 }
 
+// Rows of a query on a compiled title, through the sqlite3 program.
+QString Query(const std::string& hostFile, const QString& sql)
+{
+    QProcess p;
+    p.start("sqlite3", {"-separator", "|", QString::fromStdString(hostFile), sql});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 }  // namespace
 
 class FinishedTitleTest : public QObject {
@@ -67,6 +77,7 @@ private slots:
     void initTestCase();
     void buildAndView();
     void failedCompileStartsNoPlayer();
+    void realCompiler();
     void playerCommandLine();
     void cleanupTestCase();
 
@@ -270,6 +281,59 @@ void FinishedTitleTest::failedCompileStartsNoPlayer()
     QCOMPARE(Runs(Record("Shop.exe")).size(), 1);
     QCOMPARE(Runs(Record("Shop.exe"))[0].at(1), QString("arg=E:\\Failing\\Shop"));
     QCOMPARE(Window("frmDone"), done);
+    done->close();
+}
+
+// The same road with the staged title compiler in the wizard's directory
+// instead of the stand-in: the sample title compiles without a finding and
+// the player is started on it; a compile that cannot replace a read-only
+// compiled title is reported with the compiler's log and starts no player.
+void FinishedTitleTest::realCompiler()
+{
+    const fs::path compiler = fs::path(m_drives->host('Q')) / "Wizards" / "Catalog" / "PXCC14N.EXE";
+    fs::copy_file(StageRoot() + "/Wizards/Catalog/PXCC14N.EXE", compiler, fs::copy_options::overwrite_existing);
+    fs::remove(Record("PXCC14N.EXE"));
+    fs::remove(Record("Shop.exe"));
+    NewTitleToCompletionScreen("E:\\Real Titles\\Shop");
+    const std::string titles = m_drives->host('E') + "/Real Titles";
+    fs::copy_file(STANDIN_PATH, titles + "/Shop.exe", fs::copy_options::overwrite_existing);
+    QWidget* done = Window("frmDone");
+
+    m_ui->clear();
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages()[0].text.c_str());
+    QVERIFY(!fs::exists(Record("PXCC14N.EXE")));
+    QCOMPARE(Runs(Record("Shop.exe")).size(), 1);
+    const QString log = ReadHost(titles + "/Shop.LOG");
+    QVERIFY2(log.endsWith("\r\n7 topics, 0 keywords, 4 baggage files, 0 findings\r\n"), qPrintable(log));
+    const std::string p14 = titles + "/Shop.P14";
+    QCOMPARE(Query(p14, "SELECT Name, Contents FROM Title"), QString("Shop|homepage"));
+    QCOMPARE(Query(p14, "SELECT SourceFile FROM Topics WHERE IsPlaceholder = 0 ORDER BY Id"),
+             QString("T1.RTF\nT2.RTF\nT3.RTF\nT4.RTF"));
+    QCOMPARE(Query(p14, "SELECT count(*) FROM TopicText WHERE TopicText MATCH 'kettle OR blanket'"), QString("4"));
+    for (const char* name : {"Shop.PXP", "T1.RTF", "__Pages.RTF", "Catalog.$$$"})
+        QVERIFY2(!fs::exists(titles + "/" + name), name);
+
+    // A read-only compiled title is not replaced: the compiler exits 1 and
+    // its log says why.
+    QFile original(QString::fromStdString(p14));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    fs::permissions(p14, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    m_ui->clear();
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    fs::permissions(p14, fs::perms::owner_write, fs::perm_options::add);
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    const QString text = QString::fromStdString(m_ui->messages()[0].text);
+    QVERIFY2(text.contains("exit status 1"), qPrintable(text));
+    QVERIFY2(text.contains("(it is read-only). No compiled title was written."), qPrintable(text));
+    QCOMPARE(Runs(Record("Shop.exe")).size(), 1);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    QCOMPARE(original.readAll(), before);
+    QCOMPARE(Window("frmDone"), done);
+
+    fs::copy_file(STANDIN_PATH, compiler, fs::copy_options::overwrite_existing);
     done->close();
 }
 
