@@ -6,5 +6,6 @@
 // the target's place (keeping the target's permissions). Raises 76 when the
 // directory is missing; 75 when the target is read-only, a directory or a
 // file the caller may not write, when the directory refuses the new file,
-// or when the write fails.
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes);
+// or when the write fails. Without durable the bytes are not forced to the
+// disk before the rename (files that a build writes and removes again).
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable = true);

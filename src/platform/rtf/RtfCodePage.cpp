@@ -47,11 +47,6 @@ int CodePageOfCharset(int charset)
     }
 }
 
-bool IsMacCodePage(int codePage)
-{
-    return codePage >= 10000 && codePage < 10100;
-}
-
 namespace {
 
 // The Windows double-byte code page whose pairs a Mac double-byte code page shares.
@@ -380,6 +375,8 @@ void AppendCodePageChar(std::string& out, int codePage, int lead, int trail)
         for (int b = 0; b < 256; ++b) {
             const char byte = static_cast<char>(b);
             t[b] = b < 0x80 && !IsDoubleByteCodePage(codePage) ? char32_t(b) : DecodeBytes(*decoder, &byte, 1);
+            if (b >= 0x80 && t[b] < 0x20)
+                t[b] = 0xFFFD;   // some converters substitute U+001A for a byte they cannot map
         }
         table = d.SingleByteTables.emplace(codePage, t).first;
     }

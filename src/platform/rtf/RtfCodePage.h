@@ -9,7 +9,7 @@
 // document's code page applies.
 int CodePageOfCharset(int charset);
 // True for the Mac code pages (10000 to 10099).
-bool IsMacCodePage(int codePage);
+inline bool IsMacCodePage(int codePage) { return codePage >= 10000 && codePage < 10100; }
 // True for the double-byte code pages (932, 936, 949, 950, 1361, and the Mac
 // ones that share their pairs: 10001, 10008, 10003, 10002).
 bool IsDoubleByteCodePage(int codePage);

@@ -609,8 +609,8 @@ int Reader::FontCodePage(int font)
             return it->second.CodePage;
         // Charset 0 is Windows-1252 whatever \ansicpg says, as Word and
         // LibreOffice read it; only a Mac document's fonts keep its code page.
-        if (it->second.Charset == 0 && IsMacCodePage(m_docCodePage))
-            return m_docCodePage;
+        if (it->second.Charset == 0)
+            return IsMacCodePage(m_docCodePage) ? m_docCodePage : 1252;
         if (const int cp = CodePageOfCharset(it->second.Charset))
             return cp;
     }
@@ -779,13 +779,11 @@ void Reader::AppendText(std::string_view utf8)
         }
         return;
     }
-    if (s.Dest == Destination::FieldInstruction) {
-        if (!m_fields.empty() && m_fields.back().Instruction.size() < 1024)
+    if (s.Dest != Destination::Text) {
+        if (s.Dest == Destination::FieldInstruction && !m_fields.empty() && m_fields.back().Instruction.size() < 1024)
             m_fields.back().Instruction += utf8;
         return;
     }
-    if (s.Dest != Destination::Text)
-        return;
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
@@ -1129,11 +1127,12 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     }
 }
 
-// A field's instruction "SYMBOL 183 \\f "Symbol" \\s 10" whose result gave no
-// text stands for its character: the number is decimal or 0x hexadecimal,
-// \\u makes it Unicode, \\j Shift JIS, otherwise a byte of the code page (a
-// number above 255 is Unicode, as symbol fonts' private characters are
-// written). \\f names the font it is shown in.
+// A field whose instruction is SYMBOL (the text SYMBOL 183 \f "Symbol" \s 10,
+// escaped in the file as \\f and \\s) and whose result gave no text stands
+// for its character: the number is decimal or 0x hexadecimal, \u makes it
+// Unicode, \j Shift JIS, otherwise a byte of the code page (a number above
+// 255 is Unicode, as symbol fonts' private characters are written). \f names
+// the font it is shown in.
 void Reader::FieldSymbol(const std::string& instruction)
 {
     std::size_t i = instruction.find_first_not_of(" \t");
@@ -1200,23 +1199,18 @@ void Reader::FieldSymbol(const std::string& instruction)
             return;
         AppendCodePageChar(piece, font.empty() ? CurrentCodePage() : 1252, static_cast<int>(code));
     }
-    if (!font.empty()) {
-        // Shown in the font the field names: a run of its own.
-        GroupState& s = State();
-        if (s.Dest != Destination::Text)
-            return;
-        RtfCharFormat format = Effective();
-        format.FontFamily = font == DefaultFontName() ? std::string() : font;
-        TextTarget& t = Target();
-        t.Append(format, 0, piece);
-        t.Pending.Format = s.Para;
-        if (s.InFootnote)
-            m_noteHasText = true;
-        else
-            m_bodyChftn.reset();
+    if (font.empty()) {
+        AppendText(piece);
         return;
     }
+    // Shown in the font the field names: the group's format with that font,
+    // for this one piece of text.
+    Effective();
+    m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
+    ++m_effectiveNumber;        // a format of its own: compared with the open run's, not taken for it
     AppendText(piece);
+    m_effectiveKnown = false;   // made anew from the group for the next text
+    m_dirty = true;
 }
 
 } // namespace

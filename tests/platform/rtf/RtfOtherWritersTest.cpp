@@ -81,6 +81,8 @@ const Case kCases[] = {
     {"StarWithoutBackslash", "{\\rtf1{*\\generator Riched20 10.0.19041}\\viewkind4 text}", "text"},
     // Control characters.
     {"ControlCharactersAreNoText", "{\\rtf1 a\\u0?b\\u7?c\\u31?d\\'7fe\x7F" "f\\u127?g}", "abcdefg"},
+    {"BytesTheCodePageLeavesUndefinedAreNoControlCharacters", "{\\rtf1\\ansi\\ansicpg932 a\\'80b\\'a0c}",
+     "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c"},
     {"TabAndLineBreakCharactersAreKept", "{\\rtf1 a\\u9?b\\u10?c\\u11?d}", "a\tb\nc\nd"},
 };
 
