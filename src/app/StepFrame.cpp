@@ -44,9 +44,14 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        // Filled to the edges, so that a bar (or a line) one pixel high still
+        // covers a device pixel at any scale.
+        if (m_filled) {
+            p.fillRect(rect(), kDarkRed);
+            return;
+        }
         p.setPen(QPen(kDarkRed, 1));
-        p.setBrush(m_filled ? QBrush(kDarkRed) : Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
 private:

@@ -5,7 +5,6 @@
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -59,12 +58,10 @@ frmStart::frmStart() : WizardPage("frmStart")
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColor(number, kDarkRed);
 
-        auto* line = new QFrame(this);
-        line->setObjectName("linStair" + n);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        SetTextColor(line, kDarkRed);
-        PlaceTwips(line, left + kStairWidth, top + (kStairBar - 15) / 2, kTitleLeft - 60 - left - kStairWidth, 15);
+        // A filled line: a frame's line of one pixel is lost between device
+        // pixels at 1.5 times scale.
+        AddStepBar(this, ("linStair" + n).constData(), true, left + kStairWidth, top + (kStairBar - 15) / 2,
+                   kTitleLeft - 60 - left - kStairWidth, 15);
 
         QLabel* title = AddLabel(this, ("lblStairTitle" + n).constData(), kStepTitles[i], titleFont, kTitleLeft,
                                  top + kStairBar / 2 - 150, kPageWidth - 120 - kTitleLeft, 300);
