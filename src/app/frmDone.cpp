@@ -101,6 +101,8 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
     connect(exit, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(see, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(manager, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // The way on, not "Exit": a stray Space must not end the program.
+    see->setFocus();
 }
 
 void frmDone::Command1_Click()

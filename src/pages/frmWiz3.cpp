@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -77,6 +78,9 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
     m_cbPosition->setObjectName("cbPosition");
     m_cbPosition->addItems({"Top", "Bottom", "Left", "Right"});  // only these; nothing typed
     PlaceTwips(m_cbPosition, 480, 1470, 1800, 360);
+    // The list finds items by their first letter; with Alt held a letter is
+    // an access key (Alt+B is Back on the other pages), never a choice.
+    m_cbPosition->installEventFilter(this);
 
     for (int i = 0; i < 4; ++i)
         m_pctPreview[i] = AddPreview(area, i);
@@ -95,6 +99,14 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
         m_chkButtonBar->setChecked(false);
         ChoosePosition(0);
     }
+}
+
+bool frmWiz3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cbPosition && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))
+        return true;
+    return StepPage::eventFilter(watched, event);
 }
 
 void frmWiz3::chkMenu_Click()
