@@ -1,9 +1,9 @@
 #include "app/WizardLook.h"
 
+#include "platform/FontNames.h"
 #include "platform/ui/Twips.h"
 
 #include <QPalette>
-#include <QStringList>
 #include <QWidget>
 
 #include <cstring>
@@ -11,10 +11,7 @@
 QFont WizardFont(const char* family, double points, bool bold, bool italic)
 {
     QFont font;
-    QStringList families{QString::fromLatin1(family)};
-    // Liberation Sans has Arial's metrics; it also stands in for MS Sans Serif.
-    families << "Liberation Sans" << "Arial" << "Helvetica";
-    font.setFamilies(families);
+    font.setFamilies(HostFontFamilies(family));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
