@@ -5,21 +5,46 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
 
 namespace {
 
-QString CaseFreePattern(const std::string& pattern)
-{
-    QString out;
-    for (QChar c : QString::fromStdString(pattern)) {
-        if (c.isLetter())
-            out += QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper());
-        else
-            out += c;
+// Shows the files of the chosen type, matching its patterns as Windows does,
+// without regard to letter case (the file system model's own name filters
+// are case-sensitive here and take only blank-separated patterns).
+class TypeFilter : public QSortFilterProxyModel {
+public:
+    TypeFilter(QObject* parent, std::vector<FilterEntry> entries, QStringList names)
+        : QSortFilterProxyModel(parent), m_entries(std::move(entries)), m_names(std::move(names))
+    {
     }
-    return out;
-}
+
+    void choose(const QString& name)
+    {
+        if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+            files->setNameFilters({});
+        const qsizetype i = m_names.indexOf(name);
+        m_patterns = i >= 0 && i < qsizetype(m_entries.size()) ? m_entries[size_t(i)].patterns : std::string();
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        if (!files || m_patterns.empty() || files->isDir(index))
+            return true;
+        return MatchesFilterPatterns(files->fileName(index).toStdString(), m_patterns);
+    }
+
+private:
+    std::vector<FilterEntry> m_entries;
+    QStringList m_names;
+    std::string m_patterns;
+};
 
 QString HostDirOf(const std::string& windowsDir)
 {
@@ -40,7 +65,14 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
     dialog.setFileMode(save ? QFileDialog::AnyFile : ((request.flags & DlgFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!(request.flags & DlgOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilters(QtNameFilters(request.filter));
+    const QStringList names = QtNameFilters(request.filter);
+    if (!names.isEmpty()) {
+        dialog.setNameFilters(names);
+        auto* types = new TypeFilter(&dialog, ParseFileFilter(request.filter), names);
+        dialog.setProxyModel(types);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, types, [types](const QString& name) { types->choose(name); });
+        types->choose(dialog.selectedNameFilter());
+    }
     QString dir = HostDirOf(request.initialDir);
     if (!request.fileName.empty()) {
         try {
@@ -64,25 +96,10 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
 
 QStringList QtNameFilters(const std::string& windowsFilter)
 {
-    QStringList filters;
-    for (const FilterEntry& e : ParseFileFilter(windowsFilter)) {
-        QStringList pats;
-        size_t pos = 0;
-        while (pos <= e.patterns.size()) {
-            size_t end = e.patterns.find(';', pos);
-            if (end == std::string::npos)
-                end = e.patterns.size();
-            if (end > pos)
-                pats << CaseFreePattern(e.patterns.substr(pos, end - pos));
-            pos = end + 1;
-        }
-        QString desc = QString::fromStdString(e.description);
-        const int paren = desc.indexOf('(');
-        if (paren > 0)
-            desc = desc.left(paren).trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(desc, pats.join(' '));
-    }
-    return filters;
+    QStringList names;
+    for (const FilterEntry& e : ParseFileFilter(windowsFilter))
+        names << QString::fromStdString(e.description);
+    return names;
 }
 
 MsgResult QtUi::ShowMessage(const MessageRequest& request)
