@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QListView>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -119,6 +120,32 @@ private slots:
         ui.QueueFile(std::string("E:\\a.PXA"));
         QCOMPARE(QString::fromStdString(*Ui().ShowSaveDialog({})), QString("E:\\a.PXA"));
         QVERIFY(!Ui().ShowOpenDialog({}).has_value());
+    }
+
+    // A message box is wide enough for a caption longer than its text.
+    void messageBoxesAreWideEnoughForTheirCaption()
+    {
+        const QString caption = "At least one navigation feature required";
+        int width = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->accept();
+            }
+        });
+        poll.start();
+        QtUi ui;
+        MessageRequest request;
+        request.text = "Your title must include buttons or menus.";
+        request.caption = caption.toStdString();
+        ui.ShowMessage(request);
+        QVERIFY(width > 0);
+        QVERIFY2(width >= CaptionWidth(caption), qPrintable(QString("%1 < %2").arg(width).arg(CaptionWidth(caption))));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(CaptionWidth(caption) > QFontMetrics(bold).horizontalAdvance(caption));
     }
 };
 

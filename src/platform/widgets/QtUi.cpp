@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 
 namespace {
 
@@ -94,6 +97,15 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
 
 }  // namespace
 
+int CaptionWidth(const QString& caption)
+{
+    // Title bars use a bold face, and keep room for the window's icon and
+    // its buttons at either end.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 6 * QFontMetrics(font).height();
+}
+
 QStringList QtNameFilters(const std::string& windowsFilter)
 {
     QStringList names;
@@ -120,6 +132,10 @@ MsgResult QtUi::ShowMessage(const MessageRequest& request)
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
+    // Wide enough for its caption too: a window manager cuts a caption
+    // that is wider than the box's title bar.
+    if (auto* text = box.findChild<QLabel*>("qt_msgbox_label"))
+        text->setMinimumWidth(CaptionWidth(box.windowTitle()) - 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -17,3 +17,6 @@ public:
 // as written ("Picture Files (*.BMP;*.DIB)"). The dialog matches the files of
 // the chosen type by its patterns, without regard to letter case.
 QStringList QtNameFilters(const std::string& windowsFilter);
+
+// The width a window needs for its caption to show whole in its title bar.
+int CaptionWidth(const QString& caption);
