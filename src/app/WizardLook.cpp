@@ -3,6 +3,8 @@
 #include "platform/FontNames.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QPalette>
 #include <QWidget>
 
@@ -34,6 +36,16 @@ void ApplyWizardLook(QWidget* window)
 void PlaceTwips(QWidget* control, double left, double top, double width, double height)
 {
     control->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
+}
+
+void NameControls(QWidget* window)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->accessibleName().isEmpty() && !button->text().isEmpty())
+            button->setAccessibleName(QString(button->text()).remove('&'));
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>())
+        if (frame->accessibleName().isEmpty())
+            frame->setAccessibleName(frame->title());
 }
 
 void SetTextColor(QWidget* widget, const QColor& color)

@@ -81,6 +81,7 @@ void WizardPage::showEvent(QShowEvent* event)
 {
     if (!m_arranged) {
         m_arranged = true;
+        NameControls(this);
         SetReadingTabOrder(this);
         QWidget* given = focusWidget();
         if (!given || given == this) {

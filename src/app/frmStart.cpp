@@ -52,7 +52,9 @@ frmStart::frmStart() : WizardPage("frmStart")
         const QByteArray n = QByteArray::number(i + 1);
         const double left = kStairLeft + i * kStairWidth;
         const double top = kStairTop + i * kStairRise;
-        AddStepBar(this, ("shpStair" + n).constData(), true, left, top, kStairWidth, kStairBar);
+        QWidget* stair = AddStepBar(this, ("shpStair" + n).constData(), true, left, top, kStairWidth, kStairBar);
+        stair->setAccessibleName(QString("Step %1").arg(i + 1));
+        stair->setAccessibleDescription(QString("Step %1 of 5: %2").arg(i + 1).arg(kStepTitles[i]));
         QLabel* number = AddLabel(this, ("lblStairNumber" + n).constData(), n.constData(), numberFont, left,
                                   top + kStairBar + 15, kStairWidth, 360);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
