@@ -1,7 +1,13 @@
 #include "RtfBench.h"
 
-#include <cctype>
 #include <cstring>
+
+namespace {
+
+bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
 
 std::string MakeTextHeavyRtf(size_t bytes)
 {
@@ -61,14 +67,14 @@ size_t MinimalTokenize(const std::string& rtf, std::string& text)
             ++p;
             if (p >= end)
                 break;
-            if (std::isalpha(static_cast<unsigned char>(*p))) {
+            if (IsAsciiLetter(*p)) {
                 const char* word = p;
-                while (p < end && std::isalpha(static_cast<unsigned char>(*p)))
+                while (p < end && IsAsciiLetter(*p))
                     ++p;
                 if (p < end && *p == '-')
                     ++p;
                 long number = 0;
-                while (p < end && std::isdigit(static_cast<unsigned char>(*p)))
+                while (p < end && IsAsciiDigit(*p))
                     number = number * 10 + (*p++ - '0');
                 numbers += static_cast<size_t>(number);
                 ++controlWords;
