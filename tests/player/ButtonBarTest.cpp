@@ -46,7 +46,7 @@ protected:
     }
     Bar Generate()
     {
-        GeneratePlayer();
+        GeneratePlayer(Settings());
         return ReadBar(Settings().PlayerDir + "\\CatPX.frm");
     }
     void AllFeaturesOff()
@@ -144,14 +144,14 @@ TEST_F(ButtonBar, WithoutAButtonBarAllNineHideAndTheFeatureRemovalsDoNothing)
 
 TEST_F(ButtonBar, ARemovalStopsAtAValueThatIsNoNumber)
 {
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     const std::string path = Settings().PlayerDir + "\\CatPX.frm";
     std::int32_t form = OpenFormFile(path);
     SetFormProperty(form, "VB.CommandButton", "btnHistory", "Left", "&H10&");
     CloseFormFile(form);
 
     form = OpenFormFile(path);
-    EXPECT_THROW(RemoveBarButton(form, "btnIndex"), RuntimeError);
+    EXPECT_THROW(RemoveBarButton(form, "btnIndex", Settings().ButtonLocation), RuntimeError);
     CloseFormFile(form);
     FormReader after(path);
     EXPECT_FALSE(after.visible("VB.CommandButton", "btnIndex"));
