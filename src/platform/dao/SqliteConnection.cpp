@@ -133,9 +133,9 @@ void RaiseSqliteError(int code, const std::string& message, const std::string& p
 
 // ---------------------------------------------------------------- TableInfo
 
-int TableInfo::FindColumn(const std::string& name) const
+int TableInfo::FindColumn(const std::string& columnName) const
 {
-    const std::string u = UpperCase(name);
+    const std::string u = UpperCase(columnName);
     for (size_t i = 0; i < columns.size(); ++i)
         if (UpperCase(columns[i].name) == u)
             return static_cast<int>(i);
