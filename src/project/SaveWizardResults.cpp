@@ -242,20 +242,6 @@ void ReportFailure(const WizardSettings& s, const std::string& why)
            kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-// Gives up on the transaction and the open project, so that another Finish
-// starts again from scratch.
-void AbandonProject(bool inTransaction)
-{
-    if (inTransaction) {
-        try {
-            DefaultWorkspace().Rollback();
-        } catch (const std::exception&) {
-            // Closing the database below rolls back what is left.
-        }
-    }
-    CloseProject();
-}
-
 }  // namespace
 
 bool SaveWizardResults(const WizardSettings& s)
@@ -283,17 +269,16 @@ bool SaveWizardResults(const WizardSettings& s)
     }
     CloseProgress();
 
-    bool inTransaction = false;
     try {
         Step("starting to write the project");
-        DefaultWorkspace().BeginTrans();
-        inTransaction = true;
+        Transaction transaction(DefaultWorkspace());
         WriteProject(s);
         Step("saving the project");
-        DefaultWorkspace().CommitTrans();
-        inTransaction = false;
+        transaction.Commit();
     } catch (const std::exception& e) {
-        AbandonProject(inTransaction);
+        // The transaction has rolled back; the project is closed so that
+        // another Finish starts again from scratch.
+        CloseProject();
         ReportFailure(s, e.what());
         return false;
     }

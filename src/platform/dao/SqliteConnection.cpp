@@ -86,7 +86,8 @@ void Statement::Bind(const std::vector<SqlValue>& values)
 {
     const int expected = sqlite3_bind_parameter_count(m_statement);
     for (int i = 0; i < expected && i < static_cast<int>(values.size()); ++i)
-        BindValue(m_statement, i + 1, values[static_cast<size_t>(i)]);
+        if (const int rc = BindValue(m_statement, i + 1, values[static_cast<size_t>(i)]); rc != SQLITE_OK)
+            m_connection->Fail(rc);
 }
 
 bool Statement::Step()
