@@ -195,7 +195,8 @@ void AddHomePage(const WizardSettings& s)
     AddPagePicture(s, pageId, "CATALOG.SHG");
 }
 
-void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
+void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
+                 const std::string& picture)
 {
     Step("adding the page " + name);
     const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
