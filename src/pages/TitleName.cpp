@@ -1,5 +1,6 @@
 #include "pages/TitleName.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
@@ -9,16 +10,6 @@
 #include "settings/WizardSettings.h"
 
 namespace {
-
-// Characters, not bytes: the text is UTF-8.
-size_t CharacterCount(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 void SetTitleFile(const std::string& path)
 {
@@ -85,7 +76,7 @@ TitleNameOutcome NewProject(const std::string& path)
 
 bool IsValidTitleName(const std::string& text)
 {
-    if (text.empty() || CharacterCount(text) > 250)
+    if (text.empty() || Utf8CharacterCount(text) > 250)
         return false;
     if (text.find(":.") != std::string::npos || text.find("\\.") != std::string::npos)
         return false;

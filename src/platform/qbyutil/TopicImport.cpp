@@ -1,6 +1,7 @@
 // TopicImportString and TopicImportStringClose: RTF files into topic text.
 #include "platform/qbyutil/qbyutil.h"
 
+#include "platform/CodePage.h"
 #include "platform/rtf/TopicText.h"
 
 #include <map>
@@ -31,9 +32,7 @@ int32_t VisibleCharacters(const RtfDocument& doc)
 {
     int32_t count = 0;
     for (const RtfParagraph& p : doc.Paragraphs)
-        for (const char c : ParagraphText(p))
-            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-                ++count;
+        count += static_cast<int32_t>(Utf8CharacterCount(ParagraphText(p)));
     return count;
 }
 
