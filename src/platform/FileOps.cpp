@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
 
@@ -12,20 +13,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 bool HostStat(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
-
-std::string HostParent(const std::string& host)
-{
-    const size_t pos = host.find_last_of('/');
-    if (pos == std::string::npos || pos == 0)
-        return "/";
-    return host.substr(0, pos);
-}
 
 [[noreturn]] void RaiseFromErrno(int err, const std::string& path)
 {
@@ -122,12 +113,11 @@ std::string ReadFileBytes(const std::string& path)
     }
     if (S_ISDIR(st.st_mode))
         RaiseError(ErrPathFileAccess, path);
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
+    errno = 0;
+    std::optional<std::string> bytes = ReadHostFile(host);
+    if (!bytes)
         RaiseFromErrno(errno ? errno : EACCES, path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return std::move(*bytes);
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteHost(HostFromWindows(path), path, bytes); }
