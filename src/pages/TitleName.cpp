@@ -5,6 +5,7 @@
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
+#include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
@@ -24,8 +25,8 @@ TitleNameOutcome OverwriteProject(const std::string& path)
         return TitleNameOutcome::StayOpen;
     try {
         const std::string& resources = Settings().ResourcesDir;
-        CopyFile(resources + "BLANK.$$$", path);
-        CopyFile(resources + "BLANK.LDB", TitleBasePath(path) + ".LDB");
+        CopyFile(resources + kBlankProjectFile, path);
+        CopyFile(resources + kBlankLockFile, TitleBasePath(path) + ".LDB");
         SetTitleFile(path);
         if (FileExists(Settings().PlayerExe))
             DeleteFile(Settings().PlayerExe);

@@ -211,15 +211,16 @@ int StartProgram(const std::string& commandLine, WindowStyle style)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const std::string driveTable = std::string(kDriveTableVariable) + "=";
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "PANDREL_DRIVES=", 15) == 0)
+        if (std::strncmp(*e, driveTable.c_str(), driveTable.size()) == 0)
             continue;
         if (style == WindowStyle::Hidden && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) == 0)
             continue;
         env.emplace_back(*e);
     }
-    env.push_back("PANDREL_DRIVES=" + FormatDriveTable(CurrentDriveTable()));
+    env.push_back(driveTable + FormatDriveTable(CurrentDriveTable()));
     if (style == WindowStyle::Hidden)
         env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;

@@ -152,7 +152,7 @@ void SetDriveTable(const DriveTable& table)
 
 void LoadDriveTableFromEnvironment()
 {
-    const char* env = std::getenv("PANDREL_DRIVES");
+    const char* env = std::getenv(kDriveTableVariable);
     SetDriveTable(ParseDriveTable(env ? env : ""));
 }
 

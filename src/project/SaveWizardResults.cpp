@@ -9,8 +9,10 @@
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
 #include "platform/StringFromPointer.h"
+#include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
+#include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 #include "platform/qbyutil/qbyutil.h"
 
@@ -133,25 +135,10 @@ void StoreWizardInfo(const WizardSettings& s)
     info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
     info.Fields("Date Modified") = DateTime::Now();
     info.Fields("Home Page Name") = "HOME.RTF";
-    info.Fields("Splash Page Name") = s.SplashPageName;
     info.Fields("Has TOC") = false;
-    info.Fields("Has Browse") = s.HasBrowse;
-    info.Fields("Has Back") = s.HasBack;
-    info.Fields("Has Bookmark") = s.HasBookmark;
-    info.Fields("Has History") = s.HasHistory;
-    info.Fields("Has Search") = s.HasSearch;
-    info.Fields("Has Navigation") = s.HasNavigation;
-    info.Fields("Has Keyword") = s.HasKeyword;
-    info.Fields("Has Notes") = s.HasNotes;
-    info.Fields("Has Select") = s.HasSelect;
-    info.Fields("Has Printing") = s.HasPrinting;
-    info.Fields("Has Buttons") = s.HasButtons;
-    info.Fields("Has Menus") = s.HasMenus;
-    info.Fields("Has Help") = s.HasHelp;
-    info.Fields("Help File Name") = s.HelpFileName;
-    info.Fields("Button Location") = s.ButtonLocation;
-    info.Fields("Icon") = s.IconFile;
     info.Fields("Import As Pages") = false;
+    for (const WizardInfoField& f : kWizardInfoFields)
+        std::visit([&](auto member) { info.Fields(f.Field) = s.*member; }, f.Member);
     info.Update();
     info.Close();
 }
@@ -192,7 +179,7 @@ void AddHomePage(const WizardSettings& s)
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(s, pageId, "CATALOG.SHG");
+    AddPagePicture(s, pageId, kCoverPictureFile);
 }
 
 void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
@@ -255,8 +242,8 @@ bool SaveWizardResults(const WizardSettings& s)
         ChangeDriveAndDir(s.WizardDir);
         if (s.IsNewTitle) {
             Step("copying the blank project to " + s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.$$$", s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.LDB", basePath + ".LDB");
+            CopyFile(s.ResourcesDir + kBlankProjectFile, s.TitleFile);
+            CopyFile(s.ResourcesDir + kBlankLockFile, basePath + ".LDB");
         }
     } catch (const std::exception& e) {
         ReportFailure(s, e.what());
