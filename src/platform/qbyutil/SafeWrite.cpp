@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes)
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
 {
     const std::string host = HostFromWindows(windowsPath);
     struct stat st{};
@@ -48,7 +48,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || (durable && ::fsync(fd) != 0))
         fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
