@@ -2,6 +2,7 @@
 #include "platform/qbyutil/qbyutil.h"
 
 #include "platform/CodePage.h"
+#include "platform/qbyutil/Handles.h"
 #include "platform/rtf/TopicText.h"
 
 #include <map>
@@ -49,10 +50,7 @@ extern "C" int32_t TopicImportString(const char* rtf, const char** outText, int3
 
     ImportedTopics& imported = Imported();
     std::lock_guard guard(imported.Lock);
-    int32_t handle = imported.Next;
-    while (imported.Texts.count(handle))
-        handle = handle == INT32_MAX ? 1 : handle + 1;
-    imported.Next = handle == INT32_MAX ? 1 : handle + 1;
+    const int32_t handle = NextFreeHandle(imported.Texts, imported.Next);
     const std::string& text = imported.Texts.emplace(handle, topic.Text).first->second;
 
     if (outText)
