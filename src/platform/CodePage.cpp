@@ -58,6 +58,11 @@ std::string Utf8FromAnsi(std::string_view ansi)
     return out;
 }
 
+std::size_t Utf8LeadLength(unsigned char b)
+{
+    return b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+}
+
 char32_t DecodeUtf8(std::string_view text, std::size_t& length)
 {
     length = 0;
@@ -68,7 +73,7 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& length)
         length = 1;
         return b;
     }
-    const std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    const std::size_t n = Utf8LeadLength(b);
     if (n == 0 || text.size() < n)
         return 0;
     char32_t cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);

@@ -16,6 +16,10 @@ int AnsiFromCodePoint(char32_t cp);
 // Appends a code point to a UTF-8 string.
 void AppendUtf8(std::string& out, char32_t cp);
 
+// The length of the UTF-8 sequence that a lead byte starts: 1 for ASCII, 2 to
+// 4 for the lead bytes of well-formed sequences, 0 for any other byte.
+std::size_t Utf8LeadLength(unsigned char byte);
+
 // The one UTF-8 decoder, a strict one: the code point that starts text and
 // the length of its sequence in bytes (1 for ASCII). A text that starts with
 // no well-formed sequence (a stray continuation byte, a sequence cut short or

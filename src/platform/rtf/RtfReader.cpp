@@ -573,8 +573,9 @@ void Reader::Utf8Byte(unsigned char b)
         m_utf8[m_utf8Count++] = static_cast<char>(b);
         if (m_utf8Count < m_utf8Need)
             return;
-        char32_t cp = 0;
-        const bool whole = Utf8SequenceLength(std::string_view(m_utf8, m_utf8Count), cp) == m_utf8Count;
+        std::size_t length = 0;
+        const char32_t cp = DecodeUtf8(std::string_view(m_utf8, m_utf8Count), length);
+        const bool whole = length == m_utf8Count;
         m_utf8Count = 0;
         if (whole)
             TextCodePoint(cp);
@@ -591,7 +592,7 @@ void Reader::Utf8Byte(unsigned char b)
             TextCodePoint(b);
         return;
     }
-    m_utf8Need = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    m_utf8Need = Utf8LeadLength(b);
     if (m_utf8Need == 0) {
         AppendText(kReplacement);
         return;
