@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTextDocument.h"
 
 #include "platform/CodePage.h"
+#include "platform/FontNames.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -45,7 +46,8 @@ QTextCharFormat CharFormatOf(const RtfCharFormat& f, const std::string& defaultF
     const std::string& family = f.FontFamily.empty() ? defaultFamily : f.FontFamily;
     if (!family.empty()) {
         const QString name = QString::fromStdString(family);
-        c.setFontFamilies(QStringList{name});
+        // The Windows name first, then the family that stands in for it here.
+        c.setFontFamilies(HostFontFamilies(family));
         // The same family as one name too: the document's table of formats
         // hashes a name but not a list, and would compare every format of
         // another font in turn, so a document of many fonts filled slowly.
