@@ -1,5 +1,6 @@
 #include "platform/FileOps.h"
 
+#include "platform/CodePage.h"
 #include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
@@ -279,9 +280,7 @@ std::string NearestExistingFolder(const std::string& folder)
 
 std::string PathLengthProblem(const std::string& path)
 {
-    size_t characters = 0;
-    for (unsigned char c : path)
-        characters += (c & 0xC0) != 0x80;
+    const size_t characters = Utf8CharacterCount(path);
     if (characters > kMaxPathLength)
         return "its path would be " + std::to_string(characters) + " characters long, and at most " +
                std::to_string(kMaxPathLength) + " are possible";
