@@ -86,7 +86,7 @@ struct TableInfo {
     bool autoIncrement = false;
 
     // The column of a name, ignoring case, or -1.
-    int FindColumn(const std::string& name) const;
+    int FindColumn(const std::string& columnName) const;
 };
 
 class Connection : public std::enable_shared_from_this<Connection> {
