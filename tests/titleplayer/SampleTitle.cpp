@@ -1,6 +1,12 @@
 #include "SampleTitle.h"
 
+#include "build/BuildTitle.h"
 #include "player/GeneratePlayer.h"
+#include "platform/ProgramInfo.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/ScriptedUi.h"
+#include "project/ProjectDatabase.h"
+#include "project/SaveWizardResults.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 #include "support/TestDrives.h"
@@ -14,6 +20,7 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -237,5 +244,55 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     std::vector<Finding> findings;
     if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings))
         return "";
+    return ReadPayloadFile(HostFromWindows(s.PlayerExe)).value_or("");
+}
+
+std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = drives.host('E') + "/Pandrel";
+    const fs::path wizard = root / "Wizards" / "Catalog";
+    fs::create_directories(wizard);
+    fs::copy(StageRoot() + "/Resources", root / "Resources", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(StageRoot() + "/Wizards/Catalog/Player Source", wizard / "Player Source",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    for (const char* file : {"Tremlis.cfg", "PXCC14N.EXE"})
+        fs::copy_file(StageRoot() + "/Wizards/Catalog/" + file, wizard / file, fs::copy_options::overwrite_existing);
+    drives.mkdirs('D', "Titles");
+    SetProgramIdentity("E:\\Pandrel\\Wizards\\Catalog", "Tremlis");
+
+    WizardSettings& s = Settings();
+    s = WizardSettings{};
+    s.AuthorRootDir = "E:\\Pandrel";
+    s.WizardDir = "E:\\Pandrel\\Wizards\\Catalog";
+    s.ResourcesDir = "E:\\Pandrel\\Resources\\";
+    s.TitleFile = "D:\\Titles\\Shop.PXA";
+    DeriveTitlePaths(s);
+    s.IsNewTitle = true;
+    SetNewTitleChoices(s);
+    s.OrderInstructions = instructions;
+    s.BuildDir = s.TitleDir;
+    InstallRecordingProgress();
+
+    // Finish: the player, then the project; then See the Finished Title's build.
+    GeneratePlayer();
+    std::vector<Finding> findings;
+    if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings)) {
+        if (why)
+            *why = "the player was not compiled: " + (findings.empty() ? std::string() : FormatFinding(findings[0]));
+        return "";
+    }
+    if (!SaveWizardResults()) {
+        if (why)
+            *why = "the project was not written";
+        return "";
+    }
+    const bool built = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    CloseProject();
+    if (!built) {
+        if (why)
+            *why = "the title was not built";
+        return "";
+    }
     return ReadPayloadFile(HostFromWindows(s.PlayerExe)).value_or("");
 }

@@ -36,3 +36,14 @@ struct PlayerChoices {
                                "{\\b 555-0199} or write to us.\\par}";
 };
 std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& choices = {});
+
+class TestDrives;
+
+// The sample title as the wizard makes it for a new title "D:\Titles\Shop"
+// (drives E: and D: of the test drives): the installation's files below
+// E:\Pandrel with the staged title compiler in the wizard's directory, the
+// player generated and compiled, the project written (SaveWizardResults) and
+// built and compiled (BuildTitle). instructions: the ordering instructions
+// (RTF) as step 4 leaves them. Gives the player's layout; "" and a reason in
+// *why when a step failed.
+std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why);
