@@ -670,7 +670,7 @@ private slots:
             else if (std::string(dialog) == "frmOrder")
                 QTest::keyClick(w, Qt::Key_V, Qt::AltModifier);
             else {
-                // Alt+S is both "&Search" and "Hi&story" in the template: the button is reached by Tab.
+                // Alt+S opens "&Search", which the template gives "Hi&story" too: the button is reached by Tab.
                 auto* history = Find<QPushButton>(w, "btnHistory");
                 Find<QPushButton>(w, "btnFind")->setFocus();
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -680,6 +680,17 @@ private slots:
             QTRY_VERIFY2(watch.fired(), dialog);
         }
         QCOMPARE(dialogsUnnamed, QStringList());
+        // Alt+F opens the File menu, not the Find button, which shows its caption without the mark.
+        QCOMPARE(Find<QPushButton>(w, "btnFind")->text(), QString("Find"));
+        QCOMPARE(Find<QPushButton>(w, "btnHistory")->text(), QString("History"));
+        QCOMPARE(Find<QPushButton>(w, "btnHome")->text(), QString("Home"));
+        QCOMPARE(Find<QPushButton>(w, "btnNext")->text(), QString("&Next >>"));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(Find<QMenu>(w, "mnuFile")->isVisible());
+        QTest::keyClick(Find<QMenu>(w, "mnuFile"), Qt::Key_Escape);
+        QTRY_VERIFY(!Find<QMenu>(w, "mnuFile")->isVisible());
         // Tab reaches the text panes; Enter on a link follows it.
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));
@@ -723,6 +734,8 @@ private slots:
         QCOMPARE(ShortcutText("{F1}"), QString("F1"));
         QCOMPARE(ShortcutText("%{BKSP}"), QString("Alt+Backspace"));
         QCOMPARE(PlainCaption("Hi&story && more"), QString("History & more"));
+        QCOMPARE(AccessKey("Hi&story"), QChar('S'));
+        QCOMPARE(AccessKey("R&&D"), QChar());
     }
 };
 

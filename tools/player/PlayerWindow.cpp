@@ -32,6 +32,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -136,6 +137,21 @@ QString PlainCaption(const std::string& caption)
     return out;
 }
 
+QChar AccessKey(const std::string& caption)
+{
+    const QString s = Q(caption);
+    for (int i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '&')
+            continue;
+        if (s[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return s[i + 1].toUpper();
+    }
+    return {};
+}
+
 QString ShortcutText(const std::string& formShortcut)
 {
     std::string s = TrimBlanks(formShortcut);
@@ -189,6 +205,17 @@ CatPX::CatPX(const PlayerLayout& layout, std::unique_ptr<TitleData> title, const
         anyMenu = anyMenu || m.visible;
     menuBar()->setVisible(anyMenu);
     BuildButtons(form);
+    // The template gives some buttons the access key of a menu (&Find and
+    // &File, Hi&story and &Search, &Home and &Help). Alt and the letter opens
+    // the menu, as the menus reach every command; such a button keeps its
+    // caption without the mark (Tab and Space still reach it).
+    std::set<QChar> menuKeys;
+    for (const LayoutMenu& m : form.menus)
+        if (m.visible && !AccessKey(m.caption).isNull())
+            menuKeys.insert(AccessKey(m.caption));
+    for (const LayoutControl& c : form.buttons)
+        if (c.visible && menuKeys.count(AccessKey(c.caption)))
+            m_buttons[UpperCase(c.name)]->setText(PlainCaption(c.caption));
 
     m_pageArea = new QWidget(m_client);
     m_pageArea->setObjectName("picPage");

@@ -152,5 +152,7 @@ private:
 
 // "^P" -> Ctrl+P, "{F3}" -> F3, "+{F3}" -> Shift+F3, "%{F4}" -> Alt+F4; "" for none.
 QString ShortcutText(const std::string& formShortcut);
+// The access key of a caption, upper case ("Hi&story" -> 'S'), or a null character.
+QChar AccessKey(const std::string& caption);
 // A caption without its access-key marks ("&Home" -> "Home", "&&" -> "&").
 QString PlainCaption(const std::string& caption);
