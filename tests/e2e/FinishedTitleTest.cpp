@@ -367,15 +367,30 @@ void FinishedTitleTest::realCompilerAndPlayer()
     // While the player runs: find its window, look at it, leave it by File, Exit.
     const QString shot = QString::fromStdString(m_drives->host('E') + "/player.png");
     QString window;
-    bool hidden = false, stuck = false;
+    bool hidden = false, stuck = false, refused = false;
+    // A player that does not end is closed by force, and the test fails.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        stuck = true;
+        Run("xdotool", {"windowkill", window});
+    });
     QTimer watch;
     watch.setInterval(100);
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!window.isEmpty())
             return;
         const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog$"}).section('\n', 0, 0);
-        if (found.isEmpty())
+        if (found.isEmpty()) {
+            // A player that cannot show the title says so in a message box: answer it.
+            const QString box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog Player$"}).section('\n', 0, 0);
+            if (!box.isEmpty()) {
+                refused = true;
+                Run("xdotool", {"windowfocus", "--sync", box});
+                Run("xdotool", {"key", "Return"});
+            }
             return;
+        }
         window = found;
         watch.stop();
         hidden = !done->isVisible();
@@ -385,17 +400,14 @@ void FinishedTitleTest::realCompilerAndPlayer()
         Run("xdotool", {"key", "--clearmodifiers", "alt+f"});
         QTest::qWait(400);
         Run("xdotool", {"key", "--clearmodifiers", "x"});
-        // A player that does not end is closed by force, and the test fails.
-        QTimer::singleShot(20000, this, [&] {
-            stuck = true;
-            Run("xdotool", {"windowkill", window});
-        });
+        guard.start(20000);
     });
     watch.start();
     m_ui->clear();
     QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
     watch.stop();
     QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages()[0].text.c_str());
+    QVERIFY2(!refused, "the player refused the title");
     QVERIFY2(!window.isEmpty(), "no player window named Catalog");
     QVERIFY(hidden);
     QVERIFY2(!stuck, "the player was not left from its File menu");
