@@ -288,19 +288,22 @@ private slots:
         QStringList found;
         QString count;
         ModalWatch watch("frmFind", [&](QWidget* d) {
-            QTest::keyClicks(d->findChild<QLineEdit*>("txtFind"), "Lambswool");
+            QTest::keyClicks(d->findChild<QLineEdit*>("txtFind"), "Delivered");
             QTest::keyClick(d->findChild<QLineEdit*>("txtFind"), Qt::Key_Return);
             auto* list = d->findChild<QListWidget*>("lstResults");
             for (int i = 0; i < list->count(); ++i)
                 found << list->item(i)->text();
             count = d->findChild<QLabel*>("lblCount")->text();
+            list->setCurrentRow(1);
             QTest::mouseClick(d->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
         });
         QTest::mouseClick(Find<QPushButton>(w, "btnFind"), Qt::LeftButton);
         QVERIFY(watch.fired());
-        QCOMPARE(found, QStringList({"Item2", "Item2"}));  // the blanket's description and its details
+        found.sort();
+        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the details of both items
         QCOMPARE(count, QString("2 topics found"));
-        QCOMPARE(w->CurrentPage(), std::string("Item2"));
+        QVERIFY(w->CurrentPage() == "Item1" || w->CurrentPage() == "Item2");
+        const std::string chosen = w->CurrentPage();
         auto marked = [w] {
             QStringList words;
             for (QTextBrowser* b : w->findChildren<QTextBrowser*>())
@@ -310,13 +313,18 @@ private slots:
         };
         QVERIFY(!marked().isEmpty());
         for (const QString& word : marked())
-            QCOMPARE(word.toLower(), QString("lambswool"));
+            QCOMPARE(word, QString("Delivered"));
+        // The second match was chosen: Previous Match goes to the first, then Next Match back.
         auto* nextMatch = Find<QAction>(w, "mnuShowNext");
         auto* prevMatch = Find<QAction>(w, "mnuShowPrev");
-        QVERIFY(nextMatch->isEnabled());
-        QVERIFY(!prevMatch->isEnabled());
-        nextMatch->trigger();
+        QVERIFY(!nextMatch->isEnabled());
         QVERIFY(prevMatch->isEnabled());
+        prevMatch->trigger();
+        QVERIFY(w->CurrentPage() != chosen);
+        QVERIFY(!marked().isEmpty());
+        QVERIFY(nextMatch->isEnabled());
+        nextMatch->trigger();
+        QCOMPARE(w->CurrentPage(), chosen);
         QVERIFY(!marked().isEmpty());
         Find<QAction>(w, "mnuClear")->trigger();
         QVERIFY(marked().isEmpty());
@@ -341,7 +349,7 @@ private slots:
         QVERIFY(again.fired());
         QCOMPARE(found, QStringList({"Item1"}));  // the description alone holds all three; "OR" is a word, not an operator
         QCOMPARE(count, QString("No topics found"));
-        QCOMPARE(w->CurrentPage(), std::string("Item2"));
+        QCOMPARE(w->CurrentPage(), chosen);
     }
 
     void copyAndSelectAllWorkOnTheTextPaneWithTheFocus()

@@ -147,7 +147,7 @@ private slots:
         w->findChild<QAction*>("mnuTextSearch")->trigger();
         QVERIFY(find.fired());
         found.sort();
-        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the two details topics
+        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the two details topics, one entry a page
         // The wizard gives the sample pages no keywords: the index opens empty.
         ModalWatch index("frmIndex", [&](QWidget* d) {
             auto* list = d->findChild<QListWidget*>("lstKeywords");

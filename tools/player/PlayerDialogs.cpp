@@ -62,7 +62,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 
 }  // namespace
 
-frmFind::frmFind(const TitleData& title, QWidget* parent) : QDialog(parent), m_title(title)
+frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent)
+    : QDialog(parent), m_title(title), m_pageOf(std::move(pageOf))
 {
     setObjectName("frmFind");
     setWindowTitle("Find Text");
@@ -100,7 +101,19 @@ std::string frmFind::SearchText() const { return m_text->text().toStdString(); }
 
 void frmFind::Search()
 {
-    m_results = m_title.Search(SearchText());
+    // One entry for each page: a page's topics share its title.
+    m_results.clear();
+    std::vector<std::string> pages;
+    for (const TopicRef& t : m_title.Search(SearchText())) {
+        const std::string page = m_pageOf ? m_pageOf(t) : t.context;
+        bool seen = false;
+        for (const std::string& p : pages)
+            seen = seen || EqualsNoCase(p, page);
+        if (seen)
+            continue;
+        pages.push_back(page);
+        m_results.push_back(t);
+    }
     m_list->clear();
     for (const TopicRef& t : m_results)
         m_list->addItem(Q(t.title.empty() ? t.context : t.title));
@@ -292,6 +305,7 @@ frmOrder::frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& ite
     font.setPointSizeF(9.75);
     instructions->document()->setDefaultFont(font);
     LoadRtfIntoDocument(layout.orderInstructions, *instructions->document());
+    instructions->moveCursor(QTextCursor::Start);
     instructions->setGeometry(area.left(), area.top(), area.width(), area.height() - listHeight - 20);
 
     auto* caption = new QLabel("Your &order:", this);

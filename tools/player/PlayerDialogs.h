@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -18,7 +20,9 @@ class QPushButton;
 class frmFind : public QDialog {
     Q_OBJECT
 public:
-    frmFind(const TitleData& title, QWidget* parent);
+    // pageOf: the context string of the page that shows a topic; one entry
+    // is listed for each page.
+    frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent);
     // Runs the search on the text in the box.
     void Search();
     const std::vector<TopicRef>& Results() const { return m_results; }
@@ -29,6 +33,7 @@ public:
 private:
     void GoTo();
     const TitleData& m_title;
+    std::function<std::string(const TopicRef&)> m_pageOf;
     QLineEdit* m_text;
     QListWidget* m_list;
     QLabel* m_count;

@@ -187,6 +187,10 @@ CatPX::CatPX(const PlayerLayout& layout, std::unique_ptr<TitleData> title, const
     setObjectName(Q(form.name.empty() ? std::string("CatPX") : form.name));
     setWindowTitle(Q(form.caption));
     setAccessibleName(Q(form.caption));
+    // The template's font (Arial, metric-compatible Liberation Sans where Arial is missing).
+    QFont font("Arial");
+    font.setPointSizeF(8.25);
+    setFont(font);
 
     m_client = new QWidget(this);
     m_client->setObjectName("client");
@@ -580,7 +584,14 @@ void CatPX::BrowseNext()
 
 void CatPX::FindText()
 {
-    frmFind dialog(*m_title, this);
+    frmFind dialog(
+        *m_title,
+        [this](const TopicRef& t) {
+            const std::optional<TitleTopic> topic = m_title->TopicByContext(t.context);
+            const std::string owner = topic ? PlanPage(topic->entryMacros).ownerPage : std::string();
+            return owner.empty() ? t.context : owner;
+        },
+        this);
     if (dialog.exec() != QDialog::Accepted || dialog.Chosen() < 0)
         return;
     m_matches = dialog.Results();
