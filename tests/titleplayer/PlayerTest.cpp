@@ -211,7 +211,12 @@ private slots:
         QVERIFY(!hot.isNull());
         QTextCursor inside(details->document());
         inside.setPosition(hot.selectionStart() + 3);
-        QCOMPARE(inside.charFormat().anchorHref(), QString("jump:0"));
+        QCOMPARE(inside.charFormat().anchorHref(), QString("jump:1"));
+        // A jump the compiler left out (its target is unknown) is no link.
+        QTextCursor unknown(details->document());
+        unknown.setPosition(details->document()->find("our shop").selectionStart() + 2);
+        QVERIFY(!unknown.charFormat().isAnchor());
+        QVERIFY(unknown.charFormat().fontUnderline());
         const QPoint at = details->cursorRect(inside).center();
         QTest::mouseClick(details->viewport(), Qt::LeftButton, {}, at);
         QTRY_COMPARE(w->CurrentPage(), std::string("Item2"));

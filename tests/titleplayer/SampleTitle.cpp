@@ -156,7 +156,7 @@ void WriteSampleTitle(const std::string& hostPath, const SampleTitleOptions& opt
 
     // The kettle's details jump to the blanket.
     std::string cat2 = Resource("CAT2.RTF");
-    cat2.insert(cat2.rfind('}'), "\\pard\\plain See also the {\\uldb Meadow Wool Blanket}{\\v Item2}.\\par\n");
+    cat2.insert(cat2.rfind('}'), "\\pard\\plain See also the {\\uldb Meadow Wool Blanket}{\\v Item2} or {\\ul our shop}{\\v Nowhere}.\\par\n");
     struct Item {
         int page, details, picture;
         const char* context;
@@ -247,7 +247,8 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     return ReadPayloadFile(HostFromWindows(s.PlayerExe)).value_or("");
 }
 
-std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why)
+std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why,
+                                   const std::function<void()>& beforeBuild)
 {
     namespace fs = std::filesystem;
     const fs::path root = drives.host('E') + "/Pandrel";
@@ -287,6 +288,8 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
             *why = "the project was not written";
         return "";
     }
+    if (beforeBuild)
+        beforeBuild();
     const bool built = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
     CloseProject();
     if (!built) {

@@ -2,6 +2,7 @@
 // Test titles for the player: compiled titles (.P14) written straight by the
 // schema, and compiled players (the runtime's layout) from the shipped
 // player template, without the title compiler or the wizard.
+#include <functional>
 #include <string>
 
 struct SampleTitleOptions {
@@ -46,4 +47,6 @@ class TestDrives;
 // built and compiled (BuildTitle). instructions: the ordering instructions
 // (RTF) as step 4 leaves them. Gives the player's layout; "" and a reason in
 // *why when a step failed.
-std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why);
+// beforeBuild runs on the open project between the two.
+std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why,
+                                   const std::function<void()>& beforeBuild = {});

@@ -7,7 +7,9 @@
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
 
+#include "platform/dao/Database.h"
 #include "platform/rtf/RtfTextDocument.h"
+#include "project/ProjectDatabase.h"
 #include "platform/ui/ScriptedUi.h"
 #include "settings/WizardSettings.h"
 #include "support/ModalWindows.h"
@@ -90,7 +92,15 @@ private slots:
         m_drives = std::make_unique<TestDrives>("ED");
         m_ui = &InstallScriptedUi();
         std::string why;
-        m_layout = BuildWizardSampleTitle(*m_drives, InstructionsWithBold(), &why);
+        // The author gives the kettle's details a jump to the blanket, as the Title Manager would.
+        m_layout = BuildWizardSampleTitle(*m_drives, InstructionsWithBold(), &why, [] {
+            Database& db = *Project().Db;
+            Recordset t2 = db.OpenRecordset("SELECT * FROM [Topics] WHERE [Context String] = ?", dbOpenSnapshot, 0, {"T2"});
+            std::string text = t2.Fields("Text").AsString();
+            text.insert(text.rfind('}'), "\\pard\\plain See also the {\\uldb Meadow Wool Blanket}{\\v Item2}.\\par\r\n");
+            t2.Close();
+            db.Execute("UPDATE [Topics] SET [Text] = ? WHERE [Context String] = ?", {text, "T2"});
+        });
         QVERIFY2(!m_layout.empty(), why.c_str());
         QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages()[0].text.c_str());
         m_pdf = QString::fromStdString(m_drives->host('D') + "/page.pdf");
@@ -129,6 +139,22 @@ private slots:
         QCOMPARE(w->CurrentPage(), std::string("Item1"));
         QTest::mouseClick(w->findChild<QPushButton*>("btnBack"), Qt::LeftButton);
         QCOMPARE(w->CurrentPage(), std::string("homepage"));
+    }
+
+    void aJumpInTheTextGoesToItsPage()
+    {
+        CatPX* w = Start();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QVERIFY(Find(w, "kettle", "Item1"));
+        auto* details = w->findChild<QTextBrowser*>("pane2Text");
+        const QTextCursor hot = details->document()->find("Meadow Wool Blanket");
+        QVERIFY(!hot.isNull());
+        QTextCursor inside(details->document());
+        inside.setPosition(hot.selectionStart() + 2);
+        QVERIFY(inside.charFormat().isAnchor());
+        QTest::mouseClick(details->viewport(), Qt::LeftButton, {}, details->cursorRect(inside).center());
+        QTRY_COMPARE(w->CurrentPage(), std::string("Item2"));
     }
 
     void searchFindsTheSampleTopicsAndTheIndexHasNoKeywords()

@@ -103,8 +103,7 @@ struct CatPX::Pane {
     QWidget* frame = nullptr;
     QTextBrowser* nsr = nullptr;  // non-scrolling region, above
     QTextBrowser* sr = nullptr;   // scrolling region
-    std::vector<std::string> nsrJumps;
-    std::vector<std::string> srJumps;
+    std::map<int, std::string> jumps;  // target by jump number
     PicturePane* picture = nullptr;
 };
 
@@ -411,24 +410,26 @@ void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& top
     pane->sr->setAccessibleName(QString("Pane %1 text").arg(number));
     layout->addWidget(pane->nsr);
     layout->addWidget(pane->sr, 1);
-    pane->nsrJumps = LoadTopicDocument(topic.nsrRtf, *pane->nsr->document());
-    pane->srJumps = LoadTopicDocument(topic.srRtf, *pane->sr->document());
+    pane->jumps = m_title->JumpsOf(topic.id);
+    int seq = 0;
+    LoadTopicDocument(topic.nsrRtf, pane->jumps, seq, *pane->nsr->document());
+    LoadTopicDocument(topic.srRtf, pane->jumps, seq, *pane->sr->document());
     Pane* raw = pane.get();
-    auto follow = [this, raw](QTextBrowser* browser, const QUrl& url) {
-        const std::vector<std::string>& jumps = browser == raw->nsr ? raw->nsrJumps : raw->srJumps;
+    auto follow = [this, raw](const QUrl& url) {
         const QString href = url.toString();
         bool ok = false;
         const int n = href.startsWith("jump:") ? href.mid(5).toInt(&ok) : -1;
-        if (ok && n >= 0 && n < static_cast<int>(jumps.size())) {
-            const std::string target = jumps[static_cast<std::size_t>(n)];
-            // The page (and this pane) may be gone once the jump is made.
-            QMetaObject::invokeMethod(this, [this, target] { Jump(target); }, Qt::QueuedConnection);
-        }
+        const auto it = raw->jumps.find(n);
+        if (!ok || it == raw->jumps.end())
+            return;
+        const std::string target = it->second;
+        // The page (and this pane) may be gone once the jump is made.
+        QMetaObject::invokeMethod(this, [this, target] { Jump(target); }, Qt::QueuedConnection);
     };
     QTextBrowser* nsr = pane->nsr;
     QTextBrowser* sr = pane->sr;
-    connect(nsr, &QTextBrowser::anchorClicked, this, [follow, nsr](const QUrl& u) { follow(nsr, u); });
-    connect(sr, &QTextBrowser::anchorClicked, this, [follow, sr](const QUrl& u) { follow(sr, u); });
+    connect(nsr, &QTextBrowser::anchorClicked, this, follow);
+    connect(sr, &QTextBrowser::anchorClicked, this, follow);
     nsr->installEventFilter(this);
     sr->installEventFilter(this);
     pane->frame = frame;
@@ -689,28 +690,6 @@ void CatPX::SelectAllText()
         pane->setFocus();
         pane->selectAll();
     }
-}
-
-QString CatPX::PageText() const
-{
-    QTextDocument doc;
-    QTextCursor cursor(&doc);
-    // The master pane first, then the others by number.
-    std::vector<const Pane*> order;
-    for (const auto& p : m_panes)
-        order.push_back(p.get());
-    const int master = PlanPage(m_title->TopicByContext(m_page).value_or(TitleTopic{}).entryMacros).masterPane;
-    std::stable_sort(order.begin(), order.end(), [master](const Pane* a, const Pane* b) {
-        return (a->number == master) > (b->number == master);
-    });
-    QStringList parts;
-    for (const Pane* p : order) {
-        if (p->nsr && !p->nsr->document()->isEmpty())
-            parts << p->nsr->toPlainText();
-        if (p->sr && !p->sr->document()->isEmpty())
-            parts << p->sr->toPlainText();
-    }
-    return parts.join("\n\n");
 }
 
 void CatPX::PrintPage()

@@ -62,8 +62,6 @@ public:
     const std::vector<OrderItem>& Order() const { return m_order; }
     const std::vector<std::string>& MatchWords() const { return m_matchWords; }
     QPrinter& Printer() { return m_printer; }
-    // The page's text as printed (every text pane, master pane first).
-    QString PageText() const;
 
 public slots:
     void GoHome();

@@ -246,3 +246,13 @@ std::optional<std::string> TitleData::Baggage(const std::string& name) const
         return std::nullopt;
     return q.Blob(0);
 }
+
+std::map<int, std::string> TitleData::JumpsOf(int topicId) const
+{
+    Query q(m_db, "SELECT Seq, Target FROM Jumps WHERE TopicId = ?1");
+    q.Bind(1, topicId);
+    std::map<int, std::string> jumps;
+    while (q.Step())
+        jumps[q.Int(0)] = q.Text(1);
+    return jumps;
+}

@@ -2,6 +2,7 @@
 // The player's read-only view of a compiled title (<base>.P14, laid down in
 // tools/titlec/CompiledTitle.h): topics by context string, the browse
 // sequences, the keyword index, the full-text index and the baggage files.
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -69,6 +70,9 @@ public:
     // The topics whose title or text hold every word of the text (full-text
     // index, best first). Words are taken literally: no query syntax.
     std::vector<TopicRef> Search(const std::string& text) const;
+    // The known jumps of a topic's text: target context string by number
+    // (its place among the text's jumps, from 1).
+    std::map<int, std::string> JumpsOf(int topicId) const;
     // The bytes of a baggage file by file name (ignoring case), or nothing.
     std::optional<std::string> Baggage(const std::string& name) const;
 

@@ -10,23 +10,19 @@
 
 namespace {
 
-std::string JumpTarget(std::string hidden)
+bool IsHot(const RtfRun& run)
 {
-    hidden = TrimBlanks(hidden);
-    while (!hidden.empty() && (hidden[0] == '%' || hidden[0] == '*'))
-        hidden.erase(0, 1);
-    const std::size_t cut = hidden.find_first_of(">@");
-    return TrimBlanks(hidden.substr(0, cut));
+    return run.Footnote < 0 && !run.Format.Hidden &&
+           (run.Format.Underline == RtfUnderline::Single || run.Format.Underline == RtfUnderline::Double);
 }
 
 }  // namespace
 
-std::vector<std::string> LoadTopicDocument(const std::string& rtf, QTextDocument& document)
+void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>& targets, int& seq, QTextDocument& document)
 {
-    std::vector<std::string> targets;
     if (rtf.empty()) {
         document.clear();
-        return targets;
+        return;
     }
     const RtfDocument doc = ReadRtf(rtf);
     FillTextDocument(doc, document);
@@ -35,30 +31,43 @@ std::vector<std::string> LoadTopicDocument(const std::string& rtf, QTextDocument
         if (!block.isValid())
             break;
         const std::vector<RtfRun>& runs = doc.Paragraphs[p].Runs;
-        int offset = 0;
-        for (std::size_t r = 0; r < runs.size(); ++r) {
-            const RtfRun& run = runs[r];
-            if (run.Footnote >= 0 || run.Format.Hidden || run.Text.empty())
+        int offset = 0;     // in the block, of the text shown so far
+        int hotStart = -1;  // where the hot text before this run began
+        std::string hot;
+        for (const RtfRun& run : runs) {
+            if (run.Footnote >= 0) {
+                hot.clear();
+                hotStart = -1;
                 continue;
-            const int length = static_cast<int>(QString::fromStdString(run.Text).size());
-            if (run.Format.Underline != RtfUnderline::None && r + 1 < runs.size() && runs[r + 1].Format.Hidden &&
-                runs[r + 1].Footnote < 0) {
-                const std::string target = JumpTarget(runs[r + 1].Text);
-                if (!target.empty()) {
-                    QTextCursor cursor(&document);
-                    cursor.setPosition(block.position() + offset);
-                    cursor.setPosition(block.position() + offset + length, QTextCursor::KeepAnchor);
-                    QTextCharFormat link;
-                    link.setAnchor(true);
-                    link.setAnchorHref(QString("jump:%1").arg(targets.size()));
-                    cursor.mergeCharFormat(link);
-                    targets.push_back(target);
-                }
             }
-            offset += length;
+            if (run.Format.Hidden) {
+                if (!hot.empty()) {
+                    ++seq;
+                    if (targets.count(seq)) {
+                        QTextCursor cursor(&document);
+                        cursor.setPosition(block.position() + hotStart);
+                        cursor.setPosition(block.position() + offset, QTextCursor::KeepAnchor);
+                        QTextCharFormat link;
+                        link.setAnchor(true);
+                        link.setAnchorHref(QString("jump:%1").arg(seq));
+                        cursor.mergeCharFormat(link);
+                    }
+                    hot.clear();
+                    hotStart = -1;
+                }
+                continue;
+            }
+            if (IsHot(run)) {
+                if (hot.empty())
+                    hotStart = offset;
+                hot += run.Text;
+            } else {
+                hot.clear();
+                hotStart = -1;
+            }
+            offset += static_cast<int>(QString::fromStdString(run.Text).size());
         }
     }
-    return targets;
 }
 
 std::string EmbeddedPictureName(const std::string& embeddedWindow)

@@ -1,16 +1,18 @@
 #pragma once
 // Showing topic text: RTF into a QTextDocument with its jumps made links.
-// A jump is a run with an underline followed at once by a hidden run, whose
-// text is the context string jumped to (a leading "%" or "*", and a window
-// or file after ">" or "@", are not part of it).
+// A jump is hot text (one or more runs in a row with a single or double
+// underline) followed at once by hidden text (the context string jumped to),
+// as the title compiler reads them; the compiler numbers a topic's jumps in
+// text order from 1, the non-scrolling region first, and stores the known
+// ones (Jumps table).
+#include <map>
 #include <string>
-#include <vector>
 
 class QTextDocument;
 
-// Fills the document with the RTF text and gives the context strings of its
-// jumps: the anchor of the n-th jump is "jump:n".
-std::vector<std::string> LoadTopicDocument(const std::string& rtf, QTextDocument& document);
+// Fills the document with the RTF text. Each jump takes the next number
+// after seq; one that targets holds becomes a link whose anchor is "jump:n".
+void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>& targets, int& seq, QTextDocument& document);
 
 // The baggage file that an embedded-window string names
 // ("{ewl PXIMG,PXIMAGE, !ITEM1.BMP}" gives "ITEM1.BMP"), or "".
