@@ -27,6 +27,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -207,6 +208,16 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         w->Jump("Item1");
         QTextBrowser* details = Text(w, "pane2Text");
+        // A page opens at the top of its panes, wherever their links stand.
+        QApplication::processEvents();
+        QCOMPARE(details->verticalScrollBar()->value(), 0);
+        details->setFocus();
+        w->Jump("Item2");
+        w->GoBack();
+        details = Text(w, "pane2Text");
+        QApplication::processEvents();
+        QCOMPARE(details->verticalScrollBar()->value(), 0);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Text(w, "pane1Text")));
         const QTextCursor hot = details->document()->find("Meadow Wool Blanket");
         QVERIFY(!hot.isNull());
         QTextCursor inside(details->document());

@@ -414,6 +414,9 @@ void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& top
     int seq = 0;
     LoadTopicDocument(topic.nsrRtf, pane->jumps, seq, *pane->nsr->document());
     LoadTopicDocument(topic.srRtf, pane->jumps, seq, *pane->sr->document());
+    // Loading pushed the panes' own cursors to the end of the text: back to the top.
+    pane->nsr->moveCursor(QTextCursor::Start);
+    pane->sr->moveCursor(QTextCursor::Start);
     Pane* raw = pane.get();
     auto follow = [this, raw](const QUrl& url) {
         const QString href = url.toString();
@@ -484,6 +487,12 @@ bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
     if (remember && !m_page.empty())
         m_back.push_back(m_page);
     statusBar()->clearMessage();
+    // The focus leaves the panes before they go, so that Qt does not hand it
+    // on to a text pane as by Tab (which would scroll that pane to its first link).
+    QWidget* focused = QApplication::focusWidget();
+    const bool focusInPage = focused && m_pageArea->isAncestorOf(focused);
+    if (focusInPage)
+        m_client->setFocus(Qt::OtherFocusReason);
     ClearPanes();
     const PagePlan plan = PlanPage(pageTopic.entryMacros);
     for (const std::string& problem : plan.problems)
@@ -513,6 +522,9 @@ bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
     PlacePanes();
     HighlightMatches();
     UpdateCommands();
+    for (const auto& p : m_panes)
+        if (p->number == plan.masterPane && p->sr && focusInPage)
+            p->sr->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
