@@ -11,8 +11,6 @@
 
 namespace {
 
-enum : int { ErrOverflow = 6, ErrTypeMismatch = 13 };
-
 // The order in which placement edits the buttons (Next before Prev).
 constexpr std::array<const char*, 9> kPlacementOrder = {"btnHome", "btnIndex", "btnFind",  "btnHistory",  "btnBack",
                                                         "btnNext", "btnPrev",  "btnOrder", "btnViewOrder"};
@@ -85,9 +83,9 @@ void LayoutButtonBar(std::int32_t form, int buttonLocation)
     }
 }
 
-void RemoveBarButton(std::int32_t form, const std::string& button)
+void RemoveBarButton(std::int32_t form, const std::string& button, int buttonLocation)
 {
-    const bool horizontal = IsHorizontalBar(Settings().ButtonLocation);
+    const bool horizontal = IsHorizontalBar(buttonLocation);
     SetFormProperty(form, kButtonClass, button, "Visible", "0");
     long long width = 0;
     if (horizontal)

@@ -9,8 +9,10 @@
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
 #include "platform/StringFromPointer.h"
+#include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
+#include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 #include "platform/qbyutil/qbyutil.h"
 
@@ -56,9 +58,9 @@ struct ImportedTopic {
 };
 
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
-std::int32_t AddSampleTopic(int n)
+std::int32_t AddSampleTopic(const WizardSettings& s, int n)
 {
-    const std::string path = Settings().ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
+    const std::string path = s.ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
     Step("reading the sample topic " + path);
     const std::string rtf = ReadFileBytes(path);
 
@@ -76,10 +78,10 @@ std::int32_t AddSampleTopic(int n)
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a
 // new media element showing the picture.
-void AddPagePicture(std::int32_t pageId, const std::string& fileName)
+void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
     Step("adding the picture " + fileName);
-    const std::int32_t mediaId = AddMediaElement(Settings().ResourcesDir, fileName, true);
+    const std::int32_t mediaId = AddMediaElement(s.ResourcesDir, fileName, true);
     Recordset& panes = Project().Panes;
     // A template without panes would leave another page's pane here, or none.
     bool hasPane = false;
@@ -121,10 +123,9 @@ void ResetTemplatePaneColours()
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo()
+void StoreWizardInfo(const WizardSettings& s)
 {
     Step("storing the wizard's settings");
-    const WizardSettings& s = Settings();
     Database& db = *Project().Db;
     db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
     Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
@@ -134,36 +135,21 @@ void StoreWizardInfo()
     info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
     info.Fields("Date Modified") = DateTime::Now();
     info.Fields("Home Page Name") = "HOME.RTF";
-    info.Fields("Splash Page Name") = s.SplashPageName;
     info.Fields("Has TOC") = false;
-    info.Fields("Has Browse") = s.HasBrowse;
-    info.Fields("Has Back") = s.HasBack;
-    info.Fields("Has Bookmark") = s.HasBookmark;
-    info.Fields("Has History") = s.HasHistory;
-    info.Fields("Has Search") = s.HasSearch;
-    info.Fields("Has Navigation") = s.HasNavigation;
-    info.Fields("Has Keyword") = s.HasKeyword;
-    info.Fields("Has Notes") = s.HasNotes;
-    info.Fields("Has Select") = s.HasSelect;
-    info.Fields("Has Printing") = s.HasPrinting;
-    info.Fields("Has Buttons") = s.HasButtons;
-    info.Fields("Has Menus") = s.HasMenus;
-    info.Fields("Has Help") = s.HasHelp;
-    info.Fields("Help File Name") = s.HelpFileName;
-    info.Fields("Button Location") = s.ButtonLocation;
-    info.Fields("Icon") = s.IconFile;
     info.Fields("Import As Pages") = false;
+    for (const WizardInfoField& f : kWizardInfoFields)
+        std::visit([&](auto member) { info.Fields(f.Field) = s.*member; }, f.Member);
     info.Update();
     info.Close();
 }
 
-void ReplaceInstructionsTopic()
+void ReplaceInstructionsTopic(const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
     ProjectDatabase& p = Project();
     p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String]=" + "\"" +
                   kInstructionsContext + "\"");
-    AddTopicOrFail(kInstructionsName, kInstructionsContext, Settings().OrderInstructions, 0);
+    AddTopicOrFail(kInstructionsName, kInstructionsContext, s.OrderInstructions, 0);
     Recordset& topics = p.Topics;
     topics.Bookmark(topics.LastModified());
     topics.Edit();
@@ -172,7 +158,7 @@ void ReplaceInstructionsTopic()
     topics.Update();
 }
 
-void AddProjectInfo()
+void AddProjectInfo(const WizardSettings& s)
 {
     Step("adding the project information");
     Recordset& info = Project().ProjectInfo;
@@ -181,11 +167,11 @@ void AddProjectInfo()
     info.Fields("Creation Date") = now;
     info.Fields("Last Save Time") = now;
     info.Fields("Last Autolink Time") = Null;
-    info.Fields("Build Directory") = Settings().TitleDir;
+    info.Fields("Build Directory") = s.TitleDir;
     info.Update();
 }
 
-void AddHomePage()
+void AddHomePage(const WizardSettings& s)
 {
     Step("adding the home page");
     const std::int32_t pageId = AddPage("homepage", "Home Page", NextTemplateId(true));
@@ -193,39 +179,39 @@ void AddHomePage()
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(pageId, "CATALOG.SHG");
+    AddPagePicture(s, pageId, kCoverPictureFile);
 }
 
-void AddItemPage(const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
+void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
+                 const std::string& picture)
 {
     Step("adding the page " + name);
     const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
     SetPaneTopic(firstTopic, pageId, 1);
     SetPaneTopic(secondTopic, pageId, 2);
-    AddPagePicture(pageId, picture);
+    AddPagePicture(s, pageId, picture);
 }
 
 // Everything after opening the project, inside the engine transaction.
-void WriteProject()
+void WriteProject(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     if (s.IsNewTitle) {
         Step("installing the page templates");
-        InstallTemplates();
+        InstallTemplates(s);
     }
     ResetTemplatePaneColours();
-    StoreWizardInfo();
-    ReplaceInstructionsTopic();
+    StoreWizardInfo(s);
+    ReplaceInstructionsTopic(s);
     if (!s.IsNewTitle)
         return;
 
-    AddProjectInfo();
-    AddHomePage();
+    AddProjectInfo(s);
+    AddHomePage(s);
     std::int32_t topics[4] = {};
     for (int n = 1; n <= 4; ++n)
-        topics[n - 1] = AddSampleTopic(n);
-    AddItemPage("Item1", topics[0], topics[1], "ITEM1.BMP");
-    AddItemPage("Item2", topics[2], topics[3], "ITEM2.BMP");
+        topics[n - 1] = AddSampleTopic(s, n);
+    AddItemPage(s, "Item1", topics[0], topics[1], "ITEM1.BMP");
+    AddItemPage(s, "Item2", topics[2], topics[3], "ITEM2.BMP");
 }
 
 std::string Sentence(std::string text)
@@ -235,34 +221,19 @@ std::string Sentence(std::string text)
     return text + ".";
 }
 
-void ReportFailure(const std::string& why)
+void ReportFailure(const WizardSettings& s, const std::string& why)
 {
     if (CurrentProgressDisplay().IsShown())
         CloseProgress();
-    MsgBox("The project " + Settings().TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
+    MsgBox("The project " + s.TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
                " Nothing of the wizard's results was kept in the project.",
            kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-// Gives up on the transaction and the open project, so that another Finish
-// starts again from scratch.
-void AbandonProject(bool inTransaction)
-{
-    if (inTransaction) {
-        try {
-            DefaultWorkspace().Rollback();
-        } catch (const std::exception&) {
-            // Closing the database below rolls back what is left.
-        }
-    }
-    CloseProject();
-}
-
 }  // namespace
 
-bool SaveWizardResults()
+bool SaveWizardResults(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     const std::string basePath = TitleBasePath(s.TitleFile);
     CloseProject();  // a project left from an earlier Finish is opened anew
 
@@ -271,11 +242,11 @@ bool SaveWizardResults()
         ChangeDriveAndDir(s.WizardDir);
         if (s.IsNewTitle) {
             Step("copying the blank project to " + s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.$$$", s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.LDB", basePath + ".LDB");
+            CopyFile(s.ResourcesDir + kBlankProjectFile, s.TitleFile);
+            CopyFile(s.ResourcesDir + kBlankLockFile, basePath + ".LDB");
         }
     } catch (const std::exception& e) {
-        ReportFailure(e.what());
+        ReportFailure(s, e.what());
         return false;
     }
 
@@ -286,18 +257,17 @@ bool SaveWizardResults()
     }
     CloseProgress();
 
-    bool inTransaction = false;
     try {
         Step("starting to write the project");
-        DefaultWorkspace().BeginTrans();
-        inTransaction = true;
-        WriteProject();
+        Transaction transaction(DefaultWorkspace());
+        WriteProject(s);
         Step("saving the project");
-        DefaultWorkspace().CommitTrans();
-        inTransaction = false;
+        transaction.Commit();
     } catch (const std::exception& e) {
-        AbandonProject(inTransaction);
-        ReportFailure(e.what());
+        // The transaction has rolled back; the project is closed so that
+        // another Finish starts again from scratch.
+        CloseProject();
+        ReportFailure(s, e.what());
         return false;
     }
     return true;
