@@ -240,7 +240,7 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.SplashPageName = choices.splash;
     s.OrderInstructions = choices.instructions;
     s.BuildDir = s.TitleDir;
-    GeneratePlayer();
+    GeneratePlayer(s);
     std::vector<Finding> findings;
     if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings))
         return "";
@@ -276,14 +276,14 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     InstallRecordingProgress();
 
     // Finish: the player, then the project; then See the Finished Title's build.
-    GeneratePlayer();
+    GeneratePlayer(s);
     std::vector<Finding> findings;
     if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings)) {
         if (why)
             *why = "the player was not compiled: " + (findings.empty() ? std::string() : FormatFinding(findings[0]));
         return "";
     }
-    if (!SaveWizardResults()) {
+    if (!SaveWizardResults(s)) {
         if (why)
             *why = "the project was not written";
         return "";
