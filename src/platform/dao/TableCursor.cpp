@@ -374,9 +374,14 @@ void TableCursor::SetIndex(const std::string& name)
     auto index = m_connection->FindIndex(*m_base, name);
     if (!index)
         RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
-    m_index = std::move(index);
-    m_shapes = Shapes{};
-    DropStream();
+    // The statements of a walk or a seek depend only on the order: choosing
+    // the order already in force keeps them prepared.
+    if (!m_index || m_index->name != index->name || m_index->columns != index->columns) {
+        m_index = std::move(index);
+        m_shapes = Shapes{};
+        DropStream();
+    } else
+        StopStream();
     Walk(false);
     // The current row stays current; its key in the new order is read anew.
     if (m_position == Position::Row) {
