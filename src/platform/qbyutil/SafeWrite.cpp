@@ -13,21 +13,64 @@
 #include <cstring>
 #include <vector>
 
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
+namespace {
+
+// Raises 76 when the target's directory is missing, 75 when the target is a
+// directory, read-only or a file the caller may not write. Gives the target's
+// permissions, 0644 for a new file.
+mode_t CheckTarget(const std::string& windowsPath, const std::string& host)
 {
-    const std::string host = HostFromWindows(windowsPath);
     struct stat st{};
     if (::stat(HostParent(host).c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
         RaiseError(ErrPathNotFound, windowsPath);
-    mode_t mode = 0644;
-    if (::stat(host.c_str(), &st) == 0) {
-        // The read-only mark (the owner's write bit), and whether the caller
-        // may write the file at all: the rename below would replace a file
-        // the caller may not write whenever the directory lets it.
-        if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
-            RaiseError(ErrPathFileAccess, windowsPath);
-        mode = st.st_mode & 07777;
+    if (::stat(host.c_str(), &st) != 0)
+        return 0644;
+    // The read-only mark (the owner's write bit), and whether the caller may
+    // write the file at all: a rename would replace a file the caller may not
+    // write whenever the directory lets it, and the owner may write anyway.
+    if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
+        RaiseError(ErrPathFileAccess, windowsPath);
+    return st.st_mode & 07777;
+}
+
+// Writes all the bytes; the errno of the failure, 0 when they were written.
+int WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
     }
+    return 0;
+}
+
+}  // namespace
+
+void WriteFileContents(const std::string& windowsPath, const std::string& bytes)
+{
+    const std::string host = HostFromWindows(windowsPath);
+    const mode_t mode = CheckTarget(windowsPath, host);
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(errno) + ")");
+    int err = WriteAll(fd, bytes);
+    if (::close(fd) != 0 && err == 0)
+        err = errno;
+    if (err != 0) {
+        ::unlink(host.c_str());
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+    }
+}
+
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
+{
+    const std::string host = HostFromWindows(windowsPath);
+    const mode_t mode = CheckTarget(windowsPath, host);
     std::string pattern = HostParent(host) + "/.qbyutil-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
@@ -40,16 +83,8 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
         ::unlink(temp.c_str());
         RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
     };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (const int err = WriteAll(fd, bytes); err != 0)
+        fail(err);
     if (::fchmod(fd, mode) != 0 || (durable && ::fsync(fd) != 0))
         fail(errno);
     if (::close(fd) != 0) {

@@ -9,3 +9,10 @@
 // or when the write fails. Without durable the bytes are not forced to the
 // disk before the rename (files that a build writes and removes again).
 void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable = true);
+
+// Writes the bytes straight into the target, creating it or emptying it first
+// (the target keeps its permissions), for the intermediate files a build
+// writes and removes again, thousands at a time: no temporary file, no rename.
+// Raises as above; a failed write removes what it wrote, so that no cut-off
+// file is left behind.
+void WriteFileContents(const std::string& windowsPath, const std::string& bytes);

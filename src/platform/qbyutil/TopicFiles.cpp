@@ -80,8 +80,9 @@ void AppendTopicText(RtfDocument& doc, const RtfDocument& text, const std::vecto
 bool Write(const char* fileName, const RtfDocument& doc)
 {
     try {
-        // Topic files are intermediate: the build removes them after compiling.
-        ReplaceFileContents(Utf8FromAnsi(View(fileName)), WriteRtf(doc), false);
+        // Topic files are intermediate: the build writes thousands of them
+        // and removes them after compiling.
+        WriteFileContents(Utf8FromAnsi(View(fileName)), WriteRtf(doc));
         return true;
     } catch (const std::exception&) {
         return false;

@@ -125,6 +125,29 @@ TEST_F(TopicFiles, FilesThatCannotBeWritten)
     EXPECT_EQ(TopicCloseDummyFile(987654), 0);
 }
 
+// A topic file written again is written in place: wholly replaced (nothing
+// of a longer old file stays at its end), its permissions kept, and a
+// read-only one refused and left as it was.
+TEST_F(TopicFiles, WritingOverAnOldFile)
+{
+    namespace fs = std::filesystem;
+    const std::string old(20000, '~');
+    drives.write('E', "Build/T1.RTF", old);
+    const fs::path host = drives.host('E') + "/Build/T1.RTF";
+    fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(TopicEmitRtfFile("text", "T1", "", "", "", "", "E:\\Build\\T1.RTF", 0), 1);
+    const std::string written = Read("T1.RTF");
+    EXPECT_EQ(written.find('~'), std::string::npos);
+    EXPECT_EQ(written.back(), '}');
+    EXPECT_EQ(ReadTopicFile(written).size(), 1u);
+    EXPECT_EQ(fs::status(host).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(host, fs::perms::owner_read);
+    EXPECT_EQ(TopicEmitRtfFile("other", "T2", "", "", "", "", "E:\\Build\\T1.RTF", 0), 0);
+    EXPECT_EQ(Read("T1.RTF"), written);
+    fs::permissions(host, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 // Placeholders one after another, separated by page breaks, each with its
 // embedded-window string as a footnote and as its one paragraph of text.
 TEST_F(TopicFiles, PlaceholderFile)
