@@ -6,6 +6,9 @@
 #include "platform/ui/UiService.h"
 #include "project/ProjectDatabase.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 Database& Db() { return *Project().Db; }
@@ -104,19 +107,36 @@ std::string KeywordString(std::int32_t pageId)
     groups.Index(kPrimaryKeyIndex);
     if (CountRecords(groups) == 0)
         return out;
+    // Every group in its order, each with the page's keywords in it; only the
+    // groups the page has keywords in are looked at, so that a catalog with
+    // many groups is not walked whole for each page. The groups' IDs are
+    // their order, and every group but the first is set off by "|".
     groups.MoveFirst();
-    for (bool first = true; !groups.Eof(); groups.MoveNext(), first = false) {
+    const std::int32_t firstGroup = groups.Fields("Group ID").AsLong();
+    std::vector<std::int32_t> used;
+    Recordset lookups = ForwardOnly("SELECT DISTINCT [Group ID] FROM " + Table(kKeywordLookupTable) +
+                                    " WHERE [Page ID]=" + std::to_string(pageId));
+    for (; !lookups.Eof(); lookups.MoveNext())
+        if (const Variant id = lookups.Fields("Group ID").Value(); !id.IsNull())
+            used.push_back(id.AsLong());
+    std::sort(used.begin(), used.end());
+    for (const std::int32_t groupId : used) {
+        groups.Seek("=", groupId);
+        if (groups.NoMatch())
+            continue;
         Recordset keywords = ForwardOnly("SELECT * FROM " + Table(kKeywordLookupTable) + " WHERE ([Page ID]=" +
-                                         std::to_string(pageId) + " AND [Group ID]=" +
-                                         std::to_string(groups.Fields("Group ID").AsLong()) + ");");
+                                         std::to_string(pageId) + " AND [Group ID]=" + std::to_string(groupId) + ");");
         if (keywords.RecordCount() > 0) {
-            if (!first)
+            if (groupId != firstGroup)
                 out += "|";
             out += TextOf(groups.Fields("PXTag")) + ":";
             for (; !keywords.Eof(); keywords.MoveNext())
                 out += TextOf(keywords.Fields("Keyword")) + ";";
         }
     }
+    // Where the walk of every group left the cursor: past the last.
+    groups.MoveLast();
+    groups.MoveNext();
     return out;
 }
 
