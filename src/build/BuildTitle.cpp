@@ -213,8 +213,8 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
 
 bool IsMasterPaneTopic(std::int32_t topicId)
 {
-    Recordset panes = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) +
-                                                  "] WHERE [Topic ID]=" + std::to_string(topicId));
+    Recordset panes = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE [Topic ID]=?",
+                                                  dbOpenDynaset, 0, {topicId});
     const bool master = panes.RecordCount() == 1 && IsMasterPane(panes.Fields("Pane ID").AsLong());
     panes.Close();
     return master;

@@ -116,8 +116,9 @@ Recordset PaneLookup(std::int32_t pageId, char pageIndex, bool firstRow)
     Recordset pane;
     std::int32_t count = 0;
     if (pageIndex >= '0' && pageIndex <= '9') {
-        pane = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE ([Page ID]=" +
-                                           std::to_string(pageId) + ") AND ([Page Index]=" + pageIndex + ")");
+        pane = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) +
+                                               "] WHERE ([Page ID]=?) AND ([Page Index]=?)",
+                                           dbOpenDynaset, 0, {pageId, std::int32_t{pageIndex - '0'}});
         if (!pane.Eof()) {
             pane.MoveLast();
             count = pane.RecordCount();

@@ -15,18 +15,20 @@ Database& Db() { return *Project().Db; }
 
 std::string Table(const char* name) { return std::string("[") + name + "]"; }
 
-Recordset ForwardOnly(const std::string& sql) { return Db().OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly); }
-
-std::string PanesOfTopic(std::int32_t topicId)
+// The IDs go in as parameters: each statement is then translated and
+// prepared once per build rather than once per topic.
+Recordset ForwardOnly(const std::string& sql, const std::vector<Variant>& parameters)
 {
-    return "SELECT * FROM " + Table(kPanesTable) + " WHERE [Topic ID]=" + std::to_string(topicId);
+    return Db().OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, parameters);
 }
+
+std::string PanesOfTopic() { return "SELECT * FROM " + Table(kPanesTable) + " WHERE [Topic ID]=?"; }
 
 }  // namespace
 
 std::int32_t PageOfTopic(std::int32_t topicId)
 {
-    Recordset panes = Db().OpenRecordset(PanesOfTopic(topicId));
+    Recordset panes = Db().OpenRecordset(PanesOfTopic(), dbOpenDynaset, 0, {topicId});
     const std::int32_t page = panes.RecordCount() == 1 ? panes.Fields("Page ID").AsLong() : 0;
     panes.Close();
     return page;
@@ -35,7 +37,7 @@ std::int32_t PageOfTopic(std::int32_t topicId)
 NamedIdList PagesShowingTopic(std::int32_t topicId)
 {
     NamedIdList list;
-    Recordset panes = ForwardOnly(PanesOfTopic(topicId));
+    Recordset panes = ForwardOnly(PanesOfTopic(), {topicId});
     Recordset& pages = Project().PageInstances;
     pages.Index(kPrimaryKeyIndex);
     for (; !panes.Eof(); panes.MoveNext()) {
@@ -58,8 +60,8 @@ std::string PageTitle(std::int32_t pageId)
 
 std::string PageContextString(std::int32_t pageId)
 {
-    Recordset page = Db().OpenRecordset("SELECT * FROM " + Table(kPageInstancesTable) +
-                                        " WHERE [Page ID]=" + std::to_string(pageId));
+    Recordset page = Db().OpenRecordset("SELECT * FROM " + Table(kPageInstancesTable) + " WHERE [Page ID]=?",
+                                        dbOpenDynaset, 0, {pageId});
     return page.RecordCount() > 0 ? TextOf(page.Fields("Context String")) : std::string();
 }
 
@@ -86,7 +88,8 @@ NamedIdList SearchGroupsOfPage(std::int32_t pageId)
     NamedIdList list;
     Recordset groups = ForwardOnly("SELECT * FROM " + Table(kSearchGroupsTable) +
                                    " WHERE ([Group ID] IN (SELECT [Group ID] FROM " + Table(kSearchGroupLookupTable) +
-                                   " WHERE [Page ID]=" + std::to_string(pageId) + "))");
+                                   " WHERE [Page ID]=?))",
+                                   {pageId});
     for (; !groups.Eof(); groups.MoveNext())
         AppendNamedId(list, TextOf(groups.Fields("Group Name")), groups.Fields("Group ID").AsLong());
     return list;
@@ -114,8 +117,8 @@ std::string KeywordString(std::int32_t pageId)
     groups.MoveFirst();
     const std::int32_t firstGroup = groups.Fields("Group ID").AsLong();
     std::vector<std::int32_t> used;
-    Recordset lookups = ForwardOnly("SELECT DISTINCT [Group ID] FROM " + Table(kKeywordLookupTable) +
-                                    " WHERE [Page ID]=" + std::to_string(pageId));
+    Recordset lookups =
+        ForwardOnly("SELECT DISTINCT [Group ID] FROM " + Table(kKeywordLookupTable) + " WHERE [Page ID]=?", {pageId});
     for (; !lookups.Eof(); lookups.MoveNext())
         if (const Variant id = lookups.Fields("Group ID").Value(); !id.IsNull())
             used.push_back(id.AsLong());
@@ -124,8 +127,8 @@ std::string KeywordString(std::int32_t pageId)
         groups.Seek("=", groupId);
         if (groups.NoMatch())
             continue;
-        Recordset keywords = ForwardOnly("SELECT * FROM " + Table(kKeywordLookupTable) + " WHERE ([Page ID]=" +
-                                         std::to_string(pageId) + " AND [Group ID]=" + std::to_string(groupId) + ");");
+        Recordset keywords = ForwardOnly(
+            "SELECT * FROM " + Table(kKeywordLookupTable) + " WHERE ([Page ID]=? AND [Group ID]=?);", {pageId, groupId});
         if (keywords.RecordCount() > 0) {
             if (groupId != firstGroup)
                 out += "|";
@@ -143,8 +146,7 @@ std::string KeywordString(std::int32_t pageId)
 NamedIdList EntryCommandsOfPage(std::int32_t pageId)
 {
     NamedIdList list;
-    Recordset commands = ForwardOnly("SELECT * FROM " + Table(kOnEntryCommandsTable) + " WHERE [Page ID]=" +
-                                     std::to_string(pageId));
+    Recordset commands = ForwardOnly("SELECT * FROM " + Table(kOnEntryCommandsTable) + " WHERE [Page ID]=?", {pageId});
     for (; !commands.Eof(); commands.MoveNext())
         AppendNamedId(list, TextOf(commands.Fields("Command")), commands.Fields("Page ID").AsLong());
     return list;

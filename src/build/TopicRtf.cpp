@@ -158,9 +158,8 @@ bool WritePagesRtf(const std::string& fileName)
                     file.Add(fallback, "", 0);
                 }
 
-                Recordset panes = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) +
-                                                          "] WHERE ([Page ID]=" + std::to_string(pageId) + ");",
-                                                      dbOpenSnapshot, dbForwardOnly);
+                Recordset panes = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE ([Page ID]=?);",
+                                                      dbOpenSnapshot, dbForwardOnly, {pageId});
                 if (panes.RecordCount() == 0) {
                     MsgBox(kPageWithoutPanesMessage, "");
                     continue;
