@@ -57,12 +57,13 @@ public:
     // 3420 when the record set or its database is closed.
     void CheckOpen() const;
 
-protected:
     struct FieldDef {
         std::string name;
         FieldKind kind = FieldKind::Any;
         int baseColumn = -1;  // the column of the base table it writes to; -1 when it cannot be written
     };
+
+protected:
     enum class EditMode { None, Add, Edit };
 
     explicit CursorImpl(std::shared_ptr<Connection> connection) : m_connection(std::move(connection)) {}

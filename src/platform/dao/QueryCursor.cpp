@@ -159,34 +159,63 @@ std::shared_ptr<QueryCursor> QueryCursor::Open(std::shared_ptr<Connection> conne
     return cursor;
 }
 
-bool QueryCursor::OpenKeyset(const TranslatedSql& sql, const std::vector<Variant>& parameters)
-{
-    const auto split = SplitSingleTableSelect(sql.text);
-    if (!split)
-        return false;
+// A statement read as a dynaset: its table, its fields, the statement that
+// reads one row and the one that gives the rows' identifiers. Nothing in it
+// (an empty table) when the statement cannot be read so.
+struct KeysetShape {
     std::shared_ptr<const TableInfo> base;
-    try {
-        base = m_connection->Table(split->tableName);
-    } catch (const RuntimeError&) {
-        return false;  // a view or something else that has no rows of its own: read it as a copy
-    }
-    m_fetchSql = "SELECT " + split->list + " FROM " + split->table + " WHERE rowid = ?";
-    {
-        Statement fetch = m_connection->Prepare(m_fetchSql);
-        for (int i = 0; i < fetch.ColumnCount(); ++i) {
-            FieldDef field{fetch.ColumnName(i), KindOfDeclaredType(fetch.DeclaredType(i)), -1};
-            if (UpperCase(fetch.OriginTable(i)) == UpperCase(base->name))
-                field.baseColumn = base->FindColumn(fetch.OriginColumn(i));
-            m_fields.push_back(std::move(field));
+    std::vector<CursorImpl::FieldDef> fields;
+    std::string fetchSql;
+    std::string keysSql;
+};
+
+namespace {
+
+std::shared_ptr<const KeysetShape> ShapeOf(Connection& connection, const std::string& text)
+{
+    auto& shapes = connection.KeysetShapes();
+    if (const auto it = shapes.find(text); it != shapes.end())
+        return it->second;
+    auto shape = std::make_shared<KeysetShape>();
+    if (const auto split = SplitSingleTableSelect(text)) {
+        std::shared_ptr<const TableInfo> base;
+        try {
+            base = connection.Table(split->tableName);
+        } catch (const RuntimeError&) {
+            // a view or something else that has no rows of its own: read it as a copy
+        }
+        if (base) {
+            shape->fetchSql = "SELECT " + split->list + " FROM " + split->table + " WHERE rowid = ?";
+            Statement fetch = connection.Prepare(shape->fetchSql);
+            for (int i = 0; i < fetch.ColumnCount(); ++i) {
+                CursorImpl::FieldDef field{fetch.ColumnName(i), KindOfDeclaredType(fetch.DeclaredType(i)), -1};
+                if (UpperCase(fetch.OriginTable(i)) == UpperCase(base->name))
+                    field.baseColumn = base->FindColumn(fetch.OriginColumn(i));
+                shape->fields.push_back(std::move(field));
+            }
+            shape->keysSql = "SELECT " + split->table + ".rowid, " + split->list + " FROM " + split->table + split->rest;
+            shape->base = std::move(base);
         }
     }
+    return shapes[text] = std::move(shape);
+}
+
+}  // namespace
+
+bool QueryCursor::OpenKeyset(const TranslatedSql& sql, const std::vector<Variant>& parameters)
+{
+    const std::shared_ptr<const KeysetShape> shape = ShapeOf(*m_connection, sql.text);
+    if (!shape->base)
+        return false;
+    m_fetchSql = shape->fetchSql;
+    m_fields = shape->fields;
     TranslatedSql keys = sql;
-    keys.text = "SELECT " + split->table + ".rowid, " + split->list + " FROM " + split->table + split->rest;
+    keys.text = shape->keysSql;
     Statement s = m_connection->PrepareTranslated(keys, parameters);
     while (s.Step())
         m_rowIds.push_back(s.Column(0).Int());
     m_deleted.assign(m_rowIds.size(), false);
-    m_base = base;
+    m_base = shape->base;
     m_keyset = true;
     return true;
 }
@@ -217,13 +246,25 @@ bool QueryCursor::RowValues(long row, std::vector<SqlValue>& values)
     }
     if (m_deleted[static_cast<size_t>(row)])
         return false;
-    Statement s = m_connection->Prepare(m_fetchSql);
+    // While no write comes and a transaction holds the file, a row read once
+    // stays as it was: its fields are read once, not once for each field.
+    const std::uint64_t stamp = m_connection->RowStamp();
+    if (stamp != 0 && stamp == m_rowStamp && row == m_rowOf) {
+        values = m_row;
+        return true;
+    }
+    if (!m_fetch)
+        m_fetch = m_connection->Entry(m_fetchSql);
+    Statement s = m_connection->Borrow(m_fetch);
     s.Bind({SqlValue{m_rowIds[static_cast<size_t>(row)]}});
     if (!s.Step())
         return false;
     values.clear();
     for (int i = 0; i < s.ColumnCount(); ++i)
         values.push_back(s.Column(i));
+    m_row = values;
+    m_rowOf = row;
+    m_rowStamp = m_connection->RowStamp();
     return true;
 }
 

@@ -52,6 +52,10 @@ private:
     std::vector<std::int64_t> m_rowIds;         // base rows (dynaset over one table)
     std::vector<bool> m_deleted;
     std::string m_fetchSql;  // reads one base row's fields
+    CachedStatement* m_fetch = nullptr;
+    std::vector<SqlValue> m_row;  // the fields of row m_rowOf, read at m_rowStamp
+    long m_rowOf = -1;
+    std::uint64_t m_rowStamp = 0;
     long m_position = -1;    // -1 before the first row, Count() after the last
     long m_reached = 0;
     bool m_bof = true;

@@ -214,6 +214,7 @@ void Connection::Close()
     m_walks = 0;
     m_begin = m_commit = nullptr;
     m_translations.clear();
+    m_keysets.clear();
     for (auto& [text, entry] : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();

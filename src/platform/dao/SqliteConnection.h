@@ -30,6 +30,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 class Connection;
 class CursorImpl;
+struct KeysetShape;  // a dynaset's reading of a statement (QueryCursor.cpp)
 
 // A statement of the cache: prepared once, borrowed by one Statement at a time.
 struct CachedStatement {
@@ -143,7 +144,13 @@ public:
     {
         m_tables.clear();
         m_indexes.clear();
+        m_keysets.clear();
     }
+    // What a dynaset makes of a statement before it reads any row (which
+    // table, which fields), by the translated text; the dynasets keep it here
+    // so that a statement opened again and again is taken apart only once.
+    // Forgotten with the tables.
+    std::map<std::string, std::shared_ptr<const KeysetShape>>& KeysetShapes() { return m_keysets; }
 
     // What the layer knows of a table; raises 3078 when there is none.
     std::shared_ptr<const TableInfo> Table(const std::string& name);
@@ -190,6 +197,7 @@ private:
     std::map<std::string, std::int64_t> m_reserved;                    // by upper-case name
     std::vector<std::weak_ptr<CursorImpl>> m_cursors;
     std::map<std::string, TranslatedSql> m_translations;
+    std::map<std::string, std::shared_ptr<const KeysetShape>> m_keysets;
     std::vector<sqlite3_stmt*> m_streams;
     int m_prepared = 0;
     int m_transactionDepth = 0;
