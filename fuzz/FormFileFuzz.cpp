@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string literal = IsFormLiteral(value) ? value : "\"x\"";
     if (const auto line = FindFormProperty(*doc, block, property))
         ReplaceFormValue(*doc, *line, literal);
-    else if (!property.empty() && property.find_first_of(" \t\r\n=.'\"") == std::string::npos)
+    else if (IsFormPropertyName(property))
         AddFormProperty(*doc, block, property, literal);
     if (!ParseFormFile(FormFileBytes(*doc)))
         std::abort();  // an edit keeps a form file

@@ -68,7 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)FormSetProperty(handle, className.c_str(), control.c_str(), property.c_str(), value.c_str());
     (void)FormGetProperty(handle, className.c_str(), control.c_str(), property.c_str(), &address, &length);
-    (void)FormClose(handle);
+    if (FormClose(handle)) {
+        const int32_t again = FormOpen(path.c_str());
+        if (!again)
+            std::abort();  // what the routines wrote is a form file
+        (void)FormClose(again);
+    }
     (void)FormLastError(&address, &length);
     return 0;
 }
