@@ -13,10 +13,10 @@ bool BuildPlayerAndProject()
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    GeneratePlayer();
-    if (!CompilePlayer())
+    GeneratePlayer(s);
+    if (!CompilePlayer(s))
         return false;
-    return SaveWizardResults();
+    return SaveWizardResults(s);
 }
 
 bool StartTitleManager()

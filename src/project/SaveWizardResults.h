@@ -13,4 +13,6 @@
 // of the same run starts again from the blank copy (a new title) or from the
 // file as it was (an existing title). An opening failure has been reported
 // by OpenProject ("Error Opening Project ..."); nothing more is shown then.
-bool SaveWizardResults();
+struct WizardSettings;
+
+bool SaveWizardResults(const WizardSettings& s);

@@ -1,8 +1,9 @@
 // The two roads through the wizard, driven through its windows: a new title
 // typed on the title name page, every step page changed from its default,
-// Finish and the completion screen; then the wizard started again on that
+// Finish and the completion screen; then the wizard started on an existing
 // title's project file, a choice changed, and Finish handing the title to the
 // Title Manager's place.
+#include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "support/ModalWindows.h"
 #include "platform/ProgramInfo.h"
@@ -13,6 +14,8 @@
 #include "platform/WinPath.h"
 #include "app/WizardApp.h"
 #include "pages/WizardPages.h"
+#include "project/ProjectDatabase.h"
+#include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 
 #include <QCheckBox>
@@ -102,6 +105,7 @@ private slots:
 
 private:
     void StartWizard(const std::string& commandLine);
+    void MakeExistingTitle(const std::string& titleFile);
     void Next(const char* page, const char* button);
 
     std::unique_ptr<TestDrives> m_drives;
@@ -154,6 +158,25 @@ void WizardRoadsTest::StartWizard(const std::string& commandLine)
     SetCommandLineText(commandLine);
     QVERIFY(InitializeWizard());
     QVERIFY(ShowWelcomePage());
+}
+
+// A title of the road's own, written by Finish's routines without the windows:
+// the history list off and the bar on the left. The existing-title road so
+// needs no other road to have run before it.
+void WizardRoadsTest::MakeExistingTitle(const std::string& titleFile)
+{
+    Settings() = WizardSettings{};
+    SetCommandLineText("");
+    QVERIFY(InitializeWizard());
+    WizardSettings& s = Settings();
+    s.TitleFile = titleFile;
+    DeriveTitlePaths(s);
+    s.HasHistory = false;
+    s.ButtonLocation = 2;
+    m_ui->clear();
+    QVERIFY(BuildPlayerAndProject());
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    CloseProject();
 }
 
 // Clicks a page's Next and waits until the page has gone.
@@ -314,7 +337,11 @@ void WizardRoadsTest::newTitleRoad()
 
 void WizardRoadsTest::existingTitleRoad()
 {
-    const QString titles = QString::fromStdString(m_drives->host('E') + "/Titles");
+    m_drives->mkdirs('E', "Existing");
+    MakeExistingTitle("E:\\Existing\\Shop.PXA");
+    if (QTest::currentTestFailed())
+        return;
+    const QString titles = QString::fromStdString(m_drives->host('E') + "/Existing");
     const QString pxa = titles + "/Shop.PXA";
     const QString pagesBefore = Query(pxa, "SELECT * FROM [Page Instances] ORDER BY [Page ID]");
     const QString panesBefore = Query(pxa, "SELECT * FROM Panes ORDER BY [Pane ID]");
@@ -324,7 +351,7 @@ void WizardRoadsTest::existingTitleRoad()
     const QString templatesBefore = Query(pxa, "SELECT * FROM Templates ORDER BY [Template ID]");
     QVERIFY(!pagesBefore.isEmpty());
 
-    StartWizard("E:\\Titles\\Shop.PXA");
+    StartWizard("E:\\Existing\\Shop.PXA");
     QVERIFY(!Settings().IsNewTitle);
     QVERIFY(!Settings().HasHistory);
     QCOMPARE(int(Settings().ButtonLocation), 2);
@@ -350,7 +377,7 @@ void WizardRoadsTest::existingTitleRoad()
     // The Title Manager's place, started from the authoring root with the unquoted title path.
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_record) && ReadHost(m_record).count('\n') >= 2, 10000);
     const QStringList record = ReadHost(m_record).split('\n');
-    QCOMPARE(record.at(0), QString("E:\\Titles\\Shop.PXA"));
+    QCOMPARE(record.at(0), QString("E:\\Existing\\Shop.PXA"));
     QCOMPARE(record.at(1), QString("P:\\"));
 
     // Only Wizard Info, the Instructions topic and the template pane colours changed.
