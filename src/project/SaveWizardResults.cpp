@@ -160,8 +160,10 @@ void ReplaceInstructionsTopic(const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
     ProjectDatabase& p = Project();
-    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String]=" + "\"" +
-                  kInstructionsContext + "\"");
+    // The Title Manager can rename a topic's context string or its name; the
+    // wizard's topic is the one that still has either of the two.
+    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String] = ? OR [Topic Name] = ?",
+                  {std::string(kInstructionsContext), std::string(kInstructionsName)});
     AddTopicOrFail(kInstructionsName, kInstructionsContext, s.OrderInstructions, 0);
     Recordset& topics = p.Topics;
     topics.Bookmark(topics.LastModified());
@@ -257,6 +259,31 @@ void AbandonProject(bool inTransaction)
 }
 
 }  // namespace
+
+std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& s)
+{
+    if (s.IsNewTitle)
+        return std::nullopt;
+    std::unique_ptr<Database> db;
+    std::optional<std::string> title;
+    try {
+        db = DefaultWorkspace().OpenDatabase(s.TitleFile);
+        Recordset pages = db->OpenRecordset(std::string("SELECT [Title], [Context String] FROM [") + kPageInstancesTable +
+                                                "] WHERE UCase([Context String]) = UCase(?) ORDER BY [Page ID]",
+                                            dbOpenSnapshot, dbForwardOnly, {std::string(kInstructionsContext)});
+        if (!pages.Eof()) {
+            const Variant t = pages.Fields("Title");
+            title = t.IsNull() || t.AsString().empty() ? pages.Fields("Context String").AsString() : t.AsString();
+        }
+        pages.Close();
+        db->Close();
+    } catch (const std::exception&) {
+        if (db)
+            db->Close();
+        return std::nullopt;
+    }
+    return title;
+}
 
 bool SaveWizardResults(const WizardSettings& s)
 {
