@@ -79,6 +79,10 @@ std::int32_t AddSampleTopic(const WizardSettings& s, int n)
 void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
     Step("adding the picture " + fileName);
+    // The media element only names the file: one that is not there would
+    // surface as a page without its picture when the title is built.
+    if (!FileExists(s.ResourcesDir + fileName))
+        throw RuntimeError(ErrFileNotFound, "The picture " + s.ResourcesDir + fileName + " is not there");
     const std::int32_t mediaId = AddMediaElement(s.ResourcesDir, fileName, true);
     Recordset& panes = Project().Panes;
     // A template without panes would leave another page's pane here, or none.

@@ -10,7 +10,8 @@ start_xvfb() {
         n=$((300 + RANDOM % 600))
         Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
         xpid=$!
-        for _ in $(seq 50); do
+        # A slow machine may take a while; a server whose number was taken ends at once.
+        for _ in $(seq 300); do
             kill -0 "$xpid" 2>/dev/null || break
             if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
                 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
@@ -18,6 +19,7 @@ start_xvfb() {
             fi
             sleep 0.1
         done
+        echo "Xvfb :$n did not answer" >&2
         kill "$xpid" 2>/dev/null
         wait "$xpid" 2>/dev/null
     done
