@@ -13,10 +13,21 @@ bool BuildPlayerAndProject()
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    GeneratePlayer();
-    if (!CompilePlayer())
+    // A page holding the instructions topic's context string would make the
+    // writer fail after the player is regenerated: say so before anything.
+    if (const std::optional<std::string> page = PageHoldingInstructionsContext(s)) {
+        MsgBox("The page \"" + *page + "\" has the context string Instructions, which the wizard keeps for the "
+                   "ordering instructions topic. Give the page another context string in the Title Manager, then "
+                   "click Finish again. Nothing has been changed.",
+               kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
-    return SaveWizardResults();
+    }
+    GeneratePlayer(s);
+    // The project is written whatever the compiler gave, so that the
+    // choices are kept; Finish can be pressed again once the compiler works.
+    const bool compiled = CompilePlayer(s);
+    const bool saved = SaveWizardResults(s);
+    return compiled && saved;
 }
 
 bool StartTitleManager()

@@ -27,8 +27,7 @@ bool InitializeWizard()
     s.IsNewTitle = s.TitleFile.empty();
 
     if (!s.TitleFile.empty()) {
-        if (FileNamePart(s.TitleFile).find('.') == std::string::npos)
-            s.TitleFile += ".PXA";
+        s.TitleFile = TitleFileFromArgument(s.TitleFile);
         DeriveTitlePaths(s);
     }
 

@@ -95,7 +95,10 @@ bool ReloadTitleChoices()
         s.ButtonLocation = location.IsNull() ? newTitle.ButtonLocation : location.AsByte();
 
         topics = db->OpenRecordset("Topics", dbOpenSnapshot);
+        // The wizard's topic, also when the Title Manager renamed its context string.
         topics.FindFirst("[Context String] = 'Instructions'");
+        if (topics.NoMatch())
+            topics.FindFirst("[Topic Name] = 'INSTRUCTIONS'");
         s.OrderInstructions = topics.NoMatch() ? std::string() : ReadText(topics, "Text", newTitle.OrderInstructions);
 
         topics.Close();

@@ -85,9 +85,9 @@ void LayoutButtonBar(std::int32_t form, int buttonLocation)
     }
 }
 
-void RemoveBarButton(std::int32_t form, const std::string& button)
+void RemoveBarButton(std::int32_t form, const std::string& button, int buttonLocation)
 {
-    const bool horizontal = IsHorizontalBar(Settings().ButtonLocation);
+    const bool horizontal = IsHorizontalBar(buttonLocation);
     SetFormProperty(form, kButtonClass, button, "Visible", "0");
     long long width = 0;
     if (horizontal)

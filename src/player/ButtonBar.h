@@ -27,9 +27,10 @@ void LayoutButtonBar(std::int32_t form, int buttonLocation);
 
 // Hides the button and moves every button after it in bar order into its
 // place: up by the pitch on a vertical bar, left by its width plus the gap on
-// a horizontal one (Settings().ButtonLocation says which). A value that cannot
-// be read or is not a number raises, and the remaining buttons stay.
-void RemoveBarButton(std::int32_t form, const std::string& button);
+// a horizontal one (buttonLocation says which, as IsHorizontalBar reads it).
+// A value that cannot be read or is not a number raises, and the remaining
+// buttons stay.
+void RemoveBarButton(std::int32_t form, const std::string& button, int buttonLocation);
 
 // A property value in twips as a 32-bit integer (optional blanks and sign,
 // digits, a fraction rounded half to even). Raises 13 (not a number) or 6

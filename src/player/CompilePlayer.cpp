@@ -59,9 +59,8 @@ std::string FindCompilerPath()
     return path;
 }
 
-bool CompilePlayer()
+bool CompilePlayer(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     const std::string remembered = CurrentDirectory();
     try {
         ChangeDriveAndDir(s.PlayerDir);

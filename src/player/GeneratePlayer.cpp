@@ -97,7 +97,7 @@ void EditMainForm(const WizardSettings& s)
     std::int32_t form = 0;
     Attempt([&] { form = OpenFormFile(s.PlayerDir + "\\" + kMainFormFile); });
     auto hide = [&](const char* menu) { Attempt([&] { SetFormProperty(form, kMenuClass, menu, "Visible", "0"); }); };
-    auto remove = [&](const char* button) { Attempt([&] { RemoveBarButton(form, button); }); };
+    auto remove = [&](const char* button) { Attempt([&] { RemoveBarButton(form, button, s.ButtonLocation); }); };
     // Removals for features turned off are made only on a player with buttons.
     auto removeFeature = [&](const char* button) {
         if (s.HasButtons)
@@ -175,9 +175,8 @@ void EditMainForm(const WizardSettings& s)
 
 }  // namespace
 
-void GeneratePlayer()
+void GeneratePlayer(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     Attempt([&] { PreparePlayerFolder(s); });
     CopyTemplate(s);
     WriteProjectFile(s);

@@ -31,10 +31,10 @@ std::int32_t CreateTemplate(const TemplateDef& definition)
     return templateId;
 }
 
-void InstallTemplates()
+void InstallTemplates(const WizardSettings& s)
 {
     // All definitions are read before any row is added, so a faulty file adds nothing.
-    const std::vector<TemplateDef> definitions = ReadConfigFile(Settings().WizardDir + "\\" + ConfigFileName);
+    const std::vector<TemplateDef> definitions = ReadConfigFile(s.WizardDir + "\\" + ConfigFileName);
     for (const TemplateDef& definition : definitions)
         CreateTemplate(definition);
 }

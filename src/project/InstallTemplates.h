@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-// Reads every template definition of WizardDir + "\Tremlis.cfg" and creates
+struct WizardSettings;
+
+// Reads every template definition of s.WizardDir + "\Tremlis.cfg" and creates
 // each in the open project, in file order. Raises RuntimeError for a missing
 // or short file (the file's reader names it and the missing value) and for
 // engine failures; templates created before a failure stay in the project.
-void InstallTemplates();
+void InstallTemplates(const WizardSettings& s);
 
 // Adds one Templates row (Panes = the number of pane definitions) and one
 // Template Panes row per pane, in order, through the open project's cursors;

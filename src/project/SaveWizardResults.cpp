@@ -56,9 +56,9 @@ struct ImportedTopic {
 };
 
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
-std::int32_t AddSampleTopic(int n)
+std::int32_t AddSampleTopic(const WizardSettings& s, int n)
 {
-    const std::string path = Settings().ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
+    const std::string path = s.ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
     Step("reading the sample topic " + path);
     const std::string rtf = ReadFileBytes(path);
 
@@ -76,10 +76,14 @@ std::int32_t AddSampleTopic(int n)
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a
 // new media element showing the picture.
-void AddPagePicture(std::int32_t pageId, const std::string& fileName)
+void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
     Step("adding the picture " + fileName);
-    const std::int32_t mediaId = AddMediaElement(Settings().ResourcesDir, fileName, true);
+    // The media element only names the file: one that is not there would
+    // surface as a page without its picture when the title is built.
+    if (!FileExists(s.ResourcesDir + fileName))
+        throw RuntimeError(ErrFileNotFound, "The picture " + s.ResourcesDir + fileName + " is not there");
+    const std::int32_t mediaId = AddMediaElement(s.ResourcesDir, fileName, true);
     Recordset& panes = Project().Panes;
     // A template without panes would leave another page's pane here, or none.
     bool hasPane = false;
@@ -121,10 +125,9 @@ void ResetTemplatePaneColours()
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo()
+void StoreWizardInfo(const WizardSettings& s)
 {
     Step("storing the wizard's settings");
-    const WizardSettings& s = Settings();
     Database& db = *Project().Db;
     db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
     Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
@@ -157,13 +160,15 @@ void StoreWizardInfo()
     info.Close();
 }
 
-void ReplaceInstructionsTopic()
+void ReplaceInstructionsTopic(const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
     ProjectDatabase& p = Project();
-    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String]=" + "\"" +
-                  kInstructionsContext + "\"");
-    AddTopicOrFail(kInstructionsName, kInstructionsContext, Settings().OrderInstructions, 0);
+    // The Title Manager can rename a topic's context string or its name; the
+    // wizard's topic is the one that still has either of the two.
+    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String] = ? OR [Topic Name] = ?",
+                  {std::string(kInstructionsContext), std::string(kInstructionsName)});
+    AddTopicOrFail(kInstructionsName, kInstructionsContext, s.OrderInstructions, 0);
     Recordset& topics = p.Topics;
     topics.Bookmark(topics.LastModified());
     topics.Edit();
@@ -172,7 +177,7 @@ void ReplaceInstructionsTopic()
     topics.Update();
 }
 
-void AddProjectInfo()
+void AddProjectInfo(const WizardSettings& s)
 {
     Step("adding the project information");
     Recordset& info = Project().ProjectInfo;
@@ -181,11 +186,11 @@ void AddProjectInfo()
     info.Fields("Creation Date") = now;
     info.Fields("Last Save Time") = now;
     info.Fields("Last Autolink Time") = Null;
-    info.Fields("Build Directory") = Settings().TitleDir;
+    info.Fields("Build Directory") = s.TitleDir;
     info.Update();
 }
 
-void AddHomePage()
+void AddHomePage(const WizardSettings& s)
 {
     Step("adding the home page");
     const std::int32_t pageId = AddPage("homepage", "Home Page", NextTemplateId(true));
@@ -193,39 +198,38 @@ void AddHomePage()
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(pageId, "CATALOG.SHG");
+    AddPagePicture(s, pageId, "CATALOG.SHG");
 }
 
-void AddItemPage(const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
+void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
 {
     Step("adding the page " + name);
     const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
     SetPaneTopic(firstTopic, pageId, 1);
     SetPaneTopic(secondTopic, pageId, 2);
-    AddPagePicture(pageId, picture);
+    AddPagePicture(s, pageId, picture);
 }
 
 // Everything after opening the project, inside the engine transaction.
-void WriteProject()
+void WriteProject(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     if (s.IsNewTitle) {
         Step("installing the page templates");
-        InstallTemplates();
+        InstallTemplates(s);
     }
     ResetTemplatePaneColours();
-    StoreWizardInfo();
-    ReplaceInstructionsTopic();
+    StoreWizardInfo(s);
+    ReplaceInstructionsTopic(s);
     if (!s.IsNewTitle)
         return;
 
-    AddProjectInfo();
-    AddHomePage();
+    AddProjectInfo(s);
+    AddHomePage(s);
     std::int32_t topics[4] = {};
     for (int n = 1; n <= 4; ++n)
-        topics[n - 1] = AddSampleTopic(n);
-    AddItemPage("Item1", topics[0], topics[1], "ITEM1.BMP");
-    AddItemPage("Item2", topics[2], topics[3], "ITEM2.BMP");
+        topics[n - 1] = AddSampleTopic(s, n);
+    AddItemPage(s, "Item1", topics[0], topics[1], "ITEM1.BMP");
+    AddItemPage(s, "Item2", topics[2], topics[3], "ITEM2.BMP");
 }
 
 std::string Sentence(std::string text)
@@ -235,11 +239,11 @@ std::string Sentence(std::string text)
     return text + ".";
 }
 
-void ReportFailure(const std::string& why)
+void ReportFailure(const WizardSettings& s, const std::string& why)
 {
     if (CurrentProgressDisplay().IsShown())
         CloseProgress();
-    MsgBox("The project " + Settings().TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
+    MsgBox("The project " + s.TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
                " Nothing of the wizard's results was kept in the project.",
            kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
 }
@@ -260,9 +264,33 @@ void AbandonProject(bool inTransaction)
 
 }  // namespace
 
-bool SaveWizardResults()
+std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
+    if (s.IsNewTitle)
+        return std::nullopt;
+    std::unique_ptr<Database> db;
+    std::optional<std::string> title;
+    try {
+        db = DefaultWorkspace().OpenDatabase(s.TitleFile);
+        Recordset pages = db->OpenRecordset(std::string("SELECT [Title], [Context String] FROM [") + kPageInstancesTable +
+                                                "] WHERE UCase([Context String]) = UCase(?) ORDER BY [Page ID]",
+                                            dbOpenSnapshot, dbForwardOnly, {std::string(kInstructionsContext)});
+        if (!pages.Eof()) {
+            const Variant t = pages.Fields("Title");
+            title = t.IsNull() || t.AsString().empty() ? pages.Fields("Context String").AsString() : t.AsString();
+        }
+        pages.Close();
+        db->Close();
+    } catch (const std::exception&) {
+        if (db)
+            db->Close();
+        return std::nullopt;
+    }
+    return title;
+}
+
+bool SaveWizardResults(const WizardSettings& s)
+{
     const std::string basePath = TitleBasePath(s.TitleFile);
     CloseProject();  // a project left from an earlier Finish is opened anew
 
@@ -275,7 +303,7 @@ bool SaveWizardResults()
             CopyFile(s.ResourcesDir + "BLANK.LDB", basePath + ".LDB");
         }
     } catch (const std::exception& e) {
-        ReportFailure(e.what());
+        ReportFailure(s, e.what());
         return false;
     }
 
@@ -291,13 +319,13 @@ bool SaveWizardResults()
         Step("starting to write the project");
         DefaultWorkspace().BeginTrans();
         inTransaction = true;
-        WriteProject();
+        WriteProject(s);
         Step("saving the project");
         DefaultWorkspace().CommitTrans();
         inTransaction = false;
     } catch (const std::exception& e) {
         AbandonProject(inTransaction);
-        ReportFailure(e.what());
+        ReportFailure(s, e.what());
         return false;
     }
     return true;

@@ -14,6 +14,13 @@ std::string TitleBasePath(const std::string& titleFile)
 
 std::string TitleBaseName(const std::string& titleFile) { return FileNamePart(TitleBasePath(titleFile)); }
 
+std::string TitleFileFromArgument(const std::string& argument)
+{
+    if (FileNamePart(argument).find('.') == std::string::npos)
+        return argument + ".PXA";
+    return argument;
+}
+
 void DeriveTitlePaths(WizardSettings& s)
 {
     const std::string base = TitleBaseName(s.TitleFile);

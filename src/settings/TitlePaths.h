@@ -10,5 +10,9 @@ std::string TitleBasePath(const std::string& titleFile);
 // The file name part of the base path.
 std::string TitleBaseName(const std::string& titleFile);
 
+// The title file that a command-line argument names: the argument with ".PXA"
+// added when its file name part has no "." (a "." in a directory does not count).
+std::string TitleFileFromArgument(const std::string& argument);
+
 // From settings.TitleFile: TitleDir, PlayerDir, PlayerProjectBase, PlayerExe.
 void DeriveTitlePaths(WizardSettings& settings);

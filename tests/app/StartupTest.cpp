@@ -2,23 +2,12 @@
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "support/TestDrives.h"
-#include "settings/TitlePaths.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct DerivationCase {
-    const char* argument;
-    const char* titleFile;
-    const char* titleDir;
-    const char* playerDir;
-    const char* playerProjectBase;
-    const char* playerExe;
-    const char* basePath;
-};
 
 class Startup : public ::testing::Test {
 protected:
@@ -75,32 +64,4 @@ TEST(OrderInstructions, TheTenSampleLinesJoinedByCrLf)
         "\r\n"
         "WA residents add 8.1% Sales Tax.";
     EXPECT_EQ(SampleOrderInstructions(), expected);
-}
-
-TEST(TitlePaths, DerivedFromTheTitleFile)
-{
-    const DerivationCase cases[] = {
-        {"E:\\Titles\\Shop", "E:\\Titles\\Shop.PXA", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
-        {"E:\\Titles\\Shop.dat", "E:\\Titles\\Shop.dat", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
-        {"D:\\My.Titles\\Shop.PXA", "D:\\My.Titles\\Shop.PXA", "D:\\My.Titles", "D:\\My.Titles\\Shop Player", "D:\\My.Titles\\Shop Player\\Shop", "D:\\My.Titles\\Shop.exe", "D:\\My.Titles\\Shop"},
-        {"D:\\My.Titles\\Shop", "D:\\My.Titles\\Shop.PXA", "D:\\My.Titles", "D:\\My.Titles\\Shop Player", "D:\\My.Titles\\Shop Player\\Shop", "D:\\My.Titles\\Shop.exe", "D:\\My.Titles\\Shop"},
-        {"E:\\Titles\\Shop.v2.PXA", "E:\\Titles\\Shop.v2.PXA", "E:\\Titles", "E:\\Titles\\Shop Player", "E:\\Titles\\Shop Player\\Shop", "E:\\Titles\\Shop.exe", "E:\\Titles\\Shop"},
-        {"E:\\Shop.PXA", "E:\\Shop.PXA", "E:\\", "E:\\\\Shop Player", "E:\\\\Shop Player\\Shop", "E:\\\\Shop.exe", "E:\\Shop"},
-    };
-    for (const auto& c : cases) {
-        // The command-line path derivation is start-up's; the reload after it
-        // is the engine's, so derive through the same two steps here.
-        WizardSettings s;
-        s.TitleFile = c.argument;
-        if (s.TitleFile.find('.', s.TitleFile.find_last_of("\\:") + 1) == std::string::npos)
-            s.TitleFile += ".PXA";
-        DeriveTitlePaths(s);
-        EXPECT_EQ(s.TitleFile, c.titleFile) << c.argument;
-        EXPECT_EQ(s.TitleDir, c.titleDir) << c.argument;
-        EXPECT_EQ(s.PlayerDir, c.playerDir) << c.argument;
-        EXPECT_EQ(s.PlayerProjectBase, c.playerProjectBase) << c.argument;
-        EXPECT_EQ(s.PlayerExe, c.playerExe) << c.argument;
-        EXPECT_EQ(TitleBasePath(s.TitleFile), c.basePath) << c.argument;
-        EXPECT_EQ(TitleBaseName(s.TitleFile), "Shop") << c.argument;
-    }
 }

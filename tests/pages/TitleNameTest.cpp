@@ -51,12 +51,16 @@ TEST(TitleName, LengthCountsCharactersNotBytes)
 
 TEST(TitleName, RefusedKeys)
 {
-    for (char32_t c : U"/*?<>|\"")
-        if (c)
+    for (char32_t c : U"/*?<>|\"") {
+        if (c) {
             EXPECT_TRUE(IsRefusedTitleKey(c)) << static_cast<int>(c);
-    for (char32_t c : U"aZ.:\\ -\b")
-        if (c)
+        }
+    }
+    for (char32_t c : U"aZ.:\\ -\b") {
+        if (c) {
             EXPECT_FALSE(IsRefusedTitleKey(c)) << static_cast<int>(c);
+        }
+    }
 }
 
 TEST(TitleName, CompletionOfExtensionAndLocation)

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -127,15 +130,28 @@ TEST(StartProgram, SearchesWizardDirectoryThenCurrentDirectoryThenPath)
     }
 }
 
-TEST(WaitForProcess, CostsLittleCpuAndReportsTheExitCode)
+TEST(WaitForProcess, ProcessesEventsCostsLittleCpuAndReportsTheExitCode)
 {
+    // As in the wizard: an application whose events the wait must keep
+    // processing (a timer stands for the windows' repaints).
+    int argc = 1;
+    char name[] = "platform_process_test";
+    char* argv[] = {name, nullptr};
+    QCoreApplication app(argc, argv);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start(50);
+
     const double before = CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int pid = StartProgram("sleep 2", WindowStyle::Hidden);
     WaitForProcess(pid);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = CpuSeconds() - before;
+    timer.stop();
     EXPECT_GE(wall, 1.9);
+    EXPECT_GE(ticks, 10) << "the wait processed no events";
     EXPECT_LT(cpu / wall, 0.1) << "cpu " << cpu << " s over " << wall << " s";
     EXPECT_EQ(ProcessExitCode(pid), 0);
 

@@ -18,6 +18,12 @@ struct Place {
 };
 using Bar = std::map<std::string, Place>;
 
+// The bar order and the gap of the template row, as the player's users see
+// them; written out here so that a wrong constant in the code shows.
+constexpr const char* kOrder[] = {"btnHome", "btnIndex", "btnFind", "btnHistory", "btnBack",
+                                  "btnPrev", "btnNext",  "btnOrder", "btnViewOrder"};
+constexpr int kGap = 15;
+
 std::ostream& operator<<(std::ostream& os, const Place& p)
 {
     return os << "(" << p.left << ", " << p.top << (p.visible ? "" : ", hidden") << ")";
@@ -27,7 +33,7 @@ Bar ReadBar(const std::string& formPath)
 {
     FormReader form(formPath);
     Bar bar;
-    for (const char* b : kBarOrder)
+    for (const char* b : kOrder)
         bar[b] = {form.twips(b, "Left"), form.twips(b, "Top"), form.visible("VB.CommandButton", b)};
     return bar;
 }
@@ -39,14 +45,14 @@ protected:
         drives.mkdirs('E', "Titles");
         UseTitle("E:\\Titles\\Shop.PXA", StagedWizardDir());
         FormReader staged(StagedWizardDir() + "\\Player Source\\CatPX.frm");
-        for (const char* b : kBarOrder) {
+        for (const char* b : kOrder) {
             templateLeft[b] = staged.twips(b, "Left");
             width[b] = staged.twips(b, "Width");
         }
     }
     Bar Generate()
     {
-        GeneratePlayer();
+        GeneratePlayer(Settings());
         return ReadBar(Settings().PlayerDir + "\\CatPX.frm");
     }
     void AllFeaturesOff()
@@ -64,8 +70,8 @@ protected:
 
 TEST_F(ButtonBar, TheTemplateRowIsOneRowWithGapsOfFifteen)
 {
-    for (size_t i = 1; i < kBarOrder.size(); ++i)
-        EXPECT_EQ(templateLeft[kBarOrder[i]], templateLeft[kBarOrder[i - 1]] + width[kBarOrder[i - 1]] + kHorizontalGap) << kBarOrder[i];
+    for (size_t i = 1; i < std::size(kOrder); ++i)
+        EXPECT_EQ(templateLeft[kOrder[i]], templateLeft[kOrder[i - 1]] + width[kOrder[i - 1]] + kGap) << kOrder[i];
 }
 
 TEST_F(ButtonBar, LeftBarWithoutBrowsingClosesUpUnderBack)
@@ -100,9 +106,9 @@ TEST_F(ButtonBar, TopBarWithoutSearchMovesTheSixAfterFindLeft)
 {
     Settings().HasSearch = false;
     const Bar bar = Generate();
-    const int shift = width["btnFind"] + kHorizontalGap;
-    for (size_t i = 0; i < kBarOrder.size(); ++i) {
-        const std::string name = kBarOrder[i];
+    const int shift = width["btnFind"] + kGap;
+    for (size_t i = 0; i < std::size(kOrder); ++i) {
+        const std::string name = kOrder[i];
         SCOPED_TRACE(name);
         EXPECT_EQ(bar.at(name).top, 60);
         EXPECT_EQ(bar.at(name).left, templateLeft[name] - (i > 2 ? shift : 0));
@@ -116,8 +122,8 @@ TEST_F(ButtonBar, BottomBarDropsEveryButtonThenClosesGapsSideways)
     Settings().HasBack = false;
     Settings().HasKeyword = false;
     const Bar bar = Generate();
-    for (size_t i = 0; i < kBarOrder.size(); ++i) {
-        const std::string name = kBarOrder[i];
+    for (size_t i = 0; i < std::size(kOrder); ++i) {
+        const std::string name = kOrder[i];
         SCOPED_TRACE(name);
         EXPECT_EQ(bar.at(name).top, 6150);
         const int shift = (i > 1 ? width["btnIndex"] + 15 : 0) + (i > 4 ? width["btnBack"] + 15 : 0);
@@ -144,14 +150,14 @@ TEST_F(ButtonBar, WithoutAButtonBarAllNineHideAndTheFeatureRemovalsDoNothing)
 
 TEST_F(ButtonBar, ARemovalStopsAtAValueThatIsNoNumber)
 {
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     const std::string path = Settings().PlayerDir + "\\CatPX.frm";
     std::int32_t form = OpenFormFile(path);
     SetFormProperty(form, "VB.CommandButton", "btnHistory", "Left", "&H10&");
     CloseFormFile(form);
 
     form = OpenFormFile(path);
-    EXPECT_THROW(RemoveBarButton(form, "btnIndex"), RuntimeError);
+    EXPECT_THROW(RemoveBarButton(form, "btnIndex", Settings().ButtonLocation), RuntimeError);
     CloseFormFile(form);
     FormReader after(path);
     EXPECT_FALSE(after.visible("VB.CommandButton", "btnIndex"));

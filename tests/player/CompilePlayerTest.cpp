@@ -78,9 +78,9 @@ TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
 {
     Settings().ButtonLocation = 3;
     Settings().HasSearch = false;
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    ASSERT_TRUE(CompilePlayer()) << (ui->messages().empty() ? "" : ui->messages()[0].text);
+    ASSERT_TRUE(CompilePlayer(Settings())) << (ui->messages().empty() ? "" : ui->messages()[0].text);
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
     ASSERT_TRUE(FileExists(Settings().PlayerExe));
@@ -103,9 +103,9 @@ TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
 TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
 {
     RegisterArgdump();
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer()) << "the stand-in writes no executable";
+    EXPECT_FALSE(CompilePlayer(Settings())) << "the stand-in writes no executable";
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
     const std::vector<std::string> dump = Lines(drives.read('D', "argdump.txt"));
     ASSERT_GE(dump.size(), 3u);
@@ -118,9 +118,9 @@ TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
 TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
 {
     RegisterArgdump("1");
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     drives.write('E', "My Titles/Shop Player/Shop.log", "CatPX.frm(12): unknown syntax: Wibble\r\n");
-    EXPECT_FALSE(CompilePlayer());
+    EXPECT_FALSE(CompilePlayer(Settings()));
     const std::string text = OnlyMessage();
     EXPECT_NE(text.find("exit status 1"), std::string::npos) << text;
     EXPECT_NE(text.find("CatPX.frm(12): unknown syntax: Wibble"), std::string::npos) << text;
@@ -128,9 +128,9 @@ TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
 
 TEST_F(Compilation, ABrokenProjectIsRefusedByTheRealCompiler)
 {
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     DeleteFile(Settings().PlayerDir + "\\catOrder.frm");
-    EXPECT_FALSE(CompilePlayer());
+    EXPECT_FALSE(CompilePlayer(Settings()));
     EXPECT_NE(OnlyMessage().find("Shop.VBP: form file not found: catOrder.frm"), std::string::npos) << OnlyMessage();
     EXPECT_FALSE(FileExists(Settings().PlayerExe));
 }
@@ -140,9 +140,9 @@ TEST_F(Compilation, NoRegisteredCompilerIsReported)
     drives.write('D', "Pandrel.reg", "[Programs]\r\nPXAuthor.EXE=PXAuthor.EXE\r\n");
     ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
     EXPECT_EQ(FindCompilerPath(), "");
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer());
+    EXPECT_FALSE(CompilePlayer(Settings()));
     EXPECT_NE(OnlyMessage().find("vb32.exe is not registered"), std::string::npos);
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }
@@ -152,15 +152,15 @@ TEST_F(Compilation, ACompilerThatCannotBeStartedIsReported)
     drives.write('D', "Pandrel.reg", "vb32.exe=Gone\\vb32.exe\r\n");
     ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
     EXPECT_EQ(FindCompilerPath(), "D:\\Gone\\vb32.exe");
-    GeneratePlayer();
-    EXPECT_FALSE(CompilePlayer());
+    GeneratePlayer(Settings());
+    EXPECT_FALSE(CompilePlayer(Settings()));
     EXPECT_NE(OnlyMessage().find("the compiler D:\\Gone\\vb32.exe could not be started"), std::string::npos) << OnlyMessage();
 }
 
 TEST_F(Compilation, AMissingPlayerFolderIsReported)
 {
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer());
+    EXPECT_FALSE(CompilePlayer(Settings()));
     EXPECT_NE(OnlyMessage().find("its folder E:\\My Titles\\Shop Player cannot be used"), std::string::npos) << OnlyMessage();
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }

@@ -39,7 +39,7 @@ void UseTemplateProject(TestDrives& drives, const std::string& vbp)
 
 TEST_F(Generation, CopiesTheTemplateAndNamesTheTitlesExecutable)
 {
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_EQ(ListFiles(Settings().PlayerDir),
               (std::vector<std::string>{"CatPX.frm", "CatPX.frx", "Shop.VBP", "catOrder.frm", "catOrder.frx", "modPlayer.bas"}));
     const std::string vbp = Project();
@@ -68,7 +68,7 @@ TEST_F(Generation, TheOrderFormShowsTheInstructionsExactly)
                             "\\f0\\fs20 Thanks for having a look.\\par\r\n\\b   By Phone:\\b0  1-800 \"BUY\" caf\xc3\xa9\\par\r\n}";
     for (const std::string& text : {SampleOrderInstructions(), rtf}) {
         Settings().OrderInstructions = text;
-        GeneratePlayer();
+        GeneratePlayer(Settings());
         FormReader form(OrderForm());
         EXPECT_EQ(form.get("VB.Label", "lblInstructions", "Caption"), text);
     }
@@ -95,7 +95,7 @@ TEST_F(Generation, ExeNameLinesAreReplacedInAnyCaseButNotAfterBlanks)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         UseTemplateProject(drives, c.vbp);
-        GeneratePlayer();
+        GeneratePlayer(Settings());
         EXPECT_EQ(Project(), c.expected);
         EXPECT_FALSE(drives.exists('E', "Titles/Shop Player/CatPlayr.VBP"));
     }
@@ -104,7 +104,7 @@ TEST_F(Generation, ExeNameLinesAreReplacedInAnyCaseButNotAfterBlanks)
 TEST_F(Generation, ATitleNamedLikeTheTemplateKeepsItsProjectFile)
 {
     UseTitle("E:\\Titles\\CatPlayr.PXA", StagedWizardDir());
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     const std::string vbp = drives.read('E', "Titles/CatPlayr Player/CatPlayr.VBP");
     EXPECT_NE(vbp.find("\r\nExeName32=\"E:\\Titles\\CatPlayr.exe\"\r\n"), std::string::npos) << vbp;
     EXPECT_NE(vbp.find("Form=CatPX.frm\r\n"), std::string::npos);
@@ -142,7 +142,7 @@ TEST_F(Generation, MenusHiddenForEachSetting)
         SCOPED_TRACE(c.name);
         UseTitle("E:\\Titles\\Shop.PXA", StagedWizardDir());
         c.change(Settings());
-        GeneratePlayer();
+        GeneratePlayer(Settings());
         EXPECT_EQ(HiddenMenus(MainForm()), c.hidden);
     }
 }
@@ -151,7 +151,7 @@ TEST_F(Generation, AUsableHelpFileIsCopiedAndNamedInTheDialog)
 {
     Settings().HasHelp = true;
     Settings().HelpFileName = "D:\\Help\\Shop Help.hlp";
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_EQ(drives.read('E', "Titles/Shop Help.hlp"), "help bytes");
     FormReader form(MainForm());
     EXPECT_EQ(form.get("MSComDlg.CommonDialog", "CommonDialog1", "HelpFile"), "\"Shop Help.hlp\"");
@@ -162,7 +162,7 @@ TEST_F(Generation, AHelpFileThatIsNotThereIsNoHelp)
 {
     Settings().HasHelp = true;
     Settings().HelpFileName = "D:\\Help\\Gone.hlp";
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_FALSE(drives.exists('E', "Titles/Gone.hlp"));
     FormReader form(MainForm());
     EXPECT_EQ(form.get("MSComDlg.CommonDialog", "CommonDialog1", "HelpFile"), std::nullopt);
@@ -172,21 +172,21 @@ TEST_F(Generation, AHelpFileThatIsNotThereIsNoHelp)
 TEST_F(Generation, TheSplashPictureIsCopiedOrAnOldOneDeleted)
 {
     Settings().SplashPageName = "D:\\Art\\Splash.bmp";
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_EQ(drives.read('E', "Titles/Shop.BMP"), "BM splash");
     Settings().SplashPageName.clear();
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_FALSE(drives.exists('E', "Titles/Shop.BMP"));
 }
 
 TEST_F(Generation, RegeneratingReplacesTheOldPlayerAndEndsInItsFolder)
 {
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     drives.write('E', "Titles/Shop.exe", "old player");
     drives.write('E', "Titles/Shop Player/CatPX.frm", "edited by hand");
     ChangeDriveAndDir("D:\\Help");
     Settings().HasBack = false;
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_FALSE(drives.exists('E', "Titles/Shop.exe"));
     EXPECT_EQ(CurrentDirectory(), "E:\\Titles\\Shop Player");
     FormReader form(MainForm());
@@ -196,7 +196,7 @@ TEST_F(Generation, RegeneratingReplacesTheOldPlayerAndEndsInItsFolder)
 TEST_F(Generation, EveryMissingFolderOfThePlayerIsMade)
 {
     UseTitle("E:\\Titles\\Deep\\Shop.PXA", StagedWizardDir());  // neither Deep nor its player folder exist
-    GeneratePlayer();
+    GeneratePlayer(Settings());
     EXPECT_TRUE(drives.exists('E', "Titles/Deep/Shop Player/Shop.VBP"));
     EXPECT_TRUE(drives.exists('E', "Titles/Deep/Shop Player/CatPX.frm"));
 }
@@ -206,7 +206,7 @@ TEST_F(Generation, AMissingTemplateLeavesItsStepsUndoneAndTheRestRuns)
     drives.mkdirs('E', "Empty");
     Settings().WizardDir = "E:\\Empty";
     Settings().SplashPageName = "D:\\Art\\Splash.bmp";
-    EXPECT_NO_THROW(GeneratePlayer());
+    EXPECT_NO_THROW(GeneratePlayer(Settings()));
     EXPECT_EQ(drives.read('E', "Titles/Shop.BMP"), "BM splash");
     EXPECT_FALSE(drives.exists('E', "Titles/Shop Player/CatPX.frm"));
 }

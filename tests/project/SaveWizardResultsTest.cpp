@@ -102,7 +102,7 @@ protected:
     // Finish's writer on a new title, as the existing title of a later run.
     void MakeExistingTitle()
     {
-        ASSERT_TRUE(SaveWizardResults());
+        ASSERT_TRUE(SaveWizardResults(Settings()));
         CloseProject();
         Settings().IsNewTitle = false;
         ui->clear();
@@ -128,7 +128,7 @@ TEST_F(SaveWizardResultsTest, ANewTitleHoldsItsSettingsTemplatesSamplePagesTopic
 {
     SetDistinctChoices();
     const std::string start = DateTime::Now().ToText();
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
     EXPECT_TRUE(drives.exists('D', "Titles/Shop.LDB"));
@@ -234,7 +234,7 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
 
     SetDistinctChoices();
     Settings().OrderInstructions = "{\\rtf1\\ansi Call us: 555-0100\\par}";
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
 
@@ -261,7 +261,7 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
 
     // Every Finish gives the instructions a new row again.
     CloseProject();
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     EXPECT_EQ(Query("SELECT \"Topic ID\" FROM Topics WHERE \"Context String\" = 'Instructions'"), "8\n");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Wizard Info\""), "1\n");
 }
@@ -299,7 +299,7 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         SCOPED_TRACE(c.name);
         ui->clear();
         c.inject(*this);
-        EXPECT_FALSE(SaveWizardResults());
+        EXPECT_FALSE(SaveWizardResults(Settings()));
         ExpectOneFailureMessage(c.mentions);
         EXPECT_EQ(Dump(), blankDump);
         EXPECT_TRUE(HostBytes(TitleHost()) == blank) << "the file differs from the blank project";
@@ -307,42 +307,60 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         // A second Finish of the same run starts again from scratch.
         c.repair(*this);
         ui->clear();
-        ASSERT_TRUE(SaveWizardResults());
+        ASSERT_TRUE(SaveWizardResults(Settings()));
         EXPECT_TRUE(ui->messages().empty());
         EXPECT_EQ(Query("SELECT COUNT(*) FROM Topics; SELECT COUNT(*) FROM \"Page Instances\";"), "5\n3\n");
         CloseProject();
     }
 }
 
-TEST_F(SaveWizardResultsTest, ATakenInstructionsNameOrContextStringFailsAndLeavesTheExistingTitleAsItWas)
+TEST_F(SaveWizardResultsTest, APageWithTheInstructionsContextStringFailsAndLeavesTheExistingTitleAsItWas)
+{
+    MakeExistingTitle();
+    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::nullopt);
+    ASSERT_EQ(Query("UPDATE \"Template Panes\" SET NSRColor = 255;"
+                    "INSERT INTO \"Page Instances\" (\"Context String\", Title) VALUES ('INSTRUCTIONS', 'Order Form');"),
+              "");
+    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::optional<std::string>("Order Form"));
+    const std::string dump = Dump();
+    const std::string bytes = HostBytes(TitleHost());
+    ui->clear();
+    Settings().OrderInstructions = "new instructions";
+
+    // Finish looks for the page first; the writer on its own still refuses it whole.
+    EXPECT_FALSE(SaveWizardResults(Settings()));
+    ExpectOneFailureMessage({"The context string Instructions is already used"});
+    EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
+    EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
+}
+
+TEST_F(SaveWizardResultsTest, TheInstructionsTopicIsReplacedWhicheverOfItsNameAndContextStringStillMatches)
 {
     MakeExistingTitle();
     const std::string original = HostBytes(TitleHost());
-    struct Case {
-        const char* name;
-        std::string sql;
-        std::vector<std::string> mentions;
+    const char* const renames[] = {
+        "UPDATE Topics SET \"Context String\" = 'Rules' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
+        "UPDATE Topics SET \"Topic Name\" = 'How to order' WHERE \"Context String\" = 'Instructions';",
+        "UPDATE Topics SET \"Topic Name\" = 'instructions', \"Context String\" = 'INSTRUCTIONS' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
     };
-    const Case cases[] = {
-        {"a page has the context string", "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('INSTRUCTIONS');",
-         {"The context string Instructions is already used"}},
-        {"another topic has the name",
-         "UPDATE Topics SET \"Context String\" = 'Rules' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
-         {"A topic named INSTRUCTIONS already exists"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const char* rename : renames) {
+        SCOPED_TRACE(rename);
+        CloseProject();
         std::ofstream(TitleHost(), std::ios::binary | std::ios::trunc) << original;
-        ASSERT_EQ(Query("UPDATE \"Template Panes\" SET NSRColor = 255;" + c.sql), "");
-        const std::string dump = Dump();
-        const std::string bytes = HostBytes(TitleHost());
+        ASSERT_EQ(Query(rename), "");
+        const std::string samples = Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";");
+        ASSERT_NE(samples, "");
         ui->clear();
         Settings().OrderInstructions = "new instructions";
 
-        EXPECT_FALSE(SaveWizardResults());
-        ExpectOneFailureMessage(c.mentions);
-        EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
-        EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
+        EXPECT_TRUE(SaveWizardResults(Settings()));
+        EXPECT_TRUE(ui->messages().empty());
+        CloseProject();
+        EXPECT_EQ(Query("SELECT \"Topic Name\", \"Context String\", Text FROM Topics WHERE \"Topic Name\" = 'INSTRUCTIONS' "
+                        "OR \"Context String\" IN ('Instructions', 'Rules') OR \"Topic Name\" = 'How to order';"),
+                  "INSTRUCTIONS|Instructions|new instructions\n");
+        EXPECT_EQ(Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";"), samples)
+            << "no other topic is touched";
     }
 }
 
@@ -351,7 +369,7 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
     MakeExistingTitle();
     ASSERT_EQ(Query("DROP TABLE \"Wizard Info\";"), "");
     const std::string dump = Dump();
-    EXPECT_FALSE(SaveWizardResults());
+    EXPECT_FALSE(SaveWizardResults(Settings()));
     const std::vector<MessageRequest> messages = ui->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop.");
@@ -363,7 +381,7 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
 TEST_F(SaveWizardResultsTest, ABlankProjectThatCannotBeCopiedIsReported)
 {
     std::filesystem::remove(ResourceHost("BLANK.$$$"));
-    EXPECT_FALSE(SaveWizardResults());
+    EXPECT_FALSE(SaveWizardResults(Settings()));
     ExpectOneFailureMessage({"copying the blank project", "BLANK.$$$"});
     EXPECT_FALSE(drives.exists('D', "Titles/Shop.PXA"));
 }
@@ -375,7 +393,7 @@ TEST_F(SaveWizardResultsTest, AnItemTemplateWithTwoPanesShowsTheSecondTopicAndTh
            "Cover\r\nC.BMP\r\nMasterPane(1)\r\n-1\r\n1\r\nP.BMP\r\n2\r\nPicture\r\n-1\r\n1\r\n"
            "Two\r\nT.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n2\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n3\r\n"
            "Other\r\nO.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n4\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n5\r\n";
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     EXPECT_EQ(Query("SELECT pg.\"Context String\", p.\"Page Index\", IFNULL(t.\"Topic Name\", '-'), "
                     "IFNULL(m.\"File Name\", '-') FROM Panes p JOIN \"Page Instances\" pg ON pg.\"Page ID\" = p.\"Page ID\" "
                     "LEFT JOIN Topics t ON t.\"Topic ID\" = p.\"Topic ID\" "
