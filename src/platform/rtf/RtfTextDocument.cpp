@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTextDocument.h"
 
 #include "platform/CodePage.h"
+#include "platform/FontNames.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -44,7 +45,7 @@ QTextCharFormat CharFormatOf(const RtfCharFormat& f, const std::string& defaultF
                                                                       : QTextCharFormat::AlignNormal);
     const std::string& family = f.FontFamily.empty() ? defaultFamily : f.FontFamily;
     if (!family.empty())
-        c.setFontFamilies(QStringList{QString::fromStdString(family)});
+        c.setFontFamilies(HostFontFamilies(family));
     c.setFontPointSize(f.HalfPoints / 2.0);
     if (f.Color)
         c.setForeground(QColor(f.Color->Red, f.Color->Green, f.Color->Blue));
