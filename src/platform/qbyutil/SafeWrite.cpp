@@ -22,7 +22,7 @@ std::string HostParent(const std::string& host)
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes)
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
 {
     const std::string host = HostFromWindows(windowsPath);
     struct stat st{};
@@ -57,7 +57,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || (durable && ::fsync(fd) != 0))
         fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;
