@@ -540,10 +540,12 @@ void FaultRoadsTest::aProjectFileThatIsNoProject()
 // A folder below a regular file can be made by no one, root included.
 void FaultRoadsTest::aTitleFolderThatCannotBeMade()
 {
-    QVERIFY(WriteBytes(Host("Blocked"), "a file, not a folder"));
+    // The title name page refuses a folder that cannot be made, so the file
+    // takes the folder's place only after the page has let the name go.
     NewTitleToStepFive("E:\\Blocked\\Titles\\Shop");
     if (QTest::currentTestFailed())
         return;
+    QVERIFY(WriteBytes(Host("Blocked"), "a file, not a folder"));
     FINISH();
     QVERIFY(!m_ui->messages().empty());
     const QString message = QString::fromStdString(m_ui->messages()[0].text);
