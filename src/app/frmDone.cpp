@@ -116,11 +116,20 @@ void frmDone::Command1_Click()
     // press, the other buttons and the close box must not act meanwhile.
     if (m_building)
         return;
-    m_building = true;
-    EnableButtons(false);
+    struct Busy {
+        frmDone* screen;
+        explicit Busy(frmDone* s) : screen(s)
+        {
+            screen->m_building = true;
+            screen->EnableButtons(false);
+        }
+        ~Busy()
+        {
+            screen->EnableButtons(true);
+            screen->m_building = false;
+        }
+    } busy(this);
     ViewFinishedTitle(Settings(), [this] { hide(); }, [this] { show(); });
-    EnableButtons(true);
-    m_building = false;
 }
 
 void frmDone::EnableButtons(bool enabled)

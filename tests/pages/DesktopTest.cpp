@@ -9,6 +9,7 @@
 #include "app/frmProgress.h"
 #include "platform/ui/Progress.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
@@ -45,6 +46,34 @@ QPair<int, int> MotifHints(QWidget* w)
     if (fields.size() < 3)
         return {-1, -1};
     return {fields[1].trimmed().toInt(nullptr, 16), fields[2].trimmed().toInt(nullptr, 16)};
+}
+
+// The centre of the window's frame as the X server has it: the client's
+// place (xwininfo) and the frame the window manager put around it
+// (_NET_FRAME_EXTENTS: left, right, top, bottom).
+QPoint ServerFrameCentre(QWidget* w)
+{
+    QProcess xwininfo;
+    xwininfo.start("xwininfo", {"-id", QString::number(w->winId())});
+    if (!xwininfo.waitForFinished(5000))
+        return {};
+    int x = 0, y = 0, width = 0, height = 0;
+    for (const QString& line : QString::fromLatin1(xwininfo.readAllStandardOutput()).split('\n')) {
+        const QString value = line.section(':', 1).trimmed();
+        if (line.contains("Absolute upper-left X"))
+            x = value.toInt();
+        else if (line.contains("Absolute upper-left Y"))
+            y = value.toInt();
+        else if (line.trimmed().startsWith("Width"))
+            width = value.toInt();
+        else if (line.trimmed().startsWith("Height"))
+            height = value.toInt();
+    }
+    const QStringList extents = WindowProperty(w, "_NET_FRAME_EXTENTS").section('=', 1).split(',', Qt::SkipEmptyParts);
+    if (extents.size() != 4)
+        return {};
+    const int left = extents[0].toInt(), right = extents[1].toInt(), top = extents[2].toInt(), bottom = extents[3].toInt();
+    return {x - left + (width + left + right) / 2, y - top + (height + top + bottom) / 2};
 }
 
 bool Minimised(QWidget* w)
@@ -92,10 +121,27 @@ class DesktopTest : public QObject {
     Q_OBJECT
     StepPageFixture m_f;
 
+    // The page once the window manager has framed it and its place on the
+    // X server has settled (no move for a fifth of a second).
     QWidget* waitForPage(const char* name)
     {
         QWidget* page = nullptr;
         [&] { QTRY_VERIFY_WITH_TIMEOUT((page = VisiblePage(name)) && Framed(page), 5000); }();
+        if (!page)
+            return nullptr;
+        QPoint last = ServerFrameCentre(page);
+        QElapsedTimer still;
+        still.start();
+        QElapsedTimer clock;
+        clock.start();
+        while (still.elapsed() < 200 && clock.elapsed() < 5000) {
+            QTest::qWait(20);
+            const QPoint now = ServerFrameCentre(page);
+            if (now != last) {
+                last = now;
+                still.restart();
+            }
+        }
         return page;
     }
 
@@ -116,7 +162,7 @@ private slots:
         QVERIFY(page);
         page = waitForPage("frmStart");
         QVERIFY(page);
-        const QPoint centre = page->frameGeometry().center();
+        const QPoint centre = ServerFrameCentre(page);
         const QList<QPair<const char*, const char*>> road = {
             {"btnNext", "frmWiz1"},  {"Command3", "frmWiz2"}, {"btnNext", "frmWiz3"}, {"btnNext", "frmWiz4"},
             {"btnNext", "frmWiz5"},  {"btnBack", "frmWiz4"},  {"btnBack", "frmWiz3"}, {"btnBack", "frmWiz2"},
@@ -126,7 +172,7 @@ private slots:
             Click(page, button);
             page = waitForPage(target);
             QVERIFY2(page, target);
-            const QPoint c = page->frameGeometry().center();
+            const QPoint c = ServerFrameCentre(page);
             QVERIFY2(qAbs(c.x() - centre.x()) <= 1 && qAbs(c.y() - centre.y()) <= 1,
                      qPrintable(QString("%1 centred at %2,%3, the first page at %4,%5")
                                     .arg(target)
