@@ -74,6 +74,8 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     list->setObjectName("lstFinishPreview");
     list->setAccessibleName(QString::fromUtf8(kPreviewHeading));
     list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Information only: the keyboard stays on the page's buttons.
+    list->setFocusPolicy(Qt::ClickFocus);
     PlaceTwips(list, 1680, 1470, 5760, 1350);
     heading->setBuddy(list);
     const WizardSettings& s = Settings();
