@@ -555,18 +555,23 @@ void FaultRoadsTest::aTitleFolderThatCannotBeMade()
     QCOMPARE(ReadBytes(Host("Blocked")), QByteArray("a file, not a folder"));
 }
 
-// 250 characters typed, with blanks, apostrophes, é and ü, down to the built
-// player (a double quote can stand in no Windows path; the dialog refuses it).
+// A long title path typed, with blanks, apostrophes, é and ü, down to the
+// built player (a double quote can stand in no Windows path; the dialog
+// refuses it). The title name page refuses a name whose player files would
+// pass the 259 characters of a Windows path, so the path is as long as lets
+// the longest of them (the player project, named twice in its path) fit.
 void FaultRoadsTest::aLongTitlePathWithBlanksApostrophesAndAccents()
 {
     QString typed = QString::fromUtf8("E:\\Caf\xC3\xA9 M\xC3\xBCller's 'Titles'\\");
     QString name = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e 'd\xC3\xA9j\xC3\xA0' vu ");
-    while (typed.size() + 16 + name.size() < 250)
+    constexpr int kTyped = 215;  // + the name + " Player\\" + ".VBP" <= 259
+    while (typed.size() + 16 + name.size() < kTyped)
         typed += "Sub folder " + QString::number(typed.size()).rightJustified(3, '0') + "\\";
-    while (typed.size() + name.size() < 250)
+    while (typed.size() + name.size() < kTyped)
         name += QChar('x');
     typed += name;
-    QCOMPARE(typed.size(), 250);
+    QCOMPARE(typed.size(), kTyped);
+    QVERIFY(typed.size() + name.size() + 12 <= 259);
 
     NewTitleToStepFive(typed);
     if (QTest::currentTestFailed())
