@@ -123,6 +123,7 @@ private slots:
     void refusedValuesWriteNothing();
     void writtenAnswersReproduceTheTitle();
     void previewListsWhatFinishChanges();
+    void theWindowsKeepTheEditedFormAndSayIt();
     void cleanupTestCase();
 
 private:
@@ -349,9 +350,11 @@ void UnattendedTest::writtenAnswersReproduceTheTitle()
     QCOMPARE(Dump(c + "/Shop.PXA"), Dump(a + "/Shop.PXA"));
     QCOMPARE(Files(c + "/Shop Player"), Files(a + "/Shop Player"));
 
-    const Run other = Tremlis(fresh, {"--answers", answers, "E:\\Titles\\Outlet"});
+    const Run other = Tremlis(fresh, {"--answers", answers, "E:\\Titles\\Outlet", "--build"});
     QVERIFY2(other.status == 0, qPrintable(other.err));
     QVERIFY(QFileInfo(c + "/Outlet.exe").isExecutable());
+    QVERIFY2(other.out.contains("Creating RTF Files..."), qPrintable(other.out));
+    QVERIFY(QFileInfo(c + "/Outlet.P14").size() > 0);  // the title build ran the title compiler
     QVERIFY(ReadHost(c + "/Outlet Player/Outlet.VBP").contains("ExeName32=\"E:\\Titles\\Outlet.exe\""));
     QCOMPARE(Dump(c + "/Shop.PXA"), Dump(a + "/Shop.PXA"));  // the first title is untouched
 }
@@ -411,6 +414,47 @@ void UnattendedTest::previewListsWhatFinishChanges()
     QVERIFY(!run.out.contains(".mine"));
     QStringList mine = QDir(drive + "/Titles/Shop Player").entryList({"*.mine*"}, QDir::Files);
     QCOMPARE(mine, QStringList{"CatPX.frm.mine"});
+}
+
+// The title made through the windows, its main form edited, run again on it
+// through the windows: step 5 names the copy, Finish keeps it and says so.
+void UnattendedTest::theWindowsKeepTheEditedFormAndSayIt()
+{
+    QVERIFY(!m_windowsDrive.isEmpty());
+    DriveTable table = CurrentDriveTable();
+    table['E'] = m_windowsDrive.toStdString();
+    SetDriveTable(table);
+    ChangeDrive('E');
+    const QString form = m_windowsDrive + "/Titles/Shop Player/CatPX.frm";
+    QVERIFY(!QFile::exists(form + ".mine"));
+    const QByteArray edited = ReadHost(form) + "' a button of my own\r\n";
+    QVERIFY(WriteHost(form, edited));
+
+    Settings() = WizardSettings{};
+    SetCommandLineText("E:\\Titles\\Shop.PXA");
+    QVERIFY(InitializeWizard());
+    QVERIFY(ShowWelcomePage());
+    m_ui->clear();
+    NEXT("frmStart", "btnNext");
+    NEXT("frmWiz1", "Command3");
+    NEXT("frmWiz2", "btnNext");
+    NEXT("frmWiz3", "btnNext");
+    NEXT("frmWiz4", "btnNext");
+    auto* list = Control<QListWidget>(Window("frmWiz5"), "lstFinishPreview");
+    QVERIFY(list);
+    QVERIFY(!list->findItems("keep    E:\\Titles\\Shop Player\\CatPX.frm as E:\\Titles\\Shop Player\\CatPX.frm.mine",
+                             Qt::MatchStartsWith)
+                 .isEmpty());
+    // Finish hands the title to the Title Manager and ends (here: stays).
+    QTest::mouseClick(Control<QPushButton>(Window("frmWiz5"), "btnFinish"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_ui->messages().empty(), 60000);
+    QVERIFY2(QString::fromStdString(m_ui->messages().front().text).contains("CatPX.frm as CatPX.frm.mine"),
+             m_ui->messages().front().text.c_str());
+    QCOMPARE(ReadHost(form + ".mine"), edited);
+    QVERIFY(!ReadHost(form).contains("a button of my own"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        w->close();
+    CloseProject();
 }
 
 QTEST_MAIN(UnattendedTest)
