@@ -2,6 +2,7 @@
 
 #include "player/CompilePlayer.h"
 #include "player/GeneratePlayer.h"
+#include "player/PlayerManifest.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -9,14 +10,43 @@
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
 
-bool BuildPlayerAndProject()
+bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    GeneratePlayer(s);
-    if (!CompilePlayer(s))
+    // A page holding the instructions topic's context string would make the
+    // writer fail after the player is regenerated: say so before anything.
+    if (const std::optional<std::string> page = PageHoldingInstructionsContext(s)) {
+        MsgBox("The page \"" + *page + "\" has the context string Instructions, which the wizard keeps for the "
+                   "ordering instructions topic. Give the page another context string in the Title Manager, then "
+                   "click Finish again. Nothing has been changed.",
+               kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
-    return SaveWizardResults(s);
+    }
+    // The author's own changes to generated files are copied aside first;
+    // when a copy cannot be made, nothing is replaced.
+    std::vector<AuthorEdit> copies;
+    try {
+        copies = KeepAuthorEdits(s);
+    } catch (const std::exception& e) {
+        MsgBox(std::string("Your changes to the title player's files could not be kept: ") + e.what() +
+                   ". Nothing has been changed.",
+               kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (kept)
+        *kept = copies;
+    GeneratePlayer(s);
+    try {
+        WritePlayerManifest(s);
+    } catch (const std::exception&) {
+        // Without a record the next Finish keeps no copies; the player is fine.
+    }
+    // The project is written whatever the compiler gave, so that the
+    // choices are kept; Finish can be pressed again once the compiler works.
+    const bool compiled = CompilePlayer(s);
+    const bool saved = SaveWizardResults(s);
+    return compiled && saved;
 }
 
 bool StartTitleManager()

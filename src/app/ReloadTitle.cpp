@@ -52,7 +52,15 @@ void RefuseUnreadableTitle(const std::string& titleFile, const std::string& reas
     EndProgram(1);
 }
 
+WizardSettings& StoredRecord()
+{
+    static WizardSettings stored;
+    return stored;
+}
+
 }  // namespace
+
+const WizardSettings& StoredChoices() { return StoredRecord(); }
 
 bool ReloadTitleChoices()
 {
@@ -91,12 +99,16 @@ bool ReloadTitleChoices()
             std::visit([&](auto member) { ReadChoice(wizardInfo, f.Field, s.*member, newTitle.*member); }, f.Member);
 
         topics = db->OpenRecordset("Topics", dbOpenSnapshot);
+        // The wizard's topic, also when the Title Manager renamed its context string.
         topics.FindFirst("[Context String] = 'Instructions'");
+        if (topics.NoMatch())
+            topics.FindFirst("[Topic Name] = 'INSTRUCTIONS'");
         s.OrderInstructions = topics.NoMatch() ? std::string() : ReadText(topics, "Text", newTitle.OrderInstructions);
 
         topics.Close();
         wizardInfo.Close();
         db->Close();
+        StoredRecord() = s;
         return true;
     } catch (const RuntimeError& e) {
         topics.Close();

@@ -81,6 +81,10 @@ std::int32_t AddSampleTopic(const WizardSettings& s, int n)
 void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
     Step("adding the picture " + fileName);
+    // The media element only names the file: one that is not there would
+    // surface as a page without its picture when the title is built.
+    if (!FileExists(s.ResourcesDir + fileName))
+        throw RuntimeError(ErrFileNotFound, "The picture " + s.ResourcesDir + fileName + " is not there");
     const std::int32_t mediaId = AddMediaElement(s.ResourcesDir, fileName, true);
     Recordset& panes = Project().Panes;
     // A template without panes would leave another page's pane here, or none.
@@ -147,8 +151,10 @@ void ReplaceInstructionsTopic(const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
     ProjectDatabase& p = Project();
-    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String]=" + "\"" +
-                  kInstructionsContext + "\"");
+    // The Title Manager can rename a topic's context string or its name; the
+    // wizard's topic is the one that still has either of the two.
+    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String] = ? OR [Topic Name] = ?",
+                  {std::string(kInstructionsContext), std::string(kInstructionsName)});
     AddTopicOrFail(kInstructionsName, kInstructionsContext, s.OrderInstructions, 0);
     Recordset& topics = p.Topics;
     topics.Bookmark(topics.LastModified());
@@ -231,6 +237,31 @@ void ReportFailure(const WizardSettings& s, const std::string& why)
 }
 
 }  // namespace
+
+std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& s)
+{
+    if (s.IsNewTitle)
+        return std::nullopt;
+    std::unique_ptr<Database> db;
+    std::optional<std::string> title;
+    try {
+        db = DefaultWorkspace().OpenDatabase(s.TitleFile);
+        Recordset pages = db->OpenRecordset(std::string("SELECT [Title], [Context String] FROM [") + kPageInstancesTable +
+                                                "] WHERE UCase([Context String]) = UCase(?) ORDER BY [Page ID]",
+                                            dbOpenSnapshot, dbForwardOnly, {std::string(kInstructionsContext)});
+        if (!pages.Eof()) {
+            const Variant t = pages.Fields("Title");
+            title = t.IsNull() || t.AsString().empty() ? pages.Fields("Context String").AsString() : t.AsString();
+        }
+        pages.Close();
+        db->Close();
+    } catch (const std::exception&) {
+        if (db)
+            db->Close();
+        return std::nullopt;
+    }
+    return title;
+}
 
 bool SaveWizardResults(const WizardSettings& s)
 {

@@ -13,6 +13,19 @@
 // of the same run starts again from the blank copy (a new title) or from the
 // file as it was (an existing title). An opening failure has been reported
 // by OpenProject ("Error Opening Project ..."); nothing more is shown then.
+//
+// The ordering instructions topic is the wizard's own: the topic named
+// INSTRUCTIONS or the one with the context string Instructions (the Title
+// Manager may have renamed either); whichever still matches is replaced.
+#include <optional>
+#include <string>
+
 struct WizardSettings;
 
 bool SaveWizardResults(const WizardSettings& s);
+
+// The title of a page of an existing title's project that holds the context
+// string the ordering instructions topic needs ("Instructions", in any case),
+// found before anything is written; nothing when no page holds it, for a new
+// title, or when the project cannot be read (the writer reports that).
+std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& s);

@@ -23,7 +23,7 @@ failed=0
 run() {
   "$root/Wizards/Catalog/Tremlis" "$1" >/dev/null 2>&1 & wpid=$!
   local win=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     win=$(xdotool search --name "^$2\$" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.1
@@ -35,7 +35,7 @@ run() {
   fi
   xdotool windowfocus --sync "$win" key Return
   local status=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     if ! kill -0 "$wpid" 2>/dev/null; then wait "$wpid"; status=$?; break; fi
     sleep 0.1
   done

@@ -101,12 +101,15 @@ private slots:
     void newTitleRoad();
     void existingTitleRoad();
     void failedFinishStaysOnStepFive();
+    void existingTitleKeepsChoicesWhenThePlayerFails();
+    void instructionsTopicRenamedOrTaken();
     void cleanupTestCase();
 
 private:
     void StartWizard(const std::string& commandLine);
     void MakeExistingTitle(const std::string& titleFile);
     void Next(const char* page, const char* button);
+    void WalkToStepFive();
 
     std::unique_ptr<TestDrives> m_drives;
     ScriptedUi* m_ui = nullptr;
@@ -426,15 +429,150 @@ void WizardRoadsTest::failedFinishStaysOnStepFive()
     QVERIFY(Control<QPushButton>(wiz5, "btnBack")->isEnabled());
     QVERIFY(Control<QPushButton>(wiz5, "btnCancel")->isEnabled());
     QVERIFY(!Settings().HasSelect);
-    QVERIFY(!QFile::exists(QString::fromStdString(m_drives->host('E') + "/Retry/Gift Shop.PXA")));
+    // The project is written all the same, with the choices of the pages.
+    const QString pxa = QString::fromStdString(m_drives->host('E') + "/Retry/Gift Shop.PXA");
+    QCOMPARE(Query(pxa, "SELECT [Has Select] FROM [Wizard Info]"), QString("0"));
+    QCOMPARE(Query(pxa, "SELECT [Context String] FROM [Page Instances] ORDER BY [Page ID]"), QString("homepage\nItem1\nItem2"));
+    QVERIFY(!QFile::exists(QString::fromStdString(m_drives->host('E') + "/Retry/Gift Shop.exe")));
 
     m_ui->clear();
     NEXT("frmWiz5", "btnFinish");
     QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
     QVERIFY(m_ui->messages().empty());
-    QCOMPARE(Query(QString::fromStdString(m_drives->host('E') + "/Retry/Gift Shop.PXA"), "SELECT [Has Select] FROM [Wizard Info]"),
-             QString("0"));
+    QCOMPARE(Query(pxa, "SELECT [Has Select] FROM [Wizard Info]"), QString("0"));
+    QCOMPARE(Query(pxa, "SELECT COUNT(*) FROM [Page Instances]"), QString("3"));  // written anew, not twice
+    QVERIFY(QFileInfo(QString::fromStdString(m_drives->host('E') + "/Retry/Gift Shop.exe")).isExecutable());
     Window("frmDone")->close();
+}
+
+// Next through the welcome page and steps 1 to 4 of a title given on the
+// command line; on step 2 the history list is switched over.
+void WizardRoadsTest::WalkToStepFive()
+{
+    NEXT("frmStart", "btnNext");
+    NEXT("frmWiz1", "Command3");
+    CLICK(Window("frmWiz2"), QCheckBox, "chkHistory");
+    NEXT("frmWiz2", "btnNext");
+    NEXT("frmWiz3", "btnNext");
+    NEXT("frmWiz4", "btnNext");
+    QVERIFY(Window("frmWiz5"));
+}
+
+// An existing title whose player cannot be built keeps the new choices in its
+// project; the wizard stays on step 5 and hands the title over only after a
+// Finish that built the player.
+void WizardRoadsTest::existingTitleKeepsChoicesWhenThePlayerFails()
+{
+    m_drives->mkdirs('E', "Kept");
+    MakeExistingTitle("E:\\Kept\\Shop.PXA");
+    if (QTest::currentTestFailed())
+        return;
+    const QString pxa = QString::fromStdString(m_drives->host('E') + "/Kept/Shop.PXA");
+    QCOMPARE(Query(pxa, "SELECT [Has History] FROM [Wizard Info]"), QString("0"));
+
+    StartWizard("E:\\Kept\\Shop.PXA");
+    WalkToStepFive();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(Settings().HasHistory);
+
+    // A compiler that ends with a failure and a log.
+    const QString tools = QString::fromStdString(m_drives->host('E') + "/BadTools");
+    QDir().mkpath(tools);
+    {
+        QFile compiler(tools + "/vb32.exe");
+        QVERIFY(compiler.open(QIODevice::WriteOnly));
+        compiler.write("#!/bin/sh\necho 'CatPX.frm(3): the compiler is broken' > Shop.log\nexit 3\n");
+    }
+    QFile::setPermissions(tools + "/vb32.exe", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString registry = QString::fromStdString(m_drives->host('E') + "/bad.reg");
+    {
+        QFile reg(registry);
+        QVERIFY(reg.open(QIODevice::WriteOnly));
+        reg.write("[Programs]\r\nvb32.exe=E:\\BadTools\\vb32.exe\r\n");
+    }
+    qputenv("PANDREL_REGISTRY", registry.toLocal8Bit());
+    QFile::remove(m_record);
+    m_ui->clear();
+    CLICK(Window("frmWiz5"), QPushButton, "btnFinish");
+    qunsetenv("PANDREL_REGISTRY");
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Player Not Built"));
+    QVERIFY(QString::fromStdString(m_ui->messages()[0].text).contains("exit status 3"));
+    QVERIFY(QString::fromStdString(m_ui->messages()[0].text).contains("the compiler is broken"));
+    QVERIFY(!m_ended);
+    QVERIFY(Window("frmWiz5"));
+    QVERIFY(!QFile::exists(m_record));  // no hand-over to the Title Manager
+    QCOMPARE(Query(pxa, "SELECT COUNT(*), [Has History] FROM [Wizard Info]"), QString("1|-1"));
+    QCOMPARE(Query(pxa, "SELECT COUNT(*) FROM Topics WHERE [Topic Name] = 'INSTRUCTIONS'"), QString("1"));
+
+    // With the compiler back, Finish builds the player and hands the title over.
+    m_ui->clear();
+    CLICK(Window("frmWiz5"), QPushButton, "btnFinish");
+    QTRY_VERIFY_WITH_TIMEOUT(m_ended.has_value(), 60000);
+    QCOMPARE(*m_ended, 0);
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QVERIFY(QFileInfo(QString::fromStdString(m_drives->host('E') + "/Kept/Shop.exe")).isExecutable());
+    QCOMPARE(Query(pxa, "SELECT COUNT(*), [Has History] FROM [Wizard Info]"), QString("1|-1"));
+}
+
+// The ordering instructions topic renamed in the Title Manager is still the
+// wizard's own and is replaced; a page that holds its context string stops
+// Finish before anything is written, naming the page.
+void WizardRoadsTest::instructionsTopicRenamedOrTaken()
+{
+    m_drives->mkdirs('E', "Renamed");
+    MakeExistingTitle("E:\\Renamed\\Shop.PXA");
+    if (QTest::currentTestFailed())
+        return;
+    const QString dir = QString::fromStdString(m_drives->host('E') + "/Renamed");
+    const QString pxa = dir + "/Shop.PXA";
+    const QString ours = "SELECT [Topic Name], [Context String] FROM Topics WHERE [Topic Name] = 'INSTRUCTIONS' OR "
+                         "[Context String] = 'Instructions' OR [Context String] = 'OrderInfo'";
+    Query(pxa, "UPDATE Topics SET [Context String] = 'OrderInfo', Text = '{\\rtf1\\ansi Call us at 555-0100.\\par}' "
+               "WHERE [Topic Name] = 'INSTRUCTIONS'");
+    QCOMPARE(Query(pxa, ours), QString("INSTRUCTIONS|OrderInfo"));
+
+    // The renamed topic: its text is what step 4 shows, and Finish replaces it.
+    StartWizard("E:\\Renamed\\Shop.PXA");
+    QVERIFY(QString::fromStdString(Settings().OrderInstructions).contains("555-0100"));
+    WalkToStepFive();
+    if (QTest::currentTestFailed())
+        return;
+    m_ui->clear();
+    CLICK(Window("frmWiz5"), QPushButton, "btnFinish");
+    QTRY_VERIFY_WITH_TIMEOUT(m_ended.has_value(), 60000);
+    QCOMPARE(*m_ended, 0);
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(Query(pxa, ours), QString("INSTRUCTIONS|Instructions"));
+    QVERIFY(Query(pxa, "SELECT Text FROM Topics WHERE [Topic Name] = 'INSTRUCTIONS'").contains("555-0100"));
+    QCOMPARE(Query(pxa, "SELECT [Has History] FROM [Wizard Info]"), QString("-1"));
+
+    // A page that took the context string: refused before the player or the project is touched.
+    Query(pxa, "UPDATE Topics SET [Context String] = 'OrderInfo' WHERE [Topic Name] = 'INSTRUCTIONS'");
+    Query(pxa, "UPDATE [Page Instances] SET [Context String] = 'INSTRUCTIONS', Title = 'Order Form' WHERE [Context String] = 'Item1'");
+    const QString projectBefore = Query(pxa, "SELECT * FROM [Wizard Info]") + Query(pxa, "SELECT * FROM Topics ORDER BY [Topic ID]");
+    const QString formBefore = ReadHost(dir + "/Shop Player/CatPX.frm");
+    const QDateTime exeBefore = QFileInfo(dir + "/Shop.exe").lastModified();
+    QVERIFY(exeBefore.isValid());
+
+    StartWizard("E:\\Renamed\\Shop.PXA");
+    WalkToStepFive();
+    if (QTest::currentTestFailed())
+        return;
+    m_ui->clear();
+    CLICK(Window("frmWiz5"), QPushButton, "btnFinish");
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    const QString message = QString::fromStdString(m_ui->messages()[0].text);
+    QVERIFY2(message.contains("\"Order Form\"") && message.contains("context string Instructions"), qPrintable(message));
+    QVERIFY(!m_ended);
+    QWidget* wiz5 = Window("frmWiz5");
+    QVERIFY(wiz5);
+    QVERIFY(Control<QPushButton>(wiz5, "btnFinish")->isEnabled());
+    QCOMPARE(Query(pxa, "SELECT * FROM [Wizard Info]") + Query(pxa, "SELECT * FROM Topics ORDER BY [Topic ID]"), projectBefore);
+    QCOMPARE(ReadHost(dir + "/Shop Player/CatPX.frm"), formBefore);
+    QCOMPARE(QFileInfo(dir + "/Shop.exe").lastModified(), exeBefore);
+    wiz5->close();
 }
 
 QTEST_MAIN(WizardRoadsTest)

@@ -242,12 +242,16 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), finish);
         QTest::keyClick(finish, Qt::Key_Return);
         qunsetenv("PANDREL_REGISTRY");
-        QCOMPARE(m_ui->messages().size(), size_t(1));
+        // The player's failure first; the project writer runs all the same
+        // (and here has no blank project to copy).
+        const size_t perFinish = m_ui->messages().size();
+        QCOMPARE(perFinish, size_t(2));
+        QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Player Not Built"));
         QCOMPARE(OnlyPage(), page);
         // The buttons were disabled while it ran; Enter and Space work on Finish again.
         QCOMPARE(QApplication::focusWidget(), finish);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(m_ui->messages().size(), size_t(2));
+        QCOMPARE(m_ui->messages().size(), 2 * perFinish);
     }
 
     void closingTheTitleNameDialogKeepsTheWelcomePage()

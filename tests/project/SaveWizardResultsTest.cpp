@@ -314,35 +314,53 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
     }
 }
 
-TEST_F(SaveWizardResultsTest, ATakenInstructionsNameOrContextStringFailsAndLeavesTheExistingTitleAsItWas)
+TEST_F(SaveWizardResultsTest, APageWithTheInstructionsContextStringFailsAndLeavesTheExistingTitleAsItWas)
+{
+    MakeExistingTitle();
+    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::nullopt);
+    ASSERT_EQ(Query("UPDATE \"Template Panes\" SET NSRColor = 255;"
+                    "INSERT INTO \"Page Instances\" (\"Context String\", Title) VALUES ('INSTRUCTIONS', 'Order Form');"),
+              "");
+    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::optional<std::string>("Order Form"));
+    const std::string dump = Dump();
+    const std::string bytes = HostBytes(TitleHost());
+    ui->clear();
+    Settings().OrderInstructions = "new instructions";
+
+    // Finish looks for the page first; the writer on its own still refuses it whole.
+    EXPECT_FALSE(SaveWizardResults(Settings()));
+    ExpectOneFailureMessage({"The context string Instructions is already used"});
+    EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
+    EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
+}
+
+TEST_F(SaveWizardResultsTest, TheInstructionsTopicIsReplacedWhicheverOfItsNameAndContextStringStillMatches)
 {
     MakeExistingTitle();
     const std::string original = HostBytes(TitleHost());
-    struct Case {
-        const char* name;
-        std::string sql;
-        std::vector<std::string> mentions;
+    const char* const renames[] = {
+        "UPDATE Topics SET \"Context String\" = 'Rules' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
+        "UPDATE Topics SET \"Topic Name\" = 'How to order' WHERE \"Context String\" = 'Instructions';",
+        "UPDATE Topics SET \"Topic Name\" = 'instructions', \"Context String\" = 'INSTRUCTIONS' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
     };
-    const Case cases[] = {
-        {"a page has the context string", "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('INSTRUCTIONS');",
-         {"The context string Instructions is already used"}},
-        {"another topic has the name",
-         "UPDATE Topics SET \"Context String\" = 'Rules' WHERE \"Topic Name\" = 'INSTRUCTIONS';",
-         {"A topic named INSTRUCTIONS already exists"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const char* rename : renames) {
+        SCOPED_TRACE(rename);
+        CloseProject();
         std::ofstream(TitleHost(), std::ios::binary | std::ios::trunc) << original;
-        ASSERT_EQ(Query("UPDATE \"Template Panes\" SET NSRColor = 255;" + c.sql), "");
-        const std::string dump = Dump();
-        const std::string bytes = HostBytes(TitleHost());
+        ASSERT_EQ(Query(rename), "");
+        const std::string samples = Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";");
+        ASSERT_NE(samples, "");
         ui->clear();
         Settings().OrderInstructions = "new instructions";
 
-        EXPECT_FALSE(SaveWizardResults(Settings()));
-        ExpectOneFailureMessage(c.mentions);
-        EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
-        EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
+        EXPECT_TRUE(SaveWizardResults(Settings()));
+        EXPECT_TRUE(ui->messages().empty());
+        CloseProject();
+        EXPECT_EQ(Query("SELECT \"Topic Name\", \"Context String\", Text FROM Topics WHERE \"Topic Name\" = 'INSTRUCTIONS' "
+                        "OR \"Context String\" IN ('Instructions', 'Rules') OR \"Topic Name\" = 'How to order';"),
+                  "INSTRUCTIONS|Instructions|new instructions\n");
+        EXPECT_EQ(Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";"), samples)
+            << "no other topic is touched";
     }
 }
 

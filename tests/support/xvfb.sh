@@ -1,15 +1,28 @@
 # Sourced by the tests that run the staged programs in real windows:
-# start_xvfb starts a private Xvfb on a display number it picks itself (so
-# tests running side by side never collide), exports DISPLAY and sets xpid.
+# start_xvfb starts a private Xvfb, exports DISPLAY and sets xpid.
+# The display number is picked at random from a range that servers choosing
+# the first free number do not reach, and a server that does not answer (its
+# number taken meanwhile) is stopped and another number tried, so that tests
+# running side by side never share or lose a display.
 start_xvfb() {
-    local fifo
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    xpid=$!
-    local n
-    read -r -t 10 n <"$fifo" || { rm -f "$fifo"; echo "Xvfb did not start"; return 1; }
-    rm -f "$fifo"
-    export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    local n attempt
+    for attempt in $(seq 10); do
+        n=$((300 + RANDOM % 600))
+        Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+        xpid=$!
+        # A slow machine may take a while; a server whose number was taken ends at once.
+        for _ in $(seq 300); do
+            kill -0 "$xpid" 2>/dev/null || break
+            if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
+                export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+                return 0
+            fi
+            sleep 0.1
+        done
+        echo "Xvfb :$n did not answer" >&2
+        kill "$xpid" 2>/dev/null
+        wait "$xpid" 2>/dev/null
+    done
+    echo "Xvfb did not start"
+    return 1
 }

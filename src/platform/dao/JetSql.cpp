@@ -72,6 +72,13 @@ public:
             } else if (c == '&') {
                 m_out.text += "||";
                 ++m_i;
+            } else if (c == ':' || c == '@' || c == '$' || c == '#') {
+                // SQLite would take ":name" (and @, $, #) for a parameter of
+                // its own, bound to nothing: keep the mark apart from what
+                // follows so that the statement fails to prepare instead.
+                m_out.text += c;
+                m_out.text += ' ';
+                ++m_i;
             } else {
                 if (c == '(')
                     ++m_depth;

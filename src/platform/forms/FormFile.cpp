@@ -520,6 +520,8 @@ std::size_t QuotedLength(const std::string& v, std::size_t start)
 
 }  // namespace
 
+bool IsFormPropertyName(const std::string& name) { return IsPropertyName(name); }
+
 std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseError* error)
 {
     FormDocument doc;

@@ -105,6 +105,9 @@ void ReplaceFormValue(FormDocument& doc, const FormPropertyLine& property, const
 // "=   " and the value, and the file's line terminator.
 void AddFormProperty(FormDocument& doc, int block, const std::string& property, const std::string& value);
 
+// True when the text can stand as the name of a property line: an
+// identifier, dotted ("Font.Size"), with an optional index ("TabCaption(0)").
+bool IsFormPropertyName(const std::string& name);
 // True when the value is a literal (see above).
 bool IsFormLiteral(const std::string& value);
 // The parts of a side-file reference value: file name and offset; nothing

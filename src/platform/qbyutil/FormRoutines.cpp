@@ -138,6 +138,8 @@ void Set(int32_t handle, const std::string& className, const std::string& contro
 {
     OpenForm& form = FormOf(handle);
     const int block = BlockOf(form, className, control);
+    if (!IsFormPropertyName(property))  // a line the file could not read back
+        Refuse(ErrInvalidProcedureCall, "\"" + Utf8FromAnsi(property) + "\" is no property name");
     std::string written = value;
     if (!IsFormLiteral(value)) {
         LoadSide(form);

@@ -30,6 +30,8 @@ TEST(JetSql, StatementsOfTheCallersTranslate)
         {"SELECT * FROM [t] WHERE [n] IN (SELECT [n] FROM [u] ORDER BY 1) AND [m] = 4",
          "SELECT * FROM \"t\" WHERE \"n\" IN (SELECT \"n\" FROM \"u\" ORDER BY 1) AND \"m\" = ?"},
         {"SELECT [T1], T2 FROM [Odd \"Name\"]", "SELECT \"T1\", T2 FROM \"Odd \"\"Name\"\"\""},
+        // Marks that SQLite reads as parameters of its own stay apart from the name.
+        {"SELECT * FROM [t] WHERE [a] = :a OR [b]=@b OR $c OR #d", "SELECT * FROM \"t\" WHERE \"a\" = : a OR \"b\"=@ b OR $ c OR # d"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Text(c.jet), c.sqlite) << c.jet;

@@ -295,6 +295,12 @@ TEST_F(FormRoutines, FailuresAreReportedAndLeaveTheFilesAsTheyWere)
     EXPECT_EQ(FormSetProperty(form + 100, "VB.Form", "frmShop", "Caption", "\"x\""), 0);
     EXPECT_EQ(LastError().number, 5);
     EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", "Caption", nullptr), 0);
+    // A name that no property line can hold would leave a file that no longer reads.
+    // (8-bit letters such as \x9A are letters in names: \x85 is punctuation.)
+    for (const char* name : {"Back Color", "Top\r\nEnd", "Left=", "", "\x85", "Caption.", "Tab(x)"}) {
+        EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", name, "1"), 0) << name;
+        EXPECT_EQ(LastError().number, 5) << name;
+    }
     EXPECT_EQ(FormClose(form), 1);
     EXPECT_EQ(FormClose(form), 0) << "a handle is released by its close";
     EXPECT_EQ(FormBytes(), ShopForm());

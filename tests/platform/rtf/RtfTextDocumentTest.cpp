@@ -216,7 +216,8 @@ TEST(RtfTextDocument, BoldMadeInTheBoxStaysBold)
     QTextDocument third;
     LoadRtfIntoDocument(DocumentToRtf(reloaded), third);
     EXPECT_EQ(FormatAt(third, "GOTTA HAVE IT").fontWeight(), QFont::Bold);
-    const RtfRun* run = FindRun(ReadRtf(DocumentToRtf(third)), "GOTTA");
+    const RtfDocument written = ReadRtf(DocumentToRtf(third));
+    const RtfRun* run = FindRun(written, "GOTTA");
     ASSERT_NE(run, nullptr);
     EXPECT_TRUE(run->Format.Bold);
     EXPECT_EQ(run->Text, "GOTTA HAVE IT");
