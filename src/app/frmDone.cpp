@@ -3,11 +3,13 @@
 #include "app/FinishWizard.h"
 #include "platform/ProgramInfo.h"
 #include "app/StepFrame.h"
+#include "app/ViewTitle.h"
 #include "platform/ui/UiService.h"
 #include "platform/WinPath.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
@@ -105,9 +107,31 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
 
 void frmDone::Command1_Click()
 {
-    MsgBox("Building and viewing the finished title is not available yet.  Use the Title Manager to work with "
-           "your title.",
-           "Wizard Complete", MsgButtons::OK, MsgIcon::Information);
+    // The build and the player are waited for with the screen live: a second
+    // press, the other buttons and the close box must not act meanwhile.
+    if (m_building)
+        return;
+    m_building = true;
+    EnableButtons(false);
+    ViewFinishedTitle(Settings(), [this] { hide(); }, [this] { show(); });
+    EnableButtons(true);
+    m_building = false;
+}
+
+void frmDone::EnableButtons(bool enabled)
+{
+    for (const char* name : {"Command1", "Command2", "Command3"})
+        if (auto* button = findChild<QPushButton*>(name))
+            button->setEnabled(enabled);
+}
+
+void frmDone::closeEvent(QCloseEvent* event)
+{
+    if (m_building) {
+        event->ignore();
+        return;
+    }
+    WizardPage::closeEvent(event);
 }
 
 void frmDone::Command2_Click()

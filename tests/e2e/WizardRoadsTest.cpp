@@ -315,11 +315,8 @@ void WizardRoadsTest::newTitleRoad()
     QTest::keyClick(done, Qt::Key_Return);  // no default button: Enter ends nothing
     QVERIFY(!m_ended);
 
-    // "See the Finished Title" cannot build yet: it says so and the screen stays.
-    CLICK(Window("frmDone"), QPushButton, "Command1");
-    QCOMPARE(m_ui->messages().size(), size_t(1));
-    QVERIFY(Window("frmDone"));
-    QVERIFY(!m_ended);
+    // "See the Finished Title" is driven in FinishedTitleTest, with stand-ins
+    // for the title compiler and the player.
 
     // "Start Title Manager" hands the title over from the authoring root and ends.
     QFile::remove(m_record);

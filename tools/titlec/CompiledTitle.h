@@ -19,8 +19,10 @@
 //       paragraphs, NsrRtf empty when the topic has none. Placeholders
 //       (IsPlaceholder 1) have EmbeddedWindow and NonScrolling (-1 or 0).
 //   Jumps(TopicId, Seq, HotText, Target)  the jumps of a topic's text in order;
-//       Target is the context string jumped to (known: the compiler reports
-//       unknown ones and leaves them out).
+//       Seq is the jump's place among all jumps of the topic's text (from 1),
+//       Target the context string jumped to, as the target topic spells it
+//       (known: the compiler reports unknown ones and leaves them out, so Seq
+//       may have gaps).
 //   Groups(Name, Caption, IsBrowse)      [GROUPS]: "_2"/"Browse Name"/1, "4"/"Search"/0
 //   TopicGroups(TopicId, GroupName)      the search groups each topic belongs to
 //   BrowseSequence(GroupName, Position, TopicId)  browse order by position,
@@ -31,7 +33,8 @@
 //   Baggage(Name, Data)                  [BAGGAGE] files by file name part
 //       (compared ignoring case), their bytes
 //   TopicText (FTS5: Title, Body)        rowid = Topics.Id, for every topic
-//       with a title (the searchable ones); Body is the visible text
+//       with a title (the searchable ones); Body is the visible text (empty
+//       for a placeholder, whose text is its embedded-window string)
 #include <cstdint>
 
 inline constexpr std::int32_t kCompiledTitleVersion = 1;

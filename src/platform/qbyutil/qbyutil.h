@@ -161,21 +161,29 @@ QBY_API int32_t TopicImportStringClose(int32_t handle);
  *      each written "<mark>{\footnote\pard\plain <mark> <value>}". The value
  *      is the whole text of the note after the mark and its one blank, as the
  *      RTF reader gives it back (RtfFootnote::Mark and the note's paragraph
- *      text): every byte of the value, ";", "|", "%", braces, backslashes and
- *      characters above 0x7F included, is kept by the writer's escaping
- *      (values are Windows-1252 text; the reader gives UTF-8). An empty value
- *      has no footnote and reads back as the empty text. The paragraph carries
- *      \keepn when the topic has a non-scrolling region, so that a word
- *      processor keeps it with the region;
+ *      text): every byte of the value, ";", "|", "%", braces, backslashes,
+ *      blanks at either end and characters above 0x7F included, is kept by
+ *      the writer's escaping (values are Windows-1252 text; the reader gives
+ *      UTF-8); of the control characters only tab (\tab) and line feed
+ *      (\line) are kept, the others are left out. An empty value has no
+ *      footnote and reads back as the empty text. The footnote paragraph is
+ *      always the topic's first paragraph, also when every value is empty
+ *      (it is then an empty paragraph); only its anchors carry values, and
+ *      footnotes inside the topic's text are the text's own. The paragraph
+ *      carries \keepn when the topic has a non-scrolling region, so that a
+ *      word processor keeps it with the region;
  *   2. its text: the paragraphs of the topic text that the project stores
  *      (ReadTopicText), with their formatting. The leading paragraphs with
  *      \keepn are the non-scrolling region, the rest the scrolling region.
  *      TopicEmitRtfFile takes the region from the NSR position: the
  *      paragraphs that end within the first NSR-position bytes of the text
- *      are written with \keepn and the others without, whatever the text
- *      said. A placeholder's text is one paragraph holding its
- *      embedded-window string as visible text, with \keepn when its
- *      non-scrolling flag is set (not 0).
+ *      as the RTF writer writes it (for a topic text, the text itself) are
+ *      written with \keepn and the others without, whatever the text said.
+ *      Page breaks inside the text are not written, as they separate
+ *      topics. A placeholder's text is one paragraph holding its
+ *      embedded-window string as visible text (an empty paragraph when the
+ *      string is empty), with \keepn when its non-scrolling flag is set
+ *      (not 0).
  *
  * Jumps: a run with double underline (\uldb) or single underline (\ul)
  * followed at once by a hidden run (\v) is hot text; the hidden run's text is
@@ -195,12 +203,14 @@ QBY_API int32_t TopicEmitRtfFile(const char* text, const char* contextString, co
                                  const char* entryMacros, const char* keywords, const char* groupList,
                                  const char* fileName, int32_t nsrPosition);
 
-/* Creates the placeholder file named (replacing one that is there) and gives
- * its handle (> 0), or 0 when it cannot be created. */
+/* Creates the placeholder file named (replacing one that is there) as a
+ * document without topics and gives its handle (> 0), or 0 when it cannot be
+ * created. The placeholders are kept with the handle and written into the
+ * file, whole, by TopicCloseDummyFile. */
 QBY_API int32_t TopicOpenDummyFile(const char* fileName);
 
 /* Appends one placeholder topic to the open placeholder file. Gives 1, or 0
- * for an unknown handle or a failed write. */
+ * for an unknown handle. */
 QBY_API int32_t TopicDummy(int32_t handle, const char* contextString, const char* title, const char* entryMacros,
                            const char* keywords, const char* groupList, const char* embeddedWindow,
                            int32_t nonScrolling);

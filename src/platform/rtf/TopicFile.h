@@ -22,7 +22,7 @@ struct TopicFileEntry {
     std::string EmbeddedWindow;   // @
     // The topic's text without its footnote paragraph: the leading \keepn
     // paragraphs (NonScrolling) and the rest (Scrolling), each a document
-    // with the file's default font.
+    // with the file's default font and the footnotes of its own paragraphs.
     RtfDocument NonScrolling;
     RtfDocument Scrolling;
     std::vector<TopicJump> Jumps;  // in text order
@@ -30,5 +30,7 @@ struct TopicFileEntry {
 
 // The topics of a topic file's bytes, in file order. Never throws on
 // malformed input: what the RTF reader recovers is taken; a topic without a
-// footnote paragraph has empty values.
+// footnote paragraph has empty values. A first paragraph that holds text
+// besides its anchors (typed by hand) gives the values and stays in the text;
+// an empty page after the last page break is no topic.
 std::vector<TopicFileEntry> ReadTopicFile(const std::string& rtfBytes);

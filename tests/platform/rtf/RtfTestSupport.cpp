@@ -1,5 +1,7 @@
 #include "RtfTestSupport.h"
 
+#include "platform/rtf/RtfWriter.h"
+
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -85,4 +87,59 @@ void PrintTo(const RtfDocument& doc, std::ostream* os)
 void PrintTo(const RtfCharFormat& format, std::ostream* os)
 {
     *os << FormatText(format);
+}
+
+std::string WriteTestTopicFile(const std::vector<TestTopic>& topics)
+{
+    RtfDocument doc;
+    doc.DefaultFontFamily = "Arial";
+    for (std::size_t t = 0; t < topics.size(); ++t) {
+        const TestTopic& topic = topics[t];
+        RtfParagraph notes;
+        const std::pair<const char*, const std::string*> values[] = {
+            {"#", &topic.ContextString}, {"$", &topic.Title},       {"K", &topic.Keywords},
+            {"+", &topic.GroupList},     {"!", &topic.EntryMacros}, {"@", &topic.EmbeddedWindow},
+        };
+        for (const auto& [mark, value] : values) {
+            if (value->empty())
+                continue;
+            RtfFootnote note;
+            note.Mark = mark;
+            note.Paragraphs.push_back(TextParagraph(*value));
+            doc.Footnotes.push_back(note);
+            notes.Runs.push_back(RtfRun{std::string(), RtfCharFormat{}, static_cast<int>(doc.Footnotes.size() - 1)});
+        }
+        notes.Format.KeepNext = !topic.Paragraphs.empty() && topic.Paragraphs.front().Format.KeepNext;
+        doc.Paragraphs.push_back(notes);
+        for (const RtfParagraph& p : topic.Paragraphs)
+            doc.Paragraphs.push_back(p);
+        if (t + 1 < topics.size())
+            doc.Paragraphs.back().EndsPage = true;
+    }
+    return WriteRtf(doc);
+}
+
+RtfParagraph TextParagraph(const std::string& text, bool keepNext)
+{
+    RtfParagraph p;
+    p.Runs.push_back(RtfRun{text, RtfCharFormat{}, -1});
+    p.Format.KeepNext = keepNext;
+    return p;
+}
+
+RtfParagraph JumpParagraph(const std::string& before, const std::string& hot, const std::string& target,
+                           const std::string& after, RtfUnderline underline)
+{
+    RtfParagraph p;
+    RtfCharFormat hotFormat;
+    hotFormat.Underline = underline;
+    RtfCharFormat hidden;
+    hidden.Hidden = true;
+    if (!before.empty())
+        p.Runs.push_back(RtfRun{before, RtfCharFormat{}, -1});
+    p.Runs.push_back(RtfRun{hot, hotFormat, -1});
+    p.Runs.push_back(RtfRun{target, hidden, -1});
+    if (!after.empty())
+        p.Runs.push_back(RtfRun{after, RtfCharFormat{}, -1});
+    return p;
 }

@@ -1,0 +1,48 @@
+#include "app/ViewTitle.h"
+
+#include "build/BuildTitle.h"
+#include "platform/PathHelpers.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/ui/UiService.h"
+#include "project/ProjectDatabase.h"
+#include "settings/TitlePaths.h"
+#include "settings/WizardSettings.h"
+
+std::string PlayerCommandLine(const WizardSettings& settings)
+{
+    const std::string base = TitleBasePath(settings.TitleFile);
+    const bool quoteBase = settings.TitleFile.find(' ') != std::string::npos;
+    return "\"" + settings.PlayerExe + "\" " + (quoteBase ? "\"" + base + "\"" : base);
+}
+
+bool ViewFinishedTitle(const WizardSettings& settings, const std::function<void()>& hideScreen,
+                       const std::function<void()>& showScreen)
+{
+    bool hasToc = false;
+    try {
+        Recordset& info = Project().WizardInfo;
+        info.MoveFirst();
+        hasToc = info.Fields("Has TOC").AsBool();
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
+               kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!BuildTitle(settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true))
+        return false;
+
+    int player = 0;
+    try {
+        ChangeDriveAndDir(settings.TitleDir);
+        player = StartProgram(PlayerCommandLine(settings), WindowStyle::NormalFocus);
+    } catch (const RuntimeError& e) {
+        MsgBox("The title player " + settings.PlayerExe + " could not be started: " + e.what(), kWizardCaption,
+               MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    hideScreen();
+    WaitForProcess(player);
+    showScreen();
+    return true;
+}

@@ -1,0 +1,760 @@
+#include "tools/titlec/TitleCompiler.h"
+
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
+#include "platform/rtf/RtfReader.h"
+#include "platform/rtf/RtfWriter.h"
+#include "platform/rtf/TopicFile.h"
+#include "tools/titlec/CompiledTitle.h"
+
+#include <sqlite3.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace {
+
+// ---- SQLite, through one funnel -------------------------------------------
+
+[[noreturn]] void RaiseSql(sqlite3* db, const std::string& what)
+{
+    RaiseError(ErrPathFileAccess, what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+class Database {
+public:
+    explicit Database(const std::string& hostPath)
+    {
+        if (sqlite3_open_v2(hostPath.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
+            sqlite3_close(m_db);
+            m_db = nullptr;
+            RaiseError(ErrPathFileAccess, "cannot open the new compiled title: " + message);
+        }
+    }
+    ~Database() { Close(); }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void Exec(const char* sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            const std::string text = message ? message : "";
+            sqlite3_free(message);
+            RaiseError(ErrPathFileAccess, "cannot write the compiled title: " + text);
+        }
+    }
+    // Closes and reports a failure to finish the file.
+    void Close()
+    {
+        if (m_db && sqlite3_close(m_db) == SQLITE_OK)
+            m_db = nullptr;
+    }
+    sqlite3* Handle() const { return m_db; }
+
+private:
+    sqlite3* m_db = nullptr;
+};
+
+class Statement {
+public:
+    Statement(Database& db, const char* sql) : m_db(db.Handle())
+    {
+        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
+            RaiseSql(m_db, "cannot prepare a statement");
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int i, const std::string& text)
+    {
+        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& Bind(int i, long long n)
+    {
+        Check(sqlite3_bind_int64(m_stmt, i, n));
+        return *this;
+    }
+    Statement& BindNull(int i)
+    {
+        Check(sqlite3_bind_null(m_stmt, i));
+        return *this;
+    }
+    // An empty blob, not NULL, for an empty file.
+    Statement& BindBlob(int i, const std::string& bytes)
+    {
+        Check(sqlite3_bind_blob(m_stmt, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
+                                SQLITE_TRANSIENT));
+        return *this;
+    }
+    void Run()
+    {
+        const int rc = sqlite3_step(m_stmt);
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+            RaiseSql(m_db, "cannot write the compiled title");
+    }
+
+private:
+    void Check(int rc)
+    {
+        if (rc != SQLITE_OK)
+            RaiseSql(m_db, "cannot bind a value");
+    }
+    sqlite3* m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// ---- Output files: a temporary beside the target, renamed at the end -------
+
+class TemporaryFile {
+public:
+    TemporaryFile(const std::string& hostTarget, const std::string& shownTarget, const CompilerFaults& faults)
+    {
+        const std::size_t slash = hostTarget.find_last_of('/');
+        const std::string dir = slash == std::string::npos ? "." : hostTarget.substr(0, slash);
+        const std::string name = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string candidate =
+                dir + "/~" + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+            if (faults.RefuseCreate && faults.RefuseCreate(candidate))
+                Fail(EACCES, shownTarget);
+            const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            if (fd >= 0) {
+                m_fd = fd;
+                m_path = candidate;
+                return;
+            }
+            if (errno != EEXIST)
+                Fail(errno, shownTarget);
+        }
+        Fail(EEXIST, shownTarget);
+    }
+    ~TemporaryFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_path.empty())
+            ::unlink(m_path.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    const std::string& Path() const { return m_path; }
+
+    void Write(const std::string& bytes, const std::string& shownTarget)
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                Fail(errno, shownTarget);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+    // Makes the contents durable and puts the file in the target's place.
+    void Commit(const std::string& hostTarget, const std::string& shownTarget)
+    {
+        if (::fsync(m_fd) != 0 || ::close(m_fd) != 0) {
+            m_fd = -1;
+            Fail(errno, shownTarget);
+        }
+        m_fd = -1;
+        struct stat st{};
+        if (::stat(hostTarget.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0))
+            RaiseError(ErrPathFileAccess, "cannot replace " + shownTarget + " (it is read-only)");
+        if (::rename(m_path.c_str(), hostTarget.c_str()) != 0)
+            Fail(errno, shownTarget);
+        m_path.clear();
+    }
+
+private:
+    [[noreturn]] static void Fail(int err, const std::string& shownTarget)
+    {
+        const int number = err == ENOENT || err == ENOTDIR ? ErrPathNotFound
+            : err == EACCES || err == EPERM || err == EROFS ? ErrPermissionDenied
+                                                            : ErrPathFileAccess;
+        RaiseError(number, "cannot write " + shownTarget + " (" + std::strerror(err) + ")");
+    }
+
+    int m_fd = -1;
+    std::string m_path;
+};
+
+// ---- Reading the sources ----------------------------------------------------
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// A name of the project file, taken from the root directory unless absolute.
+std::string ResolveListed(const std::string& rootDir, const std::string& name)
+{
+    if (name.size() >= 2 && IsDriveLetter(name[0]) && name[1] == ':')
+        return FullWindowsPath(name);
+    if (!name.empty() && name[0] == '\\')
+        return FullWindowsPath(rootDir.substr(0, 2) + name);
+    return FullWindowsPath(rootDir + "\\" + name);
+}
+
+struct BrowseEntry {
+    std::string Group;
+    std::optional<long long> Position;
+};
+
+struct GroupList {
+    std::optional<BrowseEntry> Browse;
+    std::vector<std::string> Search;
+};
+
+// "_2:00015;4;9;", ";4;9;", "_2;4;9;" (no position), "" ...
+GroupList ParseGroupList(const std::string& text)
+{
+    GroupList list;
+    std::size_t pos = 0;
+    bool first = true;
+    while (pos <= text.size()) {
+        std::size_t end = text.find(';', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string item = TrimBlanks(text.substr(pos, end - pos));
+        if (first && !item.empty() && item[0] == '_') {
+            BrowseEntry entry;
+            const std::size_t colon = item.find(':');
+            entry.Group = TrimBlanks(item.substr(0, colon));
+            if (colon != std::string::npos) {
+                long long n = 0;
+                bool digits = false;
+                for (std::size_t i = colon + 1; i < item.size(); ++i) {
+                    if (item[i] < '0' || item[i] > '9') {
+                        digits = false;
+                        break;
+                    }
+                    digits = true;
+                    n = std::min(n * 10 + (item[i] - '0'), 1000000000000LL);
+                }
+                if (digits)
+                    entry.Position = n;
+            }
+            list.Browse = entry;
+        } else if (!item.empty()) {
+            list.Search.push_back(item);
+        }
+        first = false;
+        pos = end + 1;
+    }
+    return list;
+}
+
+struct KeywordEntry {
+    std::string Tag;
+    std::string Keyword;
+};
+
+// "K:red;blue;|A:shirts;" gives (K,red) (K,blue) (A,shirts); a part without
+// a tag has the tag "".
+std::vector<KeywordEntry> ParseKeywords(const std::string& text)
+{
+    std::vector<KeywordEntry> keywords;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('|', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string part = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (TrimBlanks(part).empty())
+            continue;
+        const std::size_t colon = part.find(':');
+        const std::string tag = colon == std::string::npos ? std::string() : TrimBlanks(part.substr(0, colon));
+        const std::string list = colon == std::string::npos ? part : part.substr(colon + 1);
+        std::size_t k = 0;
+        while (k <= list.size()) {
+            std::size_t e = list.find(';', k);
+            if (e == std::string::npos)
+                e = list.size();
+            const std::string keyword = TrimBlanks(list.substr(k, e - k));
+            if (!keyword.empty())
+                keywords.push_back({tag, keyword});
+            k = e + 1;
+        }
+    }
+    return keywords;
+}
+
+// Splits at the separator where it stands outside parentheses and quotes.
+std::vector<std::string> SplitTopLevel(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    int depth = 0;
+    char quote = 0;
+    for (const char c : text) {
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"') {
+            quote = '"';
+        } else if (c == '`') {
+            quote = '\'';
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            depth = depth > 0 ? depth - 1 : 0;
+        } else if (c == separator && depth == 0) {
+            parts.push_back(current);
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+std::string Unquote(std::string text)
+{
+    text = TrimBlanks(text);
+    if (text.size() >= 2
+        && ((text.front() == '"' && text.back() == '"') || (text.front() == '`' && text.back() == '\'')))
+        text = text.substr(1, text.size() - 2);
+    return text;
+}
+
+struct MacroReference {
+    bool IsPane = false;     // PaneTopic(n, context); else "@context"
+    std::string Macro;
+    std::string Context;
+};
+
+std::vector<MacroReference> MacroReferences(const std::string& macros)
+{
+    std::vector<MacroReference> references;
+    for (const std::string& raw : SplitTopLevel(macros, ';')) {
+        const std::string macro = TrimBlanks(raw);
+        if (macro.empty())
+            continue;
+        if (macro[0] == '@') {
+            references.push_back({false, macro, TrimBlanks(macro.substr(1))});
+            continue;
+        }
+        const std::size_t open = macro.find('(');
+        const std::size_t close = macro.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close < open)
+            continue;
+        if (!EqualsNoCase(TrimBlanks(macro.substr(0, open)), "PaneTopic"))
+            continue;
+        const std::vector<std::string> args = SplitTopLevel(macro.substr(open + 1, close - open - 1), ',');
+        if (args.size() >= 2)
+            references.push_back({true, macro, Unquote(args[1])});
+    }
+    return references;
+}
+
+std::string VisibleText(const TopicFileEntry& entry)
+{
+    std::string text = DocumentText(entry.NonScrolling);
+    const std::string scrolling = DocumentText(entry.Scrolling);
+    if (!text.empty() && !scrolling.empty())
+        text += '\n';
+    return text + scrolling;
+}
+
+struct SourceTopic {
+    TopicFileEntry Entry;
+    std::string File;
+    std::string Name;     // how the log names it
+};
+
+// ---- The compile --------------------------------------------------------------
+
+class Compiler {
+public:
+    Compiler(const CompilerFaults& faults, CompileResult& result) : m_faults(faults), m_result(result) {}
+
+    void Run(const std::string& projectPath);
+    std::string LogText(const std::string& projectPath) const;
+
+private:
+    void Report(int number, const std::string& file, const std::string& topic, const std::string& text);
+    void ReadTopics(const TitleProject& project, const std::string& rootDir, const std::string& projectFile);
+    void ReadBaggage(const TitleProject& project, const std::string& rootDir);
+    void Check(const TitleProject& project, const std::string& projectFile);
+    void Write(const TitleProject& project);
+    void WriteRows(Database& db, const TitleProject& project);
+
+    const CompilerFaults& m_faults;
+    CompileResult& m_result;
+    std::set<int> m_ignore;
+    std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
+    std::map<std::string, std::size_t> m_byContext;         // lower-case context string -> index
+    std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
+    std::map<std::string, std::string> m_keywordTags;       // tag -> name
+    std::map<std::string, std::string> m_groups;            // lower-case name -> name as declared
+    std::string m_contents;
+};
+
+void Compiler::Report(int number, const std::string& file, const std::string& topic, const std::string& text)
+{
+    if (!m_ignore.count(number))
+        m_result.Findings.push_back({number, file, topic, text});
+}
+
+void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDir, const std::string& projectFile)
+{
+    for (const std::string& line : project.NotUnderstood)
+        Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
+    for (const std::string& file : project.Files) {
+        std::string bytes;
+        try {
+            bytes = ReadFileBytes(ResolveListed(rootDir, file));
+        } catch (const RuntimeError& e) {
+            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
+                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
+            else
+                Report(FindingTopicFileUnreadable, file, "", std::string("the topic file cannot be read: ") + e.what());
+            continue;
+        }
+        if (!LooksLikeRtf(bytes)) {
+            Report(FindingTopicFileUnreadable, file, "", "the topic file is not an RTF document");
+            continue;
+        }
+        std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            SourceTopic topic{std::move(entries[i]), file, {}};
+            const std::string& context = topic.Entry.ContextString;
+            topic.Name = context.empty() ? "topic " + std::to_string(i + 1) + " of the file" : context;
+            if (context.empty()) {
+                Report(FindingNoContextString, file, topic.Name, "the topic has no context string and is left out");
+                continue;
+            }
+            const auto [it, added] = m_byContext.emplace(Lower(context), m_topics.size());
+            if (!added) {
+                const SourceTopic& first = m_topics[it->second];
+                Report(FindingDuplicateContext, file, topic.Name,
+                       "the context string is already used by a topic of " + first.File + " and is left out");
+                continue;
+            }
+            m_topics.push_back(std::move(topic));
+        }
+    }
+}
+
+void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootDir)
+{
+    std::set<std::string> names;
+    for (const std::string& line : project.Baggage) {
+        const std::string name = FileNamePart(line);
+        std::string bytes;
+        try {
+            bytes = ReadFileBytes(ResolveListed(rootDir, line));
+        } catch (const RuntimeError& e) {
+            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
+                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
+            else
+                Report(FindingBaggageUnreadable, line, "", std::string("the baggage file cannot be read: ") + e.what());
+            continue;
+        }
+        if (!names.insert(Lower(name)).second) {
+            Report(FindingBaggageDuplicate, line, "", "a baggage file named " + name + " is already stored");
+            continue;
+        }
+        m_baggage.emplace_back(name, std::move(bytes));
+    }
+}
+
+void Compiler::Check(const TitleProject& project, const std::string& projectFile)
+{
+    for (const TitleProject::KeywordGroup& group : project.KeywordGroups)
+        m_keywordTags.emplace(group.Tag, group.Name);
+    for (const TitleProject::Group& group : project.Groups)
+        m_groups.emplace(Lower(group.Name), group.Name);
+
+    if (!project.Contents.empty()) {
+        const auto it = m_byContext.find(Lower(project.Contents));
+        if (it == m_byContext.end())
+            Report(FindingUnknownContents, projectFile, "",
+                   "CONTENTS= names the unknown context string \"" + project.Contents + "\"");
+        else
+            m_contents = m_topics[it->second].Entry.ContextString;
+    }
+
+    for (const SourceTopic& topic : m_topics) {
+        const TopicFileEntry& e = topic.Entry;
+        if (e.Title.empty())
+            Report(FindingNoTitle, topic.File, topic.Name, "the topic has no title and is not in the full-text index");
+        std::set<std::string> reportedTags;
+        for (const KeywordEntry& k : ParseKeywords(e.Keywords))
+            if (!m_keywordTags.count(k.Tag) && reportedTags.insert(k.Tag).second)
+                Report(FindingUndeclaredKeywordTag, topic.File, topic.Name,
+                       "the keyword group tag \"" + k.Tag + "\" is not declared in [KEYINDEX]");
+        const GroupList groups = ParseGroupList(e.GroupList);
+        if (groups.Browse && !m_groups.count(Lower(groups.Browse->Group)))
+            Report(FindingUndeclaredGroup, topic.File, topic.Name,
+                   "the browse group \"" + groups.Browse->Group + "\" is not declared in [GROUPS]");
+        for (const std::string& g : groups.Search)
+            if (!m_groups.count(Lower(g)))
+                Report(FindingUndeclaredGroup, topic.File, topic.Name,
+                       "the group \"" + g + "\" is not declared in [GROUPS]");
+        for (const MacroReference& ref : MacroReferences(e.EntryMacros))
+            if (!m_byContext.count(Lower(ref.Context)))
+                Report(ref.IsPane ? FindingUnknownPaneTopic : FindingUnknownPageMacro, topic.File, topic.Name,
+                       "the entry macro \"" + ref.Macro + "\" names the unknown context string \"" + ref.Context
+                           + "\"");
+        for (const TopicJump& jump : e.Jumps)
+            if (!m_byContext.count(Lower(jump.ContextString)))
+                Report(FindingUnknownJump, topic.File, topic.Name,
+                       "the jump \"" + jump.HotText + "\" names the unknown context string \"" + jump.ContextString
+                           + "\"");
+    }
+}
+
+void Compiler::Write(const TitleProject& project)
+{
+    const std::string hostTitle = HostFromWindows(m_result.TitlePath);
+    TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
+    {
+        Database db(file.Path());
+        db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+        db.Exec("BEGIN");
+        db.Exec(kCompiledTitleSchema);
+        Statement(db, "INSERT INTO Format(Version) VALUES(?1)").Bind(1, kCompiledTitleVersion).Run();
+        Statement(db, "INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
+            .Bind(1, project.Title)
+            .Bind(2, m_contents)
+            .Run();
+
+        WriteRows(db, project);
+        db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
+        db.Exec("COMMIT");
+        db.Close();
+        if (db.Handle())
+            RaiseSql(db.Handle(), "cannot finish the compiled title");
+    }
+    file.Commit(hostTitle, m_result.TitlePath);
+    m_result.Topics = static_cast<int>(m_topics.size());
+    m_result.BaggageFiles = static_cast<int>(m_baggage.size());
+}
+
+void Compiler::WriteRows(Database& db, const TitleProject& project)
+{
+    Statement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
+    for (const TitleProject::Group& g : project.Groups)
+        group.Bind(1, g.Name).Bind(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
+    Statement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
+    for (const TitleProject::KeywordGroup& k : project.KeywordGroups)
+        keywordGroup.Bind(1, k.Tag).Bind(2, k.Name).Run();
+
+    Statement topicRow(db,
+                       "INSERT INTO Topics(Id, ContextString, Title, Keywords, BrowseGroup, BrowsePosition, "
+                       "SearchGroups, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, IsPlaceholder, "
+                       "SourceFile) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
+    Statement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
+    Statement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
+    Statement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
+    Statement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
+    Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
+
+    for (std::size_t i = 0; i < m_topics.size(); ++i) {
+        const TopicFileEntry& e = m_topics[i].Entry;
+        const long long id = static_cast<long long>(i) + 1;
+        const bool placeholder = !e.EmbeddedWindow.empty();
+        const GroupList groups = ParseGroupList(e.GroupList);
+        std::string searchGroups;
+        for (const std::string& g : groups.Search)
+            searchGroups += ";" + g;
+        if (!searchGroups.empty())
+            searchGroups += ";";
+
+        topicRow.Bind(1, id)
+            .Bind(2, e.ContextString)
+            .Bind(3, e.Title)
+            .Bind(4, e.Keywords)
+            .Bind(7, searchGroups)
+            .Bind(8, e.EntryMacros)
+            .Bind(9, e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling))
+            .Bind(10, WriteRtf(e.Scrolling))
+            .Bind(11, e.EmbeddedWindow)
+            .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
+            .Bind(13, placeholder ? 1 : 0)
+            .Bind(14, m_topics[i].File);
+        if (groups.Browse)
+            topicRow.Bind(5, groups.Browse->Group);
+        else
+            topicRow.BindNull(5);
+        if (groups.Browse && groups.Browse->Position)
+            topicRow.Bind(6, *groups.Browse->Position);
+        else
+            topicRow.BindNull(6);
+        topicRow.Run();
+
+        long long seq = 0;
+        for (const TopicJump& jump : e.Jumps) {
+            ++seq;
+            const auto target = m_byContext.find(Lower(jump.ContextString));
+            if (target != m_byContext.end())
+                jumpRow.Bind(1, id)
+                    .Bind(2, seq)
+                    .Bind(3, jump.HotText)
+                    .Bind(4, m_topics[target->second].Entry.ContextString)
+                    .Run();
+        }
+        for (const std::string& g : groups.Search) {
+            const auto declared = m_groups.find(Lower(g));
+            if (declared != m_groups.end())
+                topicGroup.Bind(1, id).Bind(2, declared->second).Run();
+        }
+        if (groups.Browse && groups.Browse->Position) {
+            const auto declared = m_groups.find(Lower(groups.Browse->Group));
+            if (declared != m_groups.end())
+                browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
+        }
+        std::set<std::pair<std::string, std::string>> seen;
+        for (const KeywordEntry& k : ParseKeywords(e.Keywords)) {
+            if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
+                continue;
+            keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
+            ++m_result.Keywords;
+        }
+        if (!e.Title.empty())
+            text.Bind(1, id).Bind(2, e.Title).Bind(3, placeholder ? std::string() : VisibleText(e)).Run();
+    }
+
+    Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
+    for (const auto& [name, bytes] : m_baggage)
+        baggage.Bind(1, name).BindBlob(2, bytes).Run();
+}
+
+void Compiler::Run(const std::string& projectPath)
+{
+    const std::string projectFile = FileNamePart(projectPath);
+    TitleProject project = ParseTitleProject(ReadFileBytes(projectPath));
+    m_ignore = project.WarnIgnore;
+    const std::string projectDir = projectPath.substr(0, projectPath.size() - projectFile.size());
+    const std::string root = project.Root;
+    const std::string rootDir = root.size() >= 2 && IsDriveLetter(root[0]) && root[1] == ':'
+        ? FullWindowsPath(root)
+        : !root.empty() && root[0] == '\\' ? FullWindowsPath(projectPath.substr(0, 2) + root)
+                                           : FullWindowsPath(projectDir + root);
+    ReadTopics(project, rootDir, projectFile);
+    ReadBaggage(project, rootDir);
+    Check(project, projectFile);
+    Write(project);
+}
+
+std::string Compiler::LogText(const std::string& projectPath) const
+{
+    std::string log = "Compiling " + projectPath + "\r\n";
+    for (const CompilerFinding& f : m_result.Findings) {
+        log += "Warning " + std::to_string(f.Number) + ": " + f.File;
+        if (!f.Topic.empty())
+            log += ", topic " + f.Topic;
+        log += ": " + f.Text + "\r\n";
+    }
+    if (m_result.ExitCode == 0)
+        log += std::to_string(m_result.Topics) + " topics, " + std::to_string(m_result.Keywords) + " keywords, "
+            + std::to_string(m_result.BaggageFiles) + " baggage files, " + std::to_string(m_result.Findings.size())
+            + " findings\r\n";
+    else
+        log += m_result.Error + ". No compiled title was written.\r\n";
+    return AnsiFromUtf8(log);
+}
+
+// The path without its extension (the part after the last "." of its file name).
+std::string WithoutExtension(const std::string& path)
+{
+    const std::string name = FileNamePart(path);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string::npos ? path : path.substr(0, path.size() - (name.size() - dot));
+}
+
+}  // namespace
+
+CompileResult CompileTitle(const std::string& projectPath, const CompilerFaults& faults)
+{
+    CompileResult result;
+    std::string full;
+    try {
+        full = FullWindowsPath(projectPath);
+        const std::string base = WithoutExtension(full);
+        result.TitlePath = base + ".P14";
+        result.LogPath = base + ".LOG";
+    } catch (const RuntimeError& e) {
+        result.ExitCode = 1;
+        result.Error = "Error " + std::to_string(e.number()) + ": " + e.what();
+        return result;
+    }
+
+    Compiler compiler(faults, result);
+    try {
+        compiler.Run(full);
+    } catch (const RuntimeError& e) {
+        result.ExitCode = 1;
+        result.Error = "Error " + std::to_string(e.number()) + ": " + e.what();
+    } catch (const std::exception& e) {
+        result.ExitCode = 1;
+        result.Error = "Error " + std::to_string(ErrPathFileAccess) + ": " + e.what();
+    }
+
+    try {
+        const std::string hostLog = HostFromWindows(result.LogPath);
+        TemporaryFile log(hostLog, result.LogPath, faults);
+        log.Write(compiler.LogText(full), result.LogPath);
+        log.Commit(hostLog, result.LogPath);
+    } catch (const std::exception& e) {
+        if (result.ExitCode == 0) {
+            // The title is there but its log is not: say so the only way left.
+            result.Error = std::string("the log could not be written: ") + e.what();
+        } else {
+            result.Error += std::string("; the log could not be written either: ") + e.what();
+        }
+    }
+    return result;
+}
+
+int RunTitleCompiler(const std::vector<std::string>& arguments)
+{
+    std::string path;
+    for (const std::string& a : arguments)
+        path += (path.empty() ? "" : " ") + a;
+    if (path.empty()) {
+        std::cerr << "Usage: PXCC14N <title project file>\n";
+        return 2;
+    }
+    if (path[0] == '/') {
+        try {
+            path = WindowsFromHost(path);
+        } catch (const RuntimeError&) {
+        }
+    }
+    const CompileResult result = CompileTitle(path);
+    if (!result.Error.empty())
+        std::cerr << "PXCC14N: " << result.Error << "\n";
+    return result.ExitCode;
+}

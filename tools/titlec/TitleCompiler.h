@@ -1,0 +1,111 @@
+#pragma once
+// PXCC14N.EXE, the title compiler: reads a title project file (.PXP), the
+// topic files of its [FILES] section and the files of its [BAGGAGE] section,
+// and writes beside the project file <project without extension>.P14, the
+// compiled title (schema in tools/titlec/CompiledTitle.h), and .LOG, the log.
+//
+// Paths are Windows paths, mapped through the drive table. Files of [FILES]
+// and relative [BAGGAGE] lines are taken from the ROOT= directory of
+// [OPTIONS], itself relative to the project file's directory.
+//
+// The log (Windows-1252, CR LF) starts with the line "Compiling <project>",
+// then holds one finding a line:
+//     Warning <number>: <file>, topic <context string>: <what is wrong>
+// (", topic ..." left out where no topic is concerned; a topic without a
+// context string is named by its place, "topic 3 of the file"). Findings
+// whose number [WARNIGNORE] lists are left out. The last line gives the
+// counts: "<n> topics, <n> keywords, <n> baggage files, <n> findings"
+// (keywords: the entries of the keyword index; findings: those reported).
+// When no title could be written the last line is
+//     Error <number>: <reason>. No compiled title was written.
+// with the runtime error number of the failure.
+//
+// Both files are written under a temporary name beside their target and
+// renamed at the end, so a failed compile leaves the previous title (and
+// log) as they were. A previous .P14 without write permission (read-only)
+// is not replaced.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+// The findings of the log. What the compiler does with the offending item is
+// given after the dash.
+enum TitleFinding : int {
+    FindingLineNotUnderstood = 4605,     // a line of the title project file - skipped
+    FindingTopicFileMissing = 4611,      // a file of [FILES] does not exist - skipped
+    FindingTopicFileUnreadable = 4612,   // cannot be read, or is no RTF document - skipped
+    FindingBaggageMissing = 4621,        // a file of [BAGGAGE] does not exist - skipped
+    FindingBaggageUnreadable = 4622,     // cannot be read - skipped
+    FindingBaggageDuplicate = 4623,      // a second baggage file of the same name - skipped
+    FindingNoContextString = 4631,       // a topic without "#" footnote - left out
+    FindingDuplicateContext = 4632,      // a context string already used - the later topic left out
+    FindingUnknownContents = 4641,       // CONTENTS= names no topic - the title has no contents topic
+    FindingUnknownPageMacro = 4642,      // an entry macro "@<context>" names no topic - kept as written
+    FindingUnknownPaneTopic = 4643,      // PaneTopic(n, <context>) names no topic - kept as written
+    FindingUnknownJump = 4644,           // a jump names no topic - left out of Jumps
+    FindingUndeclaredKeywordTag = 4651,  // a keyword group tag not in [KEYINDEX] - its keywords left out of the index
+    FindingUndeclaredGroup = 4652,       // a browse or search group not in [GROUPS] - left out of the group's lists
+    FindingNoTitle = 4686,               // a topic without "$" title - not in the full-text index
+};
+
+struct CompilerFinding {
+    int Number = 0;
+    std::string File;    // as the project file lists it (the project file itself for its own lines)
+    std::string Topic;   // context string, "topic n of the file", or empty
+    std::string Text;
+};
+
+// The whole title project file.
+struct TitleProject {
+    std::set<int> WarnIgnore;
+    std::string Root = ".";
+    std::string Title;
+    std::string Contents;
+    std::vector<std::string> Files;
+    struct KeywordGroup {
+        std::string Tag;
+        std::string Name;
+    };
+    std::vector<KeywordGroup> KeywordGroups;
+    struct Group {
+        std::string Name;      // "_2" for a browse group, "4" for a search group
+        std::string Caption;
+        bool IsBrowse = false;
+    };
+    std::vector<Group> Groups;
+    std::vector<std::string> Baggage;
+    std::vector<std::string> NotUnderstood;   // lines of known sections that could not be read
+};
+
+// Parses the bytes of a title project file (Windows-1252; CR LF, LF or CR).
+// Section and key names ignore case; blank lines and lines starting with ";"
+// are skipped; [FTINDEX], [DLLMAPS] and unknown sections are not used.
+TitleProject ParseTitleProject(const std::string& bytes);
+
+// Test seam: refuses to create the named host file (as a read-only
+// directory refuses every new file), whoever runs the compiler.
+struct CompilerFaults {
+    std::function<bool(const std::string& hostPath)> RefuseCreate;
+};
+
+struct CompileResult {
+    int ExitCode = 0;                         // 0 a title was written, 1 none
+    std::string TitlePath;                    // the .P14 (Windows path)
+    std::string LogPath;                      // the .LOG
+    std::vector<CompilerFinding> Findings;    // the reported ones
+    int Topics = 0;
+    int Keywords = 0;
+    int BaggageFiles = 0;
+    std::string Error;                        // why nothing was written
+};
+
+// Compiles the title project file (a Windows path; relative to the current
+// directory when not absolute). Never throws.
+CompileResult CompileTitle(const std::string& projectPath, const CompilerFaults& faults = {});
+
+// The program: the arguments joined by blanks are the project file's path
+// (the build passes it unquoted, so a path with blanks arrives in pieces).
+// Gives the exit code: 0 written, 1 not written (reason in the log, and on
+// standard error when the log cannot be written), 2 no argument.
+int RunTitleCompiler(const std::vector<std::string>& arguments);

@@ -1,0 +1,13 @@
+// PXCC14N.EXE <title project file>: the title compiler.
+#include "tools/titlec/TitleCompiler.h"
+
+#include "platform/WinPath.h"
+
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    LoadDriveTableFromEnvironment();
+    return RunTitleCompiler(std::vector<std::string>(argv + 1, argv + argc));
+}
