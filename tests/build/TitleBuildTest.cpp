@@ -158,7 +158,7 @@ TEST_F(TitleBuild, ProjectFileSections)
 TEST_F(TitleBuild, SampleTitleProjectFile)
 {
     CloseProject();
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     ui->clear();
     FakeInstallation::progress = &InstallRecordingProgress();
     BuildFixture::Row(Project().TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
@@ -228,7 +228,7 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     CloseProject();
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     ASSERT_TRUE(BuildTitle("D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -40,7 +40,7 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(SaveWizardResults());
+    ASSERT_TRUE(SaveWizardResults(Settings()));
     const bool built = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
     std::string messages;
     for (const MessageRequest& m : ui->messages())
