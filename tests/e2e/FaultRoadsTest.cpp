@@ -61,6 +61,16 @@ QString Query(const QString& hostFile, const QString& sql)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// What the author made in a project: everything but the build's own time stamp.
+QString Content(const QString& pxa)
+{
+    QString all;
+    for (const char* table : {"Wizard Info", "Topics", "Page Instances", "Panes", "Media Elements", "Templates",
+                              "Template Panes"})
+        all += Query(pxa, QString("SELECT * FROM [%1] ORDER BY rowid").arg(table)) + "\n--\n";
+    return all;
+}
+
 QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);
@@ -116,6 +126,9 @@ private slots:
     void aProjectFileThatIsNoProject();
     void aTitleFolderThatCannotBeMade();
     void aLongTitlePathWithBlanksApostrophesAndAccents();
+    void aTitleCompilerThatCrashesOrHangs_data();
+    void aTitleCompilerThatCrashesOrHangs();
+    void aTopicFileWriteThatFails();
 
 private:
     void StartWizard(const std::string& commandLine);
@@ -123,6 +136,8 @@ private:
     void NewTitleToStepFive(const QString& typed);
     void ExistingTitleToStepFive(const std::string& titleFile);
     void MakeExistingTitle(const std::string& titleFile);
+    void InstallPlayerStandIn(const QString& playerHost);
+    QStringList PlayerRuns() const;
     QString Host(const QString& relative) const { return QString::fromStdString(m_drives->host('E')) + "/" + relative; }
 
     std::unique_ptr<TestDrives> m_drives;
@@ -163,6 +178,7 @@ void FaultRoadsTest::cleanup()
         w->close();
     CloseProject();
     qunsetenv("PANDREL_REGISTRY");
+    qunsetenv("FAULT_PLAYER_RECORD");
     ChangeDrive('E');
     m_drives.reset();
     m_root.reset();
@@ -579,7 +595,140 @@ void FaultRoadsTest::aLongTitlePathWithBlanksApostrophesAndAccents()
     QCOMPARE(Query(host, "SELECT [Has Select] FROM [Wizard Info]"), QString("0"));
     QCOMPARE(Query(host, "SELECT [Build Directory] FROM [Project Info]"),
              QString::fromStdString(Settings().TitleDir));
-    QVERIFY(QFileInfo(QString::fromStdString(HostFromWindows(Settings().PlayerExe))).isExecutable());
+    const QString player = QString::fromStdString(HostFromWindows(Settings().PlayerExe));
+    QVERIFY(QFileInfo(player).isExecutable());
+
+    // See the Finished Title: the staged title compiler builds it there and
+    // the player is started on it.
+    InstallPlayerStandIn(player);
+    m_ui->clear();
+    CLICK(Window("frmDone"), QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{QString::fromStdString(titleFile).chopped(4)});
+    const QString p14 = host.chopped(4) + ".P14";
+    QCOMPARE(Query(p14, "SELECT Name FROM Title"), name);
+    QCOMPARE(Query(p14, "SELECT COUNT(*) FROM Topics WHERE IsPlaceholder = 0"), QString("4"));
+}
+
+// The player the title is shown in: a script that records its arguments.
+void FaultRoadsTest::InstallPlayerStandIn(const QString& playerHost)
+{
+    QFile::remove(Host("player.txt"));
+    QVERIFY(WriteBytes(playerHost, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$FAULT_PLAYER_RECORD\"; done\n"));
+    QFile::setPermissions(playerHost, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FAULT_PLAYER_RECORD", Host("player.txt").toLocal8Bit());
+}
+
+QStringList FaultRoadsTest::PlayerRuns() const
+{
+    return QString::fromUtf8(ReadBytes(Host("player.txt"))).split('\n', Qt::SkipEmptyParts);
+}
+
+void FaultRoadsTest::aTitleCompilerThatCrashesOrHangs_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << false << "exit status 139";
+    QTest::newRow("hang, then killed") << QByteArray("#!/bin/sh\necho $$ > \"$PANDREL_FAULT_PID\"\nexec sleep 600\n")
+                                      << true << "exit status 137";
+}
+
+// See the Finished Title with a title compiler that crashes, or hangs until
+// it is killed: the message, no player, the completion screen kept with its
+// buttons, the project as it was; with the compiler back the title is built.
+void FaultRoadsTest::aTitleCompilerThatCrashesOrHangs()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, killed);
+    QFETCH(QString, status);
+    NewTitleToStepFive("E:\\Titles\\Shop");
+    if (QTest::currentTestFailed())
+        return;
+    FINISH();
+    QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
+    InstallPlayerStandIn(Host("Titles/Shop.exe"));
+    const QString compiler = m_root->path() + "/Wizards/Catalog/PXCC14N.EXE";
+    const QByteArray staged = ReadBytes(compiler);
+    QVERIFY(!staged.isEmpty());
+    QVERIFY(WriteBytes(compiler, script));
+    const QString pxa = Host("Titles/Shop.PXA");
+    const QString before = Content(pxa);
+    const QString pidFile = Host("compiler.pid");
+    qputenv("PANDREL_FAULT_PID", pidFile.toLocal8Bit());
+    QTimer killer;
+    if (killed) {
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            bool ok = false;
+            const int pid = QString::fromLatin1(ReadBytes(pidFile)).trimmed().toInt(&ok);
+            if (ok && pid > 0) {
+                ::kill(pid, SIGKILL);
+                killer.stop();
+            }
+        });
+        killer.start(50);
+    }
+    QWidget* done = Window("frmDone");
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    killer.stop();
+    qunsetenv("PANDREL_FAULT_PID");
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Not Built"));
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains(status), m_ui->messages()[0].text.c_str());
+    QVERIFY(PlayerRuns().isEmpty());
+    QCOMPARE(Window("frmDone"), done);
+    QVERIFY(Control<QPushButton>(done, "Command1")->isEnabled());
+    QCOMPARE(Content(pxa), before);
+    QVERIFY(!QFile::exists(Host("Titles/Shop.P14")));
+
+    QVERIFY(WriteBytes(compiler, staged));
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{"E:\\Titles\\Shop"});
+    QCOMPARE(Query(Host("Titles/Shop.P14"), "SELECT COUNT(*) FROM Topics WHERE IsPlaceholder = 0"), QString("4"));
+}
+
+// The topic files cannot be written whole (the disk full: the process may
+// write no file past a few bytes): the build says so, starts no player and
+// leaves the project as it was; with the room back the title is built.
+void FaultRoadsTest::aTopicFileWriteThatFails()
+{
+    NewTitleToStepFive("E:\\Titles\\Shop");
+    if (QTest::currentTestFailed())
+        return;
+    FINISH();
+    QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
+    InstallPlayerStandIn(Host("Titles/Shop.exe"));
+    const QString pxa = Host("Titles/Shop.PXA");
+    const QString before = Content(pxa);
+    const QStringList filesBefore = QDir(Host("Titles")).entryList(QDir::Files);
+
+    QWidget* done = Window("frmDone");
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Not Built"));
+    QVERIFY(PlayerRuns().isEmpty());
+    QCOMPARE(Window("frmDone"), done);
+    QCOMPARE(Content(pxa), before);
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains("T1.RTF could not be written"), m_ui->messages()[0].text.c_str());
+    QCOMPARE(QDir(Host("Titles")).entryList(QDir::Files), filesBefore);  // no topic file left behind
+
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{"E:\\Titles\\Shop"});
 }
 
 QTEST_MAIN(FaultRoadsTest)
