@@ -3,11 +3,33 @@
 #include "app/frmProgress.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+
+namespace {
+
+// Paints the whole window now and hands it to the display. A window that has
+// never been exposed (just shown, its native window not yet mapped by the
+// window manager) would paint nothing: its first exposure is waited for,
+// briefly, with user input held back. The operations that report progress
+// do not return to the event loop, so nothing else would ever draw it.
+void PaintNow(QWidget* window)
+{
+    if (QWindow* handle = window->windowHandle()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!handle->isExposed() && clock.elapsed() < 2000)
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    window->repaint();
+}
+
+}  // namespace
 
 ProgressWindow::~ProgressWindow()
 {
@@ -24,12 +46,15 @@ void ProgressWindow::Show()
         m_value = 0;
     }
     m_window->show();
+    PaintNow(m_window);
 }
 
 void ProgressWindow::MakeTopmost()
 {
-    if (m_window)
+    if (m_window) {
         ::MakeTopmost(m_window);
+        PaintNow(m_window);
+    }
 }
 
 void ProgressWindow::SetActionText(const std::string& text)
@@ -38,7 +63,7 @@ void ProgressWindow::SetActionText(const std::string& text)
         return;
     m_window->lblAction()->setText(QString::fromStdString(text));
     // The operations do not yield to the event loop between steps.
-    m_window->lblAction()->repaint();
+    PaintNow(m_window);
 }
 
 void ProgressWindow::SetBarVisible(bool visible)
@@ -66,8 +91,11 @@ void ProgressWindow::ShowBar()
     QProgressBar* bar = m_window->ProgressBar2();
     const int max = static_cast<int>(std::lround(m_max));
     const int value = static_cast<int>(std::lround(std::min(std::max(m_value, 0.0), std::max(m_max, 0.0))));
+    if (bar->maximum() == max && bar->value() == value)
+        return;
     if (bar->maximum() != max)
         bar->setRange(0, max);
+    // The bar repaints itself at once whenever what it shows changes.
     bar->setValue(value);
 }
 

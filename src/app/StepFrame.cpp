@@ -44,9 +44,14 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
+        // Filled to the edges, so that a bar (or a line) one pixel high still
+        // covers a device pixel at any scale.
+        if (m_filled) {
+            p.fillRect(rect(), kDarkRed);
+            return;
+        }
         p.setPen(QPen(kDarkRed, 1));
-        p.setBrush(m_filled ? QBrush(kDarkRed) : Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
+        p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
     }
 
 private:
@@ -136,9 +141,17 @@ void AddStepMarkers(QWidget* page, int currentStep, const char* title)
         QWidget* bar = AddStepBar(page, ("shpStep" + n).constData(), look == StepLook::Done, left, kBarTop, kBarWidth,
                                   kBarHeight);
         bar->setProperty("stepLook", LookName(look));
+        // What the colours say, for a screen reader.
+        bar->setAccessibleName(QString("Step %1").arg(step));
+        bar->setAccessibleDescription(QString("Step %1 of 5, %2")
+                                          .arg(step)
+                                          .arg(look == StepLook::Done      ? "done"
+                                               : look == StepLook::Current ? "current"
+                                                                           : "not done yet"));
 
         auto* number = new QLabel(QString::number(step), page);
         number->setObjectName("lblStep" + n);
+        number->setAccessibleName(QString("Step %1").arg(step));
         number->setFont(numberFont);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColor(number, look == StepLook::Done ? kGrey : look == StepLook::Current ? kDarkRed : kWhite);

@@ -1,9 +1,11 @@
 #include "app/WizardLook.h"
 
+#include "platform/FontNames.h"
 #include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QPalette>
-#include <QStringList>
 #include <QWidget>
 
 #include <cstring>
@@ -11,10 +13,7 @@
 QFont WizardFont(const char* family, double points, bool bold, bool italic)
 {
     QFont font;
-    QStringList families{QString::fromLatin1(family)};
-    // Liberation Sans has Arial's metrics; it also stands in for MS Sans Serif.
-    families << "Liberation Sans" << "Arial" << "Helvetica";
-    font.setFamilies(families);
+    font.setFamilies(HostFontFamilies(family));
     font.setPointSizeF(points);
     font.setBold(bold);
     font.setItalic(italic);
@@ -37,6 +36,16 @@ void ApplyWizardLook(QWidget* window)
 void PlaceTwips(QWidget* control, double left, double top, double width, double height)
 {
     control->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
+}
+
+void NameControls(QWidget* window)
+{
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->accessibleName().isEmpty() && !button->text().isEmpty())
+            button->setAccessibleName(QString(button->text()).remove('&'));
+    for (QGroupBox* frame : window->findChildren<QGroupBox*>())
+        if (frame->accessibleName().isEmpty())
+            frame->setAccessibleName(frame->title());
 }
 
 void SetTextColor(QWidget* widget, const QColor& color)

@@ -19,5 +19,8 @@ QFont WizardFont(const char* family, double points, bool bold = false, bool ital
 void ApplyWizardLook(QWidget* window);
 // Places a control by left, top, width and height in twips.
 void PlaceTwips(QWidget* control, double left, double top, double width, double height);
+// Gives every button and frame of the window that has none an accessible
+// name: its caption without the access key marker.
+void NameControls(QWidget* window);
 // The text colour of a label (or any widget's foreground).
 void SetTextColor(QWidget* widget, const QColor& color);

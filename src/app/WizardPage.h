@@ -13,4 +13,15 @@ protected:
     explicit WizardPage(const char* objectName, const char* caption = kWizardCaption, double widthTwips = 8130,
                         double heightTwips = 5130);
     void keyPressEvent(QKeyEvent* event) override;
+    // On the first show: the tab order follows the reading order of the
+    // controls (rows from the top, each from the left, into frames), and the
+    // focus starts on the first control of the page's content, else on its
+    // default button, unless the page has given it elsewhere.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool m_arranged = false;
 };
+
+// Sets the tab order of the window's controls to their reading order.
+void SetReadingTabOrder(QWidget* window);

@@ -71,11 +71,14 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
 {
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = "shpStep" + QByteArray::number(i + 1);
-        AddStepBar(this, name.constData(), true, kTextLeft + i * 1410, 240, 1215, 90);
+        QWidget* bar = AddStepBar(this, name.constData(), true, kTextLeft + i * 1410, 240, 1215, 90);
+        bar->setAccessibleName(QString("Step %1").arg(i + 1));
+        bar->setAccessibleDescription(QString("Step %1 of 5, done").arg(i + 1));
     }
 
     auto* picture = new QLabel(this);
     picture->setObjectName("picDone");
+    picture->setAccessibleName("Catalog cover");
     picture->setFrameShape(QFrame::Box);
     picture->setScaledContents(true);
     picture->setPixmap(CoverPicture());
@@ -103,6 +106,8 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
     connect(exit, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(see, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(manager, &QPushButton::clicked, this, [this] { Command2_Click(); });
+    // The way on, not "Exit": a stray Space must not end the program.
+    see->setFocus();
 }
 
 void frmDone::Command1_Click()
@@ -111,11 +116,20 @@ void frmDone::Command1_Click()
     // press, the other buttons and the close box must not act meanwhile.
     if (m_building)
         return;
-    m_building = true;
-    EnableButtons(false);
+    struct Busy {
+        frmDone* screen;
+        explicit Busy(frmDone* s) : screen(s)
+        {
+            screen->m_building = true;
+            screen->EnableButtons(false);
+        }
+        ~Busy()
+        {
+            screen->EnableButtons(true);
+            screen->m_building = false;
+        }
+    } busy(this);
     ViewFinishedTitle(Settings(), [this] { hide(); }, [this] { show(); });
-    EnableButtons(true);
-    m_building = false;
 }
 
 void frmDone::EnableButtons(bool enabled)

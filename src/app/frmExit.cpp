@@ -38,6 +38,7 @@ frmExit::frmExit(QWidget* parent) : QDialog(parent, Qt::Tool | Qt::WindowTitleHi
     connect(exitButton, &QPushButton::clicked, this, [this] { Command1_Click(); });
     connect(continueButton, &QPushButton::clicked, this, [this] { Command2_Click(); });
 
+    NameControls(this);
     CenterForm(this);
     Ui().Beep();
 }

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QProgressBar>
 
-frmProgress::frmProgress() : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+// Topmost from the start: setting the flag later re-creates the native window,
+// which then has to be mapped and painted again.
+frmProgress::frmProgress()
+    : QWidget(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName("frmProgress");
     setWindowTitle("Pandrel Author");

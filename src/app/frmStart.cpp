@@ -5,7 +5,6 @@
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
 
-#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
@@ -53,18 +52,18 @@ frmStart::frmStart() : WizardPage("frmStart")
         const QByteArray n = QByteArray::number(i + 1);
         const double left = kStairLeft + i * kStairWidth;
         const double top = kStairTop + i * kStairRise;
-        AddStepBar(this, ("shpStair" + n).constData(), true, left, top, kStairWidth, kStairBar);
+        QWidget* stair = AddStepBar(this, ("shpStair" + n).constData(), true, left, top, kStairWidth, kStairBar);
+        stair->setAccessibleName(QString("Step %1").arg(i + 1));
+        stair->setAccessibleDescription(QString("Step %1 of 5: %2").arg(i + 1).arg(kStepTitles[i]));
         QLabel* number = AddLabel(this, ("lblStairNumber" + n).constData(), n.constData(), numberFont, left,
                                   top + kStairBar + 15, kStairWidth, 360);
         number->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         SetTextColor(number, kDarkRed);
 
-        auto* line = new QFrame(this);
-        line->setObjectName("linStair" + n);
-        line->setFrameShape(QFrame::HLine);
-        line->setFrameShadow(QFrame::Plain);
-        SetTextColor(line, kDarkRed);
-        PlaceTwips(line, left + kStairWidth, top + (kStairBar - 15) / 2, kTitleLeft - 60 - left - kStairWidth, 15);
+        // A filled line: a frame's line of one pixel is lost between device
+        // pixels at 1.5 times scale.
+        AddStepBar(this, ("linStair" + n).constData(), true, left + kStairWidth, top + (kStairBar - 15) / 2,
+                   kTitleLeft - 60 - left - kStairWidth, 15);
 
         QLabel* title = AddLabel(this, ("lblStairTitle" + n).constData(), kStepTitles[i], titleFont, kTitleLeft,
                                  top + kStairBar / 2 - 150, kPageWidth - 120 - kTitleLeft, 300);

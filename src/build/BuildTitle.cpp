@@ -246,10 +246,23 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     const std::string compiledTitle = buildDir + "\\" + base + ".P14";
     const std::string log = buildDir + "\\" + base + ".LOG";
 
+    // The build reads thousands of rows: one transaction keeps the engine
+    // from taking and dropping its lock for every statement.
+    Workspace& workspace = DefaultWorkspace();
     std::string marker;
     try {
-        marker = WriteBuildFiles(buildDir, base, writeToc);
-        SetLastBuildTime();
+        workspace.BeginTrans();
+        try {
+            marker = WriteBuildFiles(buildDir, base, writeToc);
+            SetLastBuildTime();
+            workspace.CommitTrans();
+        } catch (...) {
+            try {
+                workspace.Rollback();
+            } catch (const std::exception&) {
+            }
+            throw;
+        }
     } catch (const AlreadyReported&) {
         CloseProgress();
         return false;

@@ -23,7 +23,9 @@ inline constexpr int kLogLinesShown = 10;
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
 // user has been told what failed (a file that could not be written, a
 // compiler that cannot be found or started, its exit status with the first
-// lines of its log, no compiled title) and false is given.
+// lines of its log, no compiled title) and false is given. Files written
+// before a failure that stops the build ahead of the compiler stay, for a
+// look at them; after a compile the clean-up runs whatever its outcome.
 bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
                 bool keepProjectFile, bool runCompiler);
 

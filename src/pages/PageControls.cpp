@@ -3,9 +3,12 @@
 #include "app/WizardLook.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,3 +49,21 @@ QRadioButton* AddOption(QWidget* parent, const char* name, const char* caption, 
 {
     return Placed(new QRadioButton(QString::fromUtf8(caption), parent), name, left, top, width, height);
 }
+
+void ShowPath(QLabel* label, const QString& path)
+{
+    label->setProperty("path", path);
+    label->setToolTip(path);
+    const QFontMetrics fm(label->font());
+    const int width = label->contentsRect().width();
+    if (fm.horizontalAdvance(path) <= width) {
+        label->setText(path);
+        return;
+    }
+    const qsizetype cut = std::max(path.lastIndexOf('\\'), path.lastIndexOf(':')) + 1;
+    const QString folder = fm.elidedText(path.left(cut), Qt::ElideMiddle, width);
+    const QString name = fm.elidedText(path.mid(cut), Qt::ElideLeft, width);
+    label->setText(folder.isEmpty() ? name : folder + "\n" + name);
+}
+
+QString ShownPath(const QLabel* label) { return label->property("path").toString(); }

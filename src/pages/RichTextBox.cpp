@@ -5,6 +5,7 @@
 
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -35,7 +36,13 @@ RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent)
     setTabChangesFocus(false);
 }
 
-void RichTextBox::SetRtf(const std::string& text) { LoadRtfIntoDocument(text, *document()); }
+void RichTextBox::SetRtf(const std::string& text)
+{
+    LoadRtfIntoDocument(text, *document());
+    // The box opens at its top, the caret before the first character.
+    moveCursor(QTextCursor::Start);
+    verticalScrollBar()->setValue(0);
+}
 
 std::string RichTextBox::Rtf() const { return DocumentToRtf(*document()); }
 

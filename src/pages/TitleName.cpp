@@ -4,9 +4,14 @@
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
+#include "player/PlayerTemplate.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,8 +31,82 @@ void SetTitleFile(const std::string& path)
     DeriveTitlePaths(Settings());
 }
 
+// Where Finish will write, checked before the dialog lets the title name go:
+// the title folder must be writable (or creatable), and the longest path
+// Finish makes there (the player's folder and files, the executable) must be
+// usable. Each refusal names the folder and the reason; the dialog stays open.
+struct Refusal {
+    std::string text;
+    std::string caption;
+};
+
+std::optional<Refusal> RefuseUnwritable(const std::string& folder, const std::string& tried)
+{
+    try {
+        CheckWritableFolder(tried);
+        return std::nullopt;
+    } catch (const RuntimeError& e) {
+        if (e.number() == ErrPermissionDenied)
+            return Refusal{"The folder " + folder + " cannot be written: permission denied. Please choose a folder "
+                           "you may write.",
+                           "Folder not writable"};
+        return Refusal{"The folder " + folder + " cannot be written: " + e.what() + ". Please choose another folder.",
+                       "Folder not writable"};
+    }
+}
+
+// The folder of a new project, which need not exist yet.
+std::optional<Refusal> RefuseFolder(const std::string& folder)
+{
+    const std::string file = FileInFolderPath(folder);
+    if (!file.empty())
+        return Refusal{"The folder " + folder + " cannot be made: " + file + " is a file, not a folder. Please "
+                       "enter a valid file name.",
+                       "File name error"};
+    const std::string existing = NearestExistingFolder(folder);
+    if (existing.empty())
+        return std::nullopt;  // the drive's own checks speak for it
+    return RefuseUnwritable(folder, existing);
+}
+
+// The paths Finish writes for the title, longest first.
+std::optional<Refusal> RefuseLongPaths(const std::string& path)
+{
+    WizardSettings title = Settings();
+    title.TitleFile = path;
+    DeriveTitlePaths(title);
+    std::vector<std::string> written{title.PlayerExe, title.PlayerProjectBase + ".VBP",
+                                     title.TitleDir + "\\" + TitleBaseName(path) + ".BMP"};
+    try {
+        for (const std::string& name : ListFiles(title.WizardDir + "\\" + kPlayerSourceFolder))
+            written.push_back(title.PlayerDir + "\\" + name);
+    } catch (const std::exception&) {
+    }
+    std::stable_sort(written.begin(), written.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& file : written) {
+        const std::string problem = PathLengthProblem(file);
+        if (!problem.empty())
+            return Refusal{"The name is too long for the folder " + title.TitleDir + ": the title player's file " +
+                           FileNamePart(file) + " cannot be made there, as " + problem + ". Please choose a shorter "
+                           "name or folder.",
+                           "Name too long"};
+    }
+    return std::nullopt;
+}
+
+bool Refused(const std::optional<Refusal>& refusal)
+{
+    if (refusal)
+        MsgBox(refusal->text, refusal->caption);
+    return refusal.has_value();
+}
+
 TitleNameOutcome OverwriteProject(const std::string& path)
 {
+    const std::string directory = DirectoryPart(path);
+    if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
+        return TitleNameOutcome::StayOpen;
     if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo) ==
         MsgResult::No)
         return TitleNameOutcome::StayOpen;
@@ -53,8 +132,17 @@ TitleNameOutcome NewProject(const std::string& path)
     const std::string directory = DirectoryPart(path);
     try {
         ChangeDriveAndDir(directory);
+        if (Refused(RefuseUnwritable(directory, directory)))
+            return TitleNameOutcome::StayOpen;
     } catch (const RuntimeError& e) {
+        if (e.number() == ErrPermissionDenied) {
+            Refused(RefuseUnwritable(directory, directory));
+            return TitleNameOutcome::StayOpen;
+        }
         if (e.number() == ErrPathNotFound) {
+            // Only a folder that can be made is offered.
+            if (Refused(RefuseFolder(directory)))
+                return TitleNameOutcome::StayOpen;
             // The directory is made at Finish, with the player's folder.
             if (MsgBox("Directory " + directory + " does not exist. Create now ?", "Create Directory",
                        MsgButtons::YesNo) == MsgResult::No)
@@ -70,6 +158,8 @@ TitleNameOutcome NewProject(const std::string& path)
         MsgBox("Please enter a valid file name.", "File name error");
         return TitleNameOutcome::StayOpen;
     }
+    if (Refused(RefuseLongPaths(path)))
+        return TitleNameOutcome::StayOpen;
     SetTitleFile(path);
     // An old player of that name would be taken for the new one; when it
     // cannot be deleted the wizard goes on, as Finish replaces it.

@@ -37,6 +37,8 @@ frmTitleName::frmTitleName(QWidget* parent)
 
     m_txtTitleName = new QLineEdit(this);
     m_txtTitleName->setObjectName("txtTitleName");
+    m_txtTitleName->setAccessibleName("Title name");
+    m_txtTitleName->setAccessibleDescription("The full path of the title's project file");
     PlaceTwips(m_txtTitleName, 180, 1350, 3870, 330);
     m_txtTitleName->installEventFilter(this);
 
@@ -60,6 +62,7 @@ frmTitleName::frmTitleName(QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, [this] { btnCancel_Click(); });
 
     m_txtTitleName->setFocus();
+    NameControls(this);
     CenterForm(this);
 }
 

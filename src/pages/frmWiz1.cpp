@@ -38,10 +38,13 @@ frmWiz1::frmWiz1() : StepPage(kDefinition)
     m_Image1 = AddLabel(area, "Image1", "", 480, 240, 2355, 2115);
     m_Image1->setFrameShape(QFrame::Box);
     m_Image1->setScaledContents(true);  // the picture is stretched to fill the preview
+    m_Image1->setAccessibleName("Splash screen preview");
 
     AddLabel(area, "lblFilename", "Filename:", kRight, 240, 1200, 255);
     m_txtSplashPage = new QLineEdit(area);
     m_txtSplashPage->setObjectName("txtSplashPage");
+    m_txtSplashPage->setAccessibleName("Filename");
+    m_txtSplashPage->setAccessibleDescription("The splash screen picture's file");
     PlaceTwips(m_txtSplashPage, kRight, 510, 4410, 330);
     m_txtSplashPage->setEnabled(false);
 
@@ -73,10 +76,13 @@ void frmWiz1::storeOnLeave() { Settings().SplashPageName = m_txtSplashPage->text
 void frmWiz1::txtSplashPage_Change()
 {
     const QImage picture = LoadPicture(m_txtSplashPage->text().toStdString());
-    if (picture.isNull())
+    if (picture.isNull()) {
         m_Image1->clear();
-    else
+        m_Image1->setAccessibleDescription("No picture");
+    } else {
         m_Image1->setPixmap(QPixmap::fromImage(picture));
+        m_Image1->setAccessibleDescription("The picture of " + m_txtSplashPage->text());
+    }
     ApplyNextRule();
 }
 

@@ -112,7 +112,7 @@ frmWiz2::frmWiz2() : StepPage(kDefinition)
     m_Label9 = AddLabel(editing, "Label9", "Help File Name:", kBoxLeft, 1500, kFrameWidth - 2 * kBoxLeft, 255);
     m_Label9->setFont(WizardFont("MS Sans Serif", 8.25));
     m_Label9->hide();
-    // Bold, two lines high; a long path wraps at its blanks.
+    // Bold, two lines high; a long path keeps its file name in sight.
     m_lblHFN = AddLabel(editing, "lblHFN", "", kBoxLeft, 1755, kFrameWidth - 2 * kBoxLeft, 420);
     m_lblHFN->setFont(WizardFont("MS Sans Serif", 8.25, true));
     m_lblHFN->setWordWrap(true);
@@ -126,7 +126,7 @@ frmWiz2::frmWiz2() : StepPage(kDefinition)
     for (const char* name : kLoadOrder)
         findChild<QCheckBox*>(name)->setChecked(s.*FlagOf(name));
     m_chkHelp->setChecked(s.HasHelp);
-    m_lblHFN->setText(QString::fromStdString(s.HelpFileName));
+    ShowPath(m_lblHFN, QString::fromStdString(s.HelpFileName));
 }
 
 void frmWiz2::chkHelp_Click()
@@ -142,10 +142,10 @@ void frmWiz2::btnHelpFile_Click()
 {
     FileDialogRequest request;
     request.filter = "Help Files (*.HLP)|*.HLP";
-    request.fileName = m_lblHFN->text().toStdString();
+    request.fileName = ShownPath(m_lblHFN).toStdString();
     request.flags = DlgFileMustExist | DlgHideReadOnly;
     if (const auto path = Ui().ShowOpenDialog(request)) {
         Settings().HelpFileName = *path;
-        m_lblHFN->setText(QString::fromStdString(*path));
+        ShowPath(m_lblHFN, QString::fromStdString(*path));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -47,6 +48,9 @@ QWidget* AddPreview(QWidget* parent, int index)
 {
     auto* area = new QWidget(parent);
     area->setObjectName(QString("pctPreview_%1").arg(index));
+    static const char* const kEdges[] = {"top", "bottom", "left", "right"};
+    area->setAccessibleName(QString("Button bar preview, %1").arg(kEdges[index]));
+    area->setAccessibleDescription(QString("Six buttons along the %1 edge of the player's window").arg(kEdges[index]));
     PlaceTwips(area, kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight);
     QPalette palette = area->palette();
     palette.setColor(QPalette::Window, kPreviewBackground);
@@ -58,6 +62,7 @@ QWidget* AddPreview(QWidget* parent, int index)
         QPushButton* button = AddButton(area, name.constData(), "", layout.places[i].first, layout.places[i].second,
                                         layout.width, layout.height);
         button->setFocusPolicy(Qt::NoFocus);
+        button->setAccessibleName(QString("Preview button %1").arg(i + 1));
     }
     return area;
 }
@@ -75,8 +80,12 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
     m_lblBBP = AddLabel(area, "lblBBP", "Button Bar Position:", 480, 1200, 2400, 255);
     m_cbPosition = new QComboBox(area);
     m_cbPosition->setObjectName("cbPosition");
+    m_cbPosition->setAccessibleName("Button Bar Position");
     m_cbPosition->addItems({"Top", "Bottom", "Left", "Right"});  // only these; nothing typed
     PlaceTwips(m_cbPosition, 480, 1470, 1800, 360);
+    // The list finds items by their first letter; with Alt held a letter is
+    // an access key (Alt+B is Back on the other pages), never a choice.
+    m_cbPosition->installEventFilter(this);
 
     for (int i = 0; i < 4; ++i)
         m_pctPreview[i] = AddPreview(area, i);
@@ -95,6 +104,14 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
         m_chkButtonBar->setChecked(false);
         ChoosePosition(0);
     }
+}
+
+bool frmWiz3::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cbPosition && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        (static_cast<QKeyEvent*>(event)->modifiers() & Qt::AltModifier))
+        return true;
+    return StepPage::eventFilter(watched, event);
 }
 
 void frmWiz3::chkMenu_Click()

@@ -17,6 +17,9 @@ class frmWiz3 : public StepPage {
 public:
     frmWiz3();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void chkMenu_Click();
     void chkButtonBar_Click();

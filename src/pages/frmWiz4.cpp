@@ -36,6 +36,7 @@ frmWiz4::frmWiz4() : StepPage(kDefinition)
 
     m_rtfOI = new RichTextBox(area);
     m_rtfOI->setObjectName("rtfOI");
+    m_rtfOI->setAccessibleName("Ordering instructions");
     PlaceTwips(m_rtfOI, kBoxLeft, 405, kBoxWidth, kBoxHeight);
     m_rtfOI->SetRtf(Settings().OrderInstructions);
 }

@@ -52,6 +52,7 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     auto* icon = new QLabel(area);
     icon->setObjectName("imgPlayer");
     icon->setPixmap(ProgramIcon());
+    icon->setAccessibleName("Title player");
     icon->setAlignment(Qt::AlignCenter);
     PlaceTwips(icon, 600, 480, 720, 720);
 

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -38,12 +39,35 @@ std::string HostParent(const std::string& host)
     }
 }
 
+// A parent folder that cannot be looked at: 70 when the host refuses it (a
+// folder on the way that may not be searched), 76 when it is missing.
+[[noreturn]] void RaiseParentMissing(int err, const std::string& path)
+{
+    if (err == EACCES || err == EPERM)
+        RaiseError(ErrPermissionDenied, path);
+    RaiseError(ErrPathNotFound, path);
+}
+
+// The file itself cannot be looked at: 53 when missing and its folder is
+// there, else as for its folder.
+[[noreturn]] void RaiseFileMissing(int err, const std::string& host, const std::string& path)
+{
+    if (err == EACCES || err == EPERM)
+        RaiseError(ErrPermissionDenied, path);
+    struct stat st{};
+    if (HostStat(HostParent(host), st) && S_ISDIR(st.st_mode))
+        RaiseError(ErrFileNotFound, path);
+    RaiseParentMissing(errno, path);
+}
+
 bool HostReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
 void WriteHost(const std::string& host, const std::string& shown, const std::string& bytes)
 {
     struct stat st{};
-    if (!HostStat(HostParent(host), st) || !S_ISDIR(st.st_mode))
+    if (!HostStat(HostParent(host), st))
+        RaiseParentMissing(errno, shown);
+    if (!S_ISDIR(st.st_mode))
         RaiseError(ErrPathNotFound, shown);
     if (HostStat(host, st)) {
         if (S_ISDIR(st.st_mode) || HostReadOnly(st))
@@ -115,11 +139,8 @@ std::string ReadFileBytes(const std::string& path)
 {
     const std::string host = HostFromWindows(path);
     struct stat st{};
-    if (!HostStat(host, st)) {
-        if (!HostStat(HostParent(host), st))
-            RaiseError(ErrPathNotFound, path);
-        RaiseError(ErrFileNotFound, path);
-    }
+    if (!HostStat(host, st))
+        RaiseFileMissing(errno, host, path);
     if (S_ISDIR(st.st_mode))
         RaiseError(ErrPathFileAccess, path);
     std::ifstream in(host, std::ios::binary);
@@ -143,7 +164,7 @@ void DeleteFile(const std::string& path)
     const std::string host = HostFromWindows(path);
     struct stat st{};
     if (!HostStat(host, st))
-        RaiseError(HostStat(HostParent(host), st) ? ErrFileNotFound : ErrPathNotFound, path);
+        RaiseFileMissing(errno, host, path);
     if (S_ISDIR(st.st_mode) || HostReadOnly(st))
         RaiseError(ErrPathFileAccess, path);
     if (::unlink(host.c_str()) != 0)
@@ -156,8 +177,10 @@ void MakeDirectory(const std::string& path)
     struct stat st{};
     if (HostStat(host, st))
         RaiseError(ErrPathFileAccess, path);
+    if (errno == EACCES || errno == EPERM)
+        RaiseError(ErrPermissionDenied, path);
     if (!HostStat(HostParent(host), st))
-        RaiseError(ErrPathNotFound, path);
+        RaiseParentMissing(errno, path);
     if (::mkdir(host.c_str(), 0755) != 0)
         RaiseFromErrno(errno, path);
 }
@@ -180,7 +203,7 @@ std::vector<std::string> ListFiles(const std::string& directory)
     const std::string host = HostFromWindows(directory);
     DIR* d = ::opendir(host.c_str());
     if (!d)
-        RaiseError(ErrPathNotFound, directory);
+        RaiseParentMissing(errno, directory);
     std::vector<std::string> names;
     while (dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
@@ -192,4 +215,114 @@ std::vector<std::string> ListFiles(const std::string& directory)
     ::closedir(d);
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void CheckWritableFolder(const std::string& folder)
+{
+    const std::string host = HostFromWindows(folder);
+    struct stat st{};
+    if (!HostStat(host, st))
+        RaiseParentMissing(errno, folder);
+    if (!S_ISDIR(st.st_mode))
+        RaiseError(ErrPathFileAccess, folder + " is a file");
+    static unsigned counter = 0;
+    const std::string probe = host + "/.cw-write-check-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == EACCES || err == EPERM || err == EROFS)
+            RaiseError(ErrPermissionDenied, folder);
+        RaiseFromErrno(err, folder);
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+}
+
+namespace {
+
+// The folder's full path and the lengths of its parts from the root down:
+// "E:\", "E:\A", "E:\A\B" ...
+std::vector<std::string> FolderPrefixes(const std::string& folder)
+{
+    std::string full = FullWindowsPath(folder);
+    while (full.size() > 3 && full.back() == '\\')
+        full.pop_back();
+    std::vector<std::string> prefixes{full.substr(0, 3)};
+    for (size_t pos = full.find('\\', 3); pos != std::string::npos; pos = full.find('\\', pos + 1))
+        prefixes.push_back(full.substr(0, pos));
+    if (full.size() > 3)
+        prefixes.push_back(full);
+    return prefixes;
+}
+
+}  // namespace
+
+std::string FileInFolderPath(const std::string& folder)
+{
+    try {
+        for (const std::string& prefix : FolderPrefixes(folder)) {
+            struct stat st{};
+            if (!HostStat(HostFromWindows(prefix), st))
+                return {};
+            if (!S_ISDIR(st.st_mode))
+                return prefix;
+        }
+    } catch (const std::exception&) {
+    }
+    return {};
+}
+
+std::string NearestExistingFolder(const std::string& folder)
+{
+    std::string found;
+    try {
+        for (const std::string& prefix : FolderPrefixes(folder)) {
+            struct stat st{};
+            if (!HostStat(HostFromWindows(prefix), st) || !S_ISDIR(st.st_mode))
+                break;
+            found = prefix;
+        }
+    } catch (const std::exception&) {
+    }
+    return found;
+}
+
+std::string PathLengthProblem(const std::string& path)
+{
+    size_t characters = 0;
+    for (unsigned char c : path)
+        characters += (c & 0xC0) != 0x80;
+    if (characters > kMaxPathLength)
+        return "its path would be " + std::to_string(characters) + " characters long, and at most " +
+               std::to_string(kMaxPathLength) + " are possible";
+    std::string host;
+    try {
+        host = HostFromWindows(path);
+    } catch (const std::exception&) {
+        return {};
+    }
+    // The longest name the host takes, asked of the nearest folder that exists.
+    long nameMax = 255;
+    for (std::string dir = HostParent(host);; dir = HostParent(dir)) {
+        struct stat st{};
+        if (HostStat(dir, st)) {
+            const long limit = ::pathconf(dir.c_str(), _PC_NAME_MAX);
+            if (limit > 0)
+                nameMax = limit;
+            break;
+        }
+        if (dir == "/")
+            break;
+    }
+    size_t start = 0;
+    while (start < host.size()) {
+        size_t end = host.find('/', start);
+        if (end == std::string::npos)
+            end = host.size();
+        if (long(end - start) > nameMax)
+            return "a name in its path would be " + std::to_string(end - start) + " bytes long, and at most " +
+                   std::to_string(nameMax) + " are possible";
+        start = end + 1;
+    }
+    return {};
 }

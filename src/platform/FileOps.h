@@ -5,6 +5,7 @@
 // A host file without its owner's write permission counts as read-only, as the
 // Windows read-only attribute does: copying over it or deleting it raises 75,
 // even for a user (root) whom the host would let write.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,25 @@ void RenameFile(const std::string& from, const std::string& to);
 // The ordinary files (no folders, no hidden files) of a directory, by name.
 // 76 when the directory is missing.
 std::vector<std::string> ListFiles(const std::string& directory);
+
+// Whether files can be made in a folder, tried by making (and removing) an
+// empty hidden file there, so that every refusal counts (permission bits,
+// access lists, a read-only file system), for root too. 70 when refused,
+// 76 when the folder is missing, 75 when the path names a file.
+void CheckWritableFolder(const std::string& folder);
+// The first part of the folder's path, from the drive down, that exists but
+// is a file, so that the folder can never be made; "" when there is none.
+std::string FileInFolderPath(const std::string& folder);
+// The folder itself when it exists, else the nearest folder above it that
+// does; "" when not even the drive's root exists.
+std::string NearestExistingFolder(const std::string& folder);
+
+// The longest path Windows programs take (MAX_PATH less its terminating null).
+inline constexpr std::size_t kMaxPathLength = 259;
+// Why a file of this path could not be made on this machine: "" when it can,
+// else the reason, for a path longer than kMaxPathLength characters or one
+// with a name longer than the host file system takes.
+std::string PathLengthProblem(const std::string& path);
 
 // Whole-file byte I/O: 53/76 on reading a missing file, 76/75/70 on writing.
 std::string ReadFileBytes(const std::string& path);

@@ -4,11 +4,13 @@
 #include "platform/TextCase.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -84,7 +86,8 @@ void MirrorToProcess()
     PathState& s = State();
     const std::string host = HostFromWindows(s.currentDirs[s.currentDrive]);
     if (::chdir(host.c_str()) != 0)
-        RaiseError(ErrPathNotFound, s.currentDirs[s.currentDrive]);
+        RaiseError(errno == EACCES || errno == EPERM ? ErrPermissionDenied : ErrPathNotFound,
+                   s.currentDirs[s.currentDrive]);
 }
 
 }  // namespace
@@ -294,8 +297,16 @@ void ChangeDirectory(const std::string& path)
     const std::string root = DriveHostDirectory(full[0]);
     if (root.empty() || !IsHostDirectory(root))
         RaiseError(ErrDeviceUnavailable, std::string(1, full[0]) + ":");
-    if (!IsHostDirectory(HostFromWindows(full)))
+    // A folder that may not be entered (or is behind one that may not be
+    // searched) is refused, not missing.
+    const std::string host = HostFromWindows(full);
+    struct stat st{};
+    if (::stat(host.c_str(), &st) != 0)
+        RaiseError(errno == EACCES || errno == EPERM ? ErrPermissionDenied : ErrPathNotFound, path);
+    if (!S_ISDIR(st.st_mode))
         RaiseError(ErrPathNotFound, path);
+    if (::faccessat(AT_FDCWD, host.c_str(), X_OK, AT_EACCESS) != 0 && (errno == EACCES || errno == EPERM))
+        RaiseError(ErrPermissionDenied, path);
     PathState& s = State();
     s.currentDirs[full[0]] = full;
     if (full[0] == s.currentDrive)

@@ -281,6 +281,16 @@ void FinishedTitleTest::failedCompileStartsNoPlayer()
     QCOMPARE(Runs(Record("Shop.exe")).size(), 1);
     QCOMPARE(Runs(Record("Shop.exe"))[0].at(1), QString("arg=E:\\Failing\\Shop"));
     QCOMPARE(Window("frmDone"), done);
+
+    // A player that is not there is reported; the screen stays usable.
+    fs::remove(titles + "/Shop.exe");
+    m_ui->clear();
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains("could not be started"),
+             m_ui->messages()[0].text.c_str());
+    QCOMPARE(Window("frmDone"), done);
+    QVERIFY(Button(done, "Command1")->isEnabled());
     done->close();
 }
 

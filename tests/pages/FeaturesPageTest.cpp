@@ -220,6 +220,32 @@ private slots:
         Click(m_page, "btnHelpFile");
         QCOMPARE(m_f.ui->records().back().dialog.fileName, std::string("E:\\Help\\New.HLP"));
     }
+
+    // A path too long for the label keeps the file name in sight: the
+    // folder is shortened in the middle, the whole path is the tooltip, and
+    // the dialog still starts at the whole path.
+    void aLongHelpPathKeepsTheFileNameInSight()
+    {
+        const std::string path =
+            "Z:\\srv\\pandrel titles\\Spring and Summer Catalog 2027\\Reference material\\Help\\Shop Assistance.HLP";
+        Settings().HasHelp = true;
+        Settings().HelpFileName = path;
+        open();
+        QLabel* shown = label("lblHFN");
+        const QStringList lines = shown->text().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[1], QString("Shop Assistance.HLP"));
+        QVERIFY2(lines[0].startsWith("Z:\\") && lines[0].contains(QChar(0x2026)) && lines[0].endsWith("Help\\"),
+                 qPrintable(lines[0]));
+        const QFontMetrics fm(shown->font());
+        for (const QString& line : lines)
+            QVERIFY(fm.horizontalAdvance(line) <= shown->width());
+        QVERIFY(2 * fm.lineSpacing() <= shown->height());
+        QCOMPARE(shown->toolTip(), QString::fromStdString(path));
+        m_f.ui->QueueFile(std::nullopt);
+        Click(m_page, "btnHelpFile");
+        QCOMPARE(m_f.ui->records().back().dialog.fileName, path);
+    }
 };
 
 QTEST_MAIN(FeaturesPageTest)

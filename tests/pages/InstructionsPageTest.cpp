@@ -7,6 +7,8 @@
 #include "StepPageFixture.h"
 
 #include <QClipboard>
+#include <QFontInfo>
+#include <QTextLayout>
 #include <QLabel>
 #include <QMimeData>
 #include <QPointer>
@@ -230,6 +232,65 @@ private slots:
         QVERIFY(RunsWith(Settings().OrderInstructions, "Order by phone").at(0).Format.Bold);
         QVERIFY(RunsWith(Settings().OrderInstructions, "Call").at(0).Format.Italic);
         QCOMPARE(RunsWith(Settings().OrderInstructions, "1-800").at(0).Format.Color, (RtfColor{128, 0, 0}));
+    }
+
+    // The lines of the box as laid out, and the family the text is drawn in.
+    int layoutLines() const
+    {
+        int lines = 0;
+        for (QTextBlock b = box()->document()->begin(); b.isValid(); b = b.next())
+            lines += b.layout()->lineCount();
+        return lines;
+    }
+    QString shownFamily(const QString& text) const
+    {
+        return QFontInfo(formatOf(text).font().resolve(box()->document()->defaultFont())).family();
+    }
+
+    // The sample shows in the same font, wrapped the same way, when first
+    // shown and after Back and Next (as RTF naming "MS Sans Serif"), and the
+    // box opens at its top each time.
+    void theSampleKeepsItsFontAndOpensAtTheTop()
+    {
+        open();
+        const QString family = shownFamily("Thanks");
+        const int lines = layoutLines();
+        QCOMPARE(family, QString("Liberation Sans"));
+        QCOMPARE(box()->verticalScrollBar()->value(), 0);
+        leaveAndReturn("btnNext", "frmWiz5", "btnBack");
+        QCOMPARE(shownFamily("Thanks"), family);
+        QCOMPARE(layoutLines(), lines);
+        QCOMPARE(box()->verticalScrollBar()->value(), 0);
+        QCOMPARE(box()->textCursor().position(), 0);
+    }
+
+    // Text stored under the Windows font names shows in their stand-ins,
+    // and leaves under the same names.
+    void windowsFontNamesShowInTheirStandIns_data()
+    {
+        QTest::addColumn<QString>("windowsFamily");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Liberation Sans";
+        QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+        QTest::newRow("Times New Roman") << "Times New Roman" << "Liberation Serif";
+        QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+    }
+    void windowsFontNamesShowInTheirStandIns()
+    {
+        QFETCH(QString, windowsFamily);
+        QFETCH(QString, shown);
+        Settings().OrderInstructions = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil " +
+                                       windowsFamily.toStdString() + ";}}\\pard\\f1\\fs20 Shipping costs\\par}";
+        open();
+        QCOMPARE(shownFamily("Shipping"), shown);
+        Click(m_page, "btnNext");
+        const std::vector<RtfRun> runs = RunsWith(Settings().OrderInstructions, "Shipping");
+        QVERIFY(!runs.empty());
+        // A run in the document's default font names none of its own.
+        const std::string family = runs.front().Format.FontFamily.empty()
+                                       ? ReadRtf(Settings().OrderInstructions).DefaultFontFamily
+                                       : runs.front().Format.FontFamily;
+        QCOMPARE(QString::fromStdString(family), windowsFamily);
     }
 
     void emptyInstructionsShowAnEmptyBox()

@@ -229,6 +229,22 @@ private slots:
         QCOMPARE(int(Settings().ButtonLocation), 2);
     }
 
+    // Letters choose items ("b" is Bottom); with Alt held they are access
+    // keys of the page and leave the list alone.
+    void altLettersDoNotChangeThePosition()
+    {
+        open();
+        list()->setFocus();
+        for (Qt::Key key : {Qt::Key_B, Qt::Key_R, Qt::Key_L, Qt::Key_N}) {
+            QTest::keyClick(list(), key, Qt::AltModifier);
+            QCOMPARE(list()->currentText(), QString("Top"));
+            QCOMPARE(int(Settings().ButtonLocation), 0);
+        }
+        QTest::keyClick(list(), Qt::Key_R);
+        QCOMPARE(list()->currentText(), QString("Right"));
+        QCOMPARE(int(Settings().ButtonLocation), 3);
+    }
+
     void aReloadedTitleShowsItsBarsAndPosition_data()
     {
         QTest::addColumn<bool>("menus");

@@ -9,6 +9,7 @@
 #include "app/StepPage.h"
 #include "pages/WizardPages.h"
 #include "settings/WizardSettings.h"
+#include "app/frmDone.h"
 #include "app/frmExit.h"
 #include "app/frmProgress.h"
 
@@ -83,6 +84,31 @@ QStringList Problems(QWidget* parent)
     return problems;
 }
 
+// The thin parts (lines, bars, rules: at most 3 pixels across) that do not
+// reach the screen: in a picture of the window, at its device pixel ratio,
+// nothing of the part differs from the window's face.
+QStringList LostThinParts(QWidget* window)
+{
+    QStringList lost;
+    const QImage picture = window->grab().toImage();
+    const double ratio = picture.devicePixelRatio();
+    const QColor face = window->palette().color(QPalette::Window);
+    for (QWidget* part : window->findChildren<QWidget*>()) {
+        if (!part->isVisibleTo(window) || qMin(part->width(), part->height()) > 3)
+            continue;
+        const QRect r(part->mapTo(window, QPoint(0, 0)), part->size());
+        const QRect pixels(QPoint(int(r.left() * ratio), int(r.top() * ratio)),
+                           QPoint(int((r.right() + 1) * ratio) - 1, int((r.bottom() + 1) * ratio) - 1));
+        bool seen = false;
+        for (int y = pixels.top(); y <= pixels.bottom() && !seen; ++y)
+            for (int x = pixels.left(); x <= pixels.right() && !seen; ++x)
+                seen = picture.pixelColor(x, y) != face;
+        if (!seen)
+            lost << part->objectName();
+    }
+    return lost;
+}
+
 }  // namespace
 
 class LayoutTest : public QObject {
@@ -96,6 +122,8 @@ class LayoutTest : public QObject {
         if (auto* step = qobject_cast<StepPage*>(window))
             problems += Problems(step->contentArea());
         QVERIFY2(problems.isEmpty(), qPrintable(window->objectName() + ": " + problems.join("; ")));
+        const QStringList lost = LostThinParts(window);
+        QVERIFY2(lost.isEmpty(), qPrintable(window->objectName() + ": not drawn: " + lost.join(", ")));
     }
 
 private slots:
@@ -144,6 +172,7 @@ private slots:
     }
 
     void exitConfirmation() { check(new frmExit); }
+    void completionScreen() { check(ShowCompletionScreen()); }
 
     void progressWindow()
     {

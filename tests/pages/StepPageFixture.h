@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QWidget>
@@ -48,8 +49,12 @@ struct StepPageFixture {
     // Called from each test's cleanup().
     void tearDown()
     {
+        // Deleting a page deletes the windows it owns (a list's popup) too.
+        QList<QPointer<QWidget>> windows;
         for (QWidget* w : QApplication::topLevelWidgets())
-            delete w;
+            windows << w;
+        for (const QPointer<QWidget>& w : windows)
+            delete w.data();
         drives.reset();
     }
     // The host path of a file below E:, for writing fixtures.

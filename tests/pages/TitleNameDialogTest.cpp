@@ -1,6 +1,7 @@
 // The title name dialog: keys, the OK rule, Browse, and OK's sequence on
 // drives mapped to temporary directories.
 #include "platform/widgets/FormPlacement.h"
+#include "support/HostPermissions.h"
 #include "support/ModalWindows.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
@@ -21,6 +22,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kBlankProject = "blank project";
@@ -35,6 +38,9 @@ void MakeReadOnly(const std::string& hostPath)
 }
 
 }  // namespace
+
+// Sets a host folder's permission bits, or fails the test.
+#define ASSERT_MODE(path, mode) QCOMPARE(::chmod((path).c_str(), (mode)), 0)
 
 class TitleNameDialogTest : public QObject {
     Q_OBJECT
@@ -282,6 +288,84 @@ private slots:
         QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
         if (fault == "project")
             QCOMPARE(m_drives->read('E', "Titles/Shop.PXA"), std::string("the old project"));
+    }
+
+    // Titles that would fail only at Finish are refused here, naming the
+    // folder and the reason; the dialog stays open with the text kept, and
+    // nothing is set or written.
+    void aFolderThatCannotBeWrittenIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("an existing folder") << "E:\\Locked\\Shop" << "E:\\Locked";
+        QTest::newRow("a folder to be made in it") << "E:\\Locked\\New\\Shop" << "E:\\Locked\\New";
+        QTest::newRow("an existing project in it") << "E:\\Locked\\Old" << "E:\\Locked";
+        QTest::newRow("a folder that may not be entered") << "E:\\Closed\\Shop" << "E:\\Closed";
+    }
+    void aFolderThatCannotBeWrittenIsRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, folder);
+        m_drives->write('E', "Locked/Old.PXA", "the old project");
+        m_drives->mkdirs('E', "Closed");
+        ASSERT_MODE(host("Locked"), 0555);
+        ASSERT_MODE(host("Closed"), 0);
+        {
+            HostPermissions permissions;
+            if (!permissions.apply())
+                QSKIP("the host's permission bits cannot be made to apply");
+            okWith(name);
+        }
+        ::chmod(host("Locked").c_str(), 0755);
+        ::chmod(host("Closed").c_str(), 0755);
+        QVERIFY(stillOpen());
+        QCOMPARE(text()->text(), name + ".PXA");
+        QCOMPARE(m_ui->messages().size(), size_t(1));
+        const MessageRequest refusal = m_ui->messages()[0];
+        QCOMPARE(QString::fromStdString(refusal.caption), QString("Folder not writable"));
+        QCOMPARE(QString::fromStdString(refusal.text),
+                 "The folder " + folder + " cannot be written: permission denied. Please choose a folder you may write.");
+        QCOMPARE(Settings().TitleFile, std::string());
+        QCOMPARE(m_drives->read('E', "Locked/Old.PXA"), std::string("the old project"));
+        QVERIFY(m_ended.empty());
+    }
+
+    void aPathThroughAFileIsRefused()
+    {
+        m_drives->write('E', "Road2/Shop.PXA", "a project");
+        okWith("E:\\Road2\\Shop.PXA\\Sub\\Shop");
+        QVERIFY(stillOpen());
+        QCOMPARE(m_ui->messages().size(), size_t(1));  // no "Create now ?"
+        const MessageRequest refusal = m_ui->messages()[0];
+        QCOMPARE(QString::fromStdString(refusal.caption), QString("File name error"));
+        QCOMPARE(QString::fromStdString(refusal.text),
+                 QString("The folder E:\\Road2\\Shop.PXA\\Sub cannot be made: E:\\Road2\\Shop.PXA is a file, not a "
+                         "folder. Please enter a valid file name."));
+        QCOMPARE(Settings().TitleFile, std::string());
+    }
+
+    // The player's project file (the longest path Finish writes here) must
+    // stay within the longest path Windows programs take.
+    void aNameTooLongForThePlayerIsRefused()
+    {
+        const QString tooLong = "E:\\Titles\\" + QString(119, 'a');
+        okWith(tooLong);
+        QVERIFY(stillOpen());
+        QCOMPARE(text()->text(), tooLong + ".PXA");
+        QCOMPARE(m_ui->messages().size(), size_t(1));
+        const MessageRequest refusal = m_ui->messages()[0];
+        QCOMPARE(QString::fromStdString(refusal.caption), QString("Name too long"));
+        const QString expected = "The name is too long for the folder E:\\Titles: the title player's file " +
+                                 QString(119, 'a') + ".VBP cannot be made there, as its path would be 260 characters "
+                                 "long, and at most 259 are possible. Please choose a shorter name or folder.";
+        QCOMPARE(QString::fromStdString(refusal.text), expected);
+        QCOMPARE(Settings().TitleFile, std::string());
+
+        // 118 characters fit: E:\Titles\<name> Player\<name>.VBP is 259 long.
+        text()->setText("E:\\Titles\\" + QString(118, 'a'));
+        QTest::mouseClick(button("btnOK"), Qt::LeftButton);
+        QVERIFY(accepted());
+        QCOMPARE(Settings().PlayerProjectBase.size() + 4, size_t(258));
     }
 
     void aMissingDirectoryIsCreatedLater()

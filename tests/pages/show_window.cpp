@@ -8,6 +8,7 @@
 #include "app/PageSequence.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"
+#include "platform/ui/Twips.h"
 #include "app/WizardApp.h"
 #include "pages/WizardPages.h"
 #include "settings/WizardSettings.h"
@@ -46,8 +47,8 @@ int main(int argc, char** argv)
     InstallProgramServices();
     InstallScriptedUi();  // no real beep, no real dialogs
     RegisterWizardPages();
-    Settings().CenterX = 640 * 15;
-    Settings().CenterY = 512 * 15;
+    Settings().CenterX = static_cast<std::int32_t>(ScreenWidthTwips() / 2);
+    Settings().CenterY = static_cast<std::int32_t>(ScreenHeightTwips() / 2);
     Settings().AuthorRootDir = "Z:\\tmp";
     Settings().ResourcesDir = "Z:\\tmp\\Resources\\";
     int first = 2;

@@ -1,10 +1,14 @@
 #include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
+#include "support/HostPermissions.h"
 #include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,4 +68,47 @@ TEST(FileOps, DirectoriesAndListing)
     drives.mkdirs('E', "Shop Player/sub");
     EXPECT_EQ(ListFiles("E:\\Shop Player"), (std::vector<std::string>{"a.VBP", "b.frm"}));
     EXPECT_EQ(ErrorOf([] { ListFiles("E:\\Missing"); }), ErrPathNotFound);
+}
+
+// A folder that may not be written, or not be searched, is reported as
+// permission denied (70), not as a missing path (76), even to root.
+TEST(FileOps, RefusedFoldersArePermissionDenied)
+{
+    TestDrives drives;
+    drives.mkdirs('E', "Locked/Inner");
+    drives.write('E', "Locked/Inner/a.txt", "alpha");
+    drives.mkdirs('E', "ReadOnly");
+    drives.write('E', "b.txt", "beta");
+    const std::string locked = drives.host('E') + "/Locked";
+    const std::string readOnly = drives.host('E') + "/ReadOnly";
+    ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0555), 0);
+    {
+        HostPermissions permissions;
+        if (!permissions.apply())
+            GTEST_SKIP() << "the host's permission bits cannot be made to apply";
+        const struct {
+            const char* what;
+            std::function<void()> op;
+        } cases[] = {
+            {"read behind a folder that may not be searched", [] { ReadFileBytes("E:\\Locked\\Inner\\a.txt"); }},
+            {"write behind it", [] { WriteFileBytes("E:\\Locked\\Inner\\c.txt", "x"); }},
+            {"copy into it", [] { CopyFile("E:\\b.txt", "E:\\Locked\\Inner\\b.txt"); }},
+            {"delete behind it", [] { DeleteFile("E:\\Locked\\Inner\\a.txt"); }},
+            {"make a folder behind it", [] { MakeDirectory("E:\\Locked\\Inner\\New"); }},
+            {"list it", [] { ListFiles("E:\\Locked"); }},
+            {"change into it", [] { ChangeDriveAndDir("E:\\Locked"); }},
+            {"change into a folder behind it", [] { ChangeDriveAndDir("E:\\Locked\\Inner"); }},
+            {"write into a folder that may not be written", [] { WriteFileBytes("E:\\ReadOnly\\c.txt", "x"); }},
+            {"make a folder in it", [] { MakeDirectory("E:\\ReadOnly\\New"); }},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(ErrorOf(c.op), ErrPermissionDenied) << c.what;
+        // Missing paths stay missing.
+        EXPECT_EQ(ErrorOf([] { WriteFileBytes("E:\\None\\c.txt", "x"); }), ErrPathNotFound);
+        EXPECT_EQ(ErrorOf([] { ChangeDriveAndDir("E:\\None"); }), ErrPathNotFound);
+        EXPECT_EQ(ErrorOf([] { ReadFileBytes("E:\\ReadOnly\\none.txt"); }), ErrFileNotFound);
+    }
+    ::chmod(locked.c_str(), 0755);
+    ::chmod(readOnly.c_str(), 0755);
 }

@@ -3,6 +3,17 @@
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Twips.h"
 
+#include "platform/WinPath.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QWidget>
 #include <QtTest>
 
@@ -38,7 +49,64 @@ private slots:
         QVERIFY(MatchesFilterPatterns("cover.bmp", entries[0].patterns));
         QVERIFY(MatchesFilterPatterns("COVER.Dib", entries[0].patterns));
         QVERIFY(!MatchesFilterPatterns("cover.png", entries[0].patterns));
-        QCOMPARE(QtNameFilters("Pandrel Author Files (*.PXA)|*.PXA"), QStringList{"Pandrel Author Files (*.[pP][xX][aA])"});
+        QCOMPARE(QtNameFilters("Pandrel Author Files (*.PXA)|*.PXA"), QStringList{"Pandrel Author Files (*.PXA)"});
+        QCOMPARE(QtNameFilters("Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB|Help Files (*.HLP)|*.HLP"),
+                 (QStringList{"Picture Files (*.BMP;*.DIB)", "Help Files (*.HLP)"}));
+    }
+
+    // The real open-file dialog shows the type as the system writes it and
+    // lists the files of that type in any letter case, and folders.
+    void theFileDialogShowsTheTypeAsWrittenAndFilesOfAnyCase_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("projects") << "Pandrel Author Files (*.PXA)|*.PXA" << QStringList{"B.PXA", "Sub", "a.pxa"};
+        QTest::newRow("pictures") << "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB"
+                                  << QStringList{"Sub", "cover.Bmp", "d.DIB"};
+    }
+    void theFileDialogShowsTheTypeAsWrittenAndFilesOfAnyCase()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, listed);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkdir("Sub");
+        for (const char* name : {"a.pxa", "B.PXA", "c.txt", "cover.Bmp", "d.DIB", "e.png"}) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        QStringList seen;
+        QString shownType;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            auto* view = dialog->findChild<QListView*>("listView");
+            auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+            if (!view || !types)
+                return;
+            QStringList names;
+            for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
+                names << view->model()->index(r, 0, view->rootIndex()).data().toString();
+            names.sort();
+            if (names == listed || clock.elapsed() > 5000) {
+                seen = names;
+                shownType = types->currentText();
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QtUi ui;
+        FileDialogRequest request;
+        request.filter = filter.toStdString();
+        request.initialDir = WindowsFromHost(dir.path().toStdString());
+        QVERIFY(!ui.ShowOpenDialog(request).has_value());
+        QCOMPARE(shownType, filter.section('|', 0, 0));
+        QCOMPARE(seen, listed);
     }
     void scriptedServiceAnswersFromItsQueue()
     {
@@ -52,6 +120,32 @@ private slots:
         ui.QueueFile(std::string("E:\\a.PXA"));
         QCOMPARE(QString::fromStdString(*Ui().ShowSaveDialog({})), QString("E:\\a.PXA"));
         QVERIFY(!Ui().ShowOpenDialog({}).has_value());
+    }
+
+    // A message box is wide enough for a caption longer than its text.
+    void messageBoxesAreWideEnoughForTheirCaption()
+    {
+        const QString caption = "At least one navigation feature required";
+        int width = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                width = box->width();
+                box->accept();
+            }
+        });
+        poll.start();
+        QtUi ui;
+        MessageRequest request;
+        request.text = "Your title must include buttons or menus.";
+        request.caption = caption.toStdString();
+        ui.ShowMessage(request);
+        QVERIFY(width > 0);
+        QVERIFY2(width >= CaptionWidth(caption), qPrintable(QString("%1 < %2").arg(width).arg(CaptionWidth(caption))));
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        QVERIFY(CaptionWidth(caption) > QFontMetrics(bold).horizontalAdvance(caption));
     }
 };
 

@@ -11,8 +11,48 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The letters of Windows-1252 above ASCII: designers write control and menu
+// names in the author's code page ("mnuBest\xd6ffnen").
+bool IsAnsiLetter(unsigned char c)
+{
+    return c == 0x83 || c == 0x8A || c == 0x8C || c == 0x8E || c == 0x9A || c == 0x9C || c == 0x9E || c == 0x9F
+        || c == 0xAA || c == 0xB5 || c == 0xBA || (c >= 0xC0 && c != 0xD7 && c != 0xF7);
+}
+bool IsLetter(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u < 0x80 && std::isalpha(u)) || (u >= 0x80 && IsAnsiLetter(u));
+}
+bool IsIdentStart(char c) { return IsLetter(c) || c == '_'; }
+bool IsIdentChar(char c) { return IsLetter(c) || IsDigit(c) || c == '_'; }
+
+// The upper-case form of a Windows-1252 byte, letters above ASCII included.
+unsigned char FoldAnsi(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 'a' && u <= 'z')
+        return static_cast<unsigned char>(u - 0x20);
+    if (u >= 0xE0 && u <= 0xFE && u != 0xF7)
+        return static_cast<unsigned char>(u - 0x20);
+    switch (u) {
+    case 0x9A: return 0x8A;
+    case 0x9C: return 0x8C;
+    case 0x9E: return 0x8E;
+    case 0xFF: return 0x9F;
+    default: return u;
+    }
+}
+
+// Names compared as the designer compares them: ignoring the case of every letter.
+bool SameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (FoldAnsi(a[i]) != FoldAnsi(b[i]))
+            return false;
+    return true;
+}
 
 std::string LeadingBlanks(const std::string& s)
 {
@@ -74,24 +114,32 @@ bool IsClassName(const std::string& s)
     return parts >= 2;
 }
 
-// Property names: identifiers, dotted ("Object.Width"), with an optional index ("TabCaption(0)").
+// Property names: parts joined by dots ("Object.Width"), each an identifier
+// with any number of indexes after it: "TabCaption(0)", "Tab(0).Control(3)",
+// "_Band(0).Cols", "ExtraData[]", "FontSize[0]".
 bool IsPropertyName(const std::string& s)
 {
-    if (s.empty() || !IsIdentStart(s[0]))
-        return false;
     std::size_t i = 0;
-    while (i < s.size() && (IsIdentChar(s[i]) || s[i] == '.'))
-        ++i;
-    if (s[i - 1] == '.')
-        return false;
-    if (i == s.size())
-        return true;
-    if (s[i] != '(' || s.back() != ')' || i + 2 >= s.size())
-        return false;
-    for (std::size_t j = i + 1; j + 1 < s.size(); ++j)
-        if (!IsDigit(s[j]))
+    while (true) {
+        if (i >= s.size() || !IsIdentStart(s[i]))
             return false;
-    return true;
+        while (i < s.size() && IsIdentChar(s[i]))
+            ++i;
+        while (i < s.size() && (s[i] == '(' || s[i] == '[')) {
+            const char close = s[i] == '(' ? ')' : ']';
+            const std::size_t first = ++i;
+            while (i < s.size() && IsDigit(s[i]))
+                ++i;
+            if (i >= s.size() || s[i] != close || (close == ')' && i == first))
+                return false;
+            ++i;
+        }
+        if (i == s.size())
+            return true;
+        if (s[i] != '.')
+            return false;
+        ++i;
+    }
 }
 
 bool IsGuidWord(const std::string& s)
@@ -169,6 +217,37 @@ bool Fail(FormParseError* error, std::size_t line, const std::string& message)
     return false;
 }
 
+// The lines between the outermost End and the code ("Attribute" lines and
+// what follows) may still look like the form's own lines. An End among them
+// that no Begin there opened closes more blocks than the file opened: the
+// form's structure is broken, and the lines before it would be taken for
+// code. Begin ... End pairs there are code that looks like blocks.
+bool CheckAfterForm(const FormDocument& doc, std::size_t first, FormParseError* error)
+{
+    int depth = 0;
+    for (std::size_t n = first; n < doc.lines.size(); ++n) {
+        const std::string trimmed = TrimBlanks(doc.lines[n].text);
+        if (trimmed.empty())
+            continue;
+        const std::string word = FirstWord(trimmed);
+        const std::vector<std::string> words = Words(trimmed);
+        std::string name;
+        std::string value;
+        std::size_t valueStart = 0;
+        if (EqualsNoCase(word, "Begin") && words.size() == 3 && IsClassName(words[1]) && IsIdentifier(words[2])) {
+            ++depth;
+        } else if (EqualsNoCase(word, "End") && words.size() == 1) {
+            if (depth == 0)
+                return Fail(error, n, "End without its Begin");
+            --depth;
+        } else if (!EqualsNoCase(word, "BeginProperty") && !(EqualsNoCase(word, "EndProperty") && words.size() == 1)
+                   && !SplitPropertyLine(doc.lines[n].text, name, valueStart, value)) {
+            return true;   // the code starts here
+        }
+    }
+    return true;
+}
+
 // Classifies the lines inside the outermost block and records the blocks.
 bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
 {
@@ -210,7 +289,7 @@ bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
                 doc.codeStart = n + 1;
                 for (std::size_t k = n + 1; k < doc.lines.size(); ++k)
                     doc.lines[k].kind = FormLineKind::Code;
-                return true;
+                return CheckAfterForm(doc, n + 1, error);
             }
         } else if (EqualsNoCase(word, "BeginProperty")) {
             if (stack.empty())
@@ -273,7 +352,7 @@ std::optional<FormPropertyLine> PropertyAt(const FormDocument& doc, std::size_t 
         return std::nullopt;
     FormPropertyLine found;
     std::string name;
-    if (!SplitPropertyLine(doc.lines[n].text, name, found.valueStart, found.value) || !EqualsNoCase(name, property))
+    if (!SplitPropertyLine(doc.lines[n].text, name, found.valueStart, found.value) || !SameName(name, property))
         return std::nullopt;
     found.line = n;
     return found;
@@ -297,7 +376,7 @@ std::optional<FormPropertyLine> FindInRange(const FormDocument& doc, std::size_t
         if (doc.lines[n].kind != FormLineKind::BeginProperty)
             return true;
         const std::vector<std::string> words = Words(doc.lines[n].text);
-        if (words.size() >= 2 && EqualsNoCase(words[1], group)) {
+        if (words.size() >= 2 && SameName(words[1], group)) {
             found = FindInRange(doc, n + 1, close, rest);
             return false;
         }
@@ -315,7 +394,7 @@ bool FindGroupRange(const FormDocument& doc, std::size_t first, std::size_t last
         if (doc.lines[n].kind != FormLineKind::BeginProperty)
             return true;
         const std::vector<std::string> words = Words(doc.lines[n].text);
-        if (words.size() >= 2 && EqualsNoCase(words[1], group)) {
+        if (words.size() >= 2 && SameName(words[1], group)) {
             groupBegin = n;
             groupEnd = close;
             found = true;
@@ -418,7 +497,8 @@ bool IsShortcutLiteral(const std::string& v)
                 return false;
         return true;
     }
-    return i + 1 == v.size() && std::isalnum(static_cast<unsigned char>(v[i]));
+    // A lone key is a shortcut only with a modifier ("^O"): a bare letter is a word.
+    return i > 0 && i + 1 == v.size() && std::isalnum(static_cast<unsigned char>(v[i]));
 }
 
 // Length of the quoted string starting at v[start] (a quote), or 0 when it is unterminated.
@@ -521,7 +601,7 @@ int FindFormBlock(const FormDocument& doc, const std::string& className, const s
     }
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
         const FormBlock& b = doc.blocks[i];
-        if (!EqualsNoCase(b.className, className) || !EqualsNoCase(b.name, plain))
+        if (!SameName(b.className, className) || !SameName(b.name, plain))
             continue;
         if (!index)
             return static_cast<int>(i);

@@ -10,10 +10,17 @@
 // the outermost End comes the code section ("Attribute" lines and code),
 // which is kept verbatim and never looked at.
 //
+// Names. Control and menu names are identifiers of letters (Windows-1252
+// letters too: "mnuBest\xD6ffnen"), digits and "_", compared ignoring the case
+// of every letter. Property names are identifiers joined by dots, each part
+// with any number of indexes after it: "Caption", "Object.Width",
+// "TabCaption(0)", "Tab(0).Control(3)", "_Band(0).Cols", "ExtraData[]",
+// "FontSize[0]".
+//
 // Values. A *literal* is a value written as the file writes it, on one line:
 // a quoted string with embedded quotes doubled ("""A"" B"), a number with an
 // optional comment (-1  'True), a hexadecimal number (&H00FF8080&), a menu
-// shortcut (^O, {F3}, +{DEL}) or a side-file reference ("CatPX.frx":0000,
+// shortcut (^O, {F3}, +{DEL}; a lone letter is a word) or a side-file reference ("CatPX.frx":0000,
 // $"catOrder.frx":0A1C). Any other value (line breaks, control characters,
 // bare words, leading or trailing blanks, the empty text) is a *text*: it is
 // kept as a string record in the form's side file and the property line
@@ -61,8 +68,9 @@ struct FormParseError {
 
 // Splits the bytes into lines and checks the structure. Gives nothing for a
 // malformed file (a line that is none of the above, unbalanced Begin/End or
-// BeginProperty/EndProperty, no VERSION line, no Begin block), with the first
-// fault in error.
+// BeginProperty/EndProperty, an End that closes more blocks than were opened,
+// also among the lines between the outermost End and the code, no VERSION
+// line, no Begin block), with the first fault in error.
 std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseError* error = nullptr);
 // The bytes of the document: its lines and their terminators, in order.
 std::string FormFileBytes(const FormDocument& doc);

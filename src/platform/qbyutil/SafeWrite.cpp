@@ -22,7 +22,7 @@ std::string HostParent(const std::string& host)
 
 }  // namespace
 
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes)
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
 {
     const std::string host = HostFromWindows(windowsPath);
     struct stat st{};
@@ -30,7 +30,10 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
         RaiseError(ErrPathNotFound, windowsPath);
     mode_t mode = 0644;
     if (::stat(host.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0)
+        // The read-only mark (the owner's write bit), and whether the caller
+        // may write the file at all: the rename below would replace a file
+        // the caller may not write whenever the directory lets it.
+        if (S_ISDIR(st.st_mode) || (st.st_mode & S_IWUSR) == 0 || ::faccessat(AT_FDCWD, host.c_str(), W_OK, AT_EACCESS) != 0)
             RaiseError(ErrPathFileAccess, windowsPath);
         mode = st.st_mode & 07777;
     }
@@ -39,8 +42,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
     name.push_back('\0');
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        RaiseError(errno == EACCES || errno == EPERM ? ErrPermissionDenied : ErrPathFileAccess,
-                   windowsPath + " (" + std::strerror(errno) + ")");
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(errno) + ")");
     const std::string temp = name.data();
     auto fail = [&](int err) {
         ::close(fd);
@@ -57,7 +59,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0)
+    if (::fchmod(fd, mode) != 0 || (durable && ::fsync(fd) != 0))
         fail(errno);
     if (::close(fd) != 0) {
         const int err = errno;

@@ -4,6 +4,8 @@
 
 // Writes the bytes to a temporary file beside the target, then puts it in
 // the target's place (keeping the target's permissions). Raises 76 when the
-// directory is missing, 75 when the target is read-only or a directory or
-// the write fails, 70 when the directory refuses the new file.
-void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes);
+// directory is missing; 75 when the target is read-only, a directory or a
+// file the caller may not write, when the directory refuses the new file,
+// or when the write fails. Without durable the bytes are not forced to the
+// disk before the rename (files that a build writes and removes again).
+void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable = true);

@@ -79,7 +79,8 @@ void AppendTopicText(RtfDocument& doc, const RtfDocument& text, const std::vecto
 bool Write(const char* fileName, const RtfDocument& doc)
 {
     try {
-        ReplaceFileContents(Utf8FromAnsi(View(fileName)), WriteRtf(doc));
+        // Topic files are intermediate: the build removes them after compiling.
+        ReplaceFileContents(Utf8FromAnsi(View(fileName)), WriteRtf(doc), false);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -44,8 +44,8 @@ QBY_API int32_t QuenbyDLL(void);
  *
  * Values are 8-bit text. A value that is a literal of the file (a number,
  * "0" for false, a string in the double quotes the caller adds with inner
- * quotes doubled, &H...& colours, shortcuts such as ^O or {F3}, side-file
- * references) is written as given, and read back as written. Any other text
+ * quotes doubled, &H...& colours, shortcuts such as ^O or {F3} (a lone
+ * letter is a word), side-file references) is written as given, and read back as written. Any other text
  * (line breaks, as in RTF, bare words, the empty text) is kept as a record
  * in the form's side file (<form>.frx, or the side file the form already
  * uses): a 32-bit little-endian byte count and the bytes, appended at the
@@ -54,7 +54,8 @@ QBY_API int32_t QuenbyDLL(void);
  *
  * Routines that fail give 0; FormLastError then tells why: 53 file not
  * found, 76 path not found, 68 device unavailable, 75 path/file access
- * error (read-only, cannot write), 321 invalid file format (a malformed form
+ * error (read-only, a form or folder the caller may not write, cannot
+ * write), 321 invalid file format (a malformed form
  * file, a side-file record that is not there), 730 control not found, 423
  * property not found, 5 unknown handle or missing argument.
  */

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Deeper groups than this are counted but share the state of the deepest one,
-// so a file of nothing but "{" costs no memory.
+// Groups up to this depth each have a state on the stack. Deeper ones work
+// on the deepest state and save the state to go back to, equal states in a
+// row counted once, so a file of nothing but "{" costs no memory.
 constexpr std::size_t kMaxDepth = 2048;
 
 enum class Destination {
@@ -22,6 +23,7 @@ enum class Destination {
     FontTable,
     ColorTable,
     Upr,         // \upr: only its \ud part is read
+    FieldInstruction,   // \fldinst: kept as the open field's instruction
 };
 
 // Words that start a destination to be skipped even without \*.
@@ -29,9 +31,9 @@ bool IsSkippedDestination(std::string_view w)
 {
     static const std::unordered_map<std::string_view, bool> words = {
         {"stylesheet", true}, {"info", true}, {"pict", true}, {"object", true},
-        {"header", true}, {"headerl", true}, {"headerr", true}, {"headerf", true},
+        {"header", true}, {"nonesttables", true}, {"headerl", true}, {"headerr", true}, {"headerf", true},
         {"footer", true}, {"footerl", true}, {"footerr", true}, {"footerf", true},
-        {"fldinst", true}, {"xe", true}, {"tc", true}, {"tcn", true}, {"txe", true},
+        {"xe", true}, {"tc", true}, {"tcn", true}, {"txe", true},
         {"rxe", true}, {"bxe", true}, {"pxe", true}, {"ixe", true}, {"filetbl", true},
         {"listtable", true}, {"listoverridetable", true}, {"revtbl", true}, {"pn", true},
         {"pntxta", true}, {"pntxtb", true}, {"ftnsep", true}, {"ftnsepc", true},
@@ -56,7 +58,8 @@ bool IsSkippedDestination(std::string_view w)
 bool IsReadDestination(std::string_view w)
 {
     return w == "fonttbl" || w == "colortbl" || w == "footnote" || w == "field" || w == "fldrslt"
-        || w == "upr" || w == "ud" || w == "listtext" || w == "pntext" || w == "rtf";
+        || w == "fldinst" || w == "upr" || w == "ud" || w == "listtext" || w == "pntext" || w == "nesttableprops"
+        || w == "rtf";
 }
 
 struct FontEntry {
@@ -75,6 +78,21 @@ struct GroupState {
     int ColorIndex = 0;
     RtfParagraphFormat Para;
     int Uc = 1;
+    bool operator==(const GroupState&) const = default;
+};
+
+// A field being read: its group's depth, its instruction, whether its result
+// gave any text.
+struct OpenField {
+    std::size_t Depth = 0;
+    std::string Instruction;
+    bool HasResult = false;
+};
+
+// A run of equal states saved for groups past kMaxDepth.
+struct SavedStates {
+    GroupState State;
+    std::size_t Count = 0;
 };
 
 // Where text goes: the body or the footnote being read.
@@ -192,6 +210,14 @@ private:
     void StartFootnote();
     void FinishFootnote();
     void SkipBinary(int count);
+    void Utf8Byte(unsigned char b);
+    void FieldSymbol(const std::string& instruction);
+    void DropPendingBytes()
+    {
+        m_leadByte = -1;
+        m_utf8Count = 0;
+    }
+    std::size_t Depth() const { return m_stack.size() + m_overflow; }
     bool TakeSkip();
     int CurrentCodePage();
     int FontCodePage(int font);
@@ -203,12 +229,16 @@ private:
     std::size_t m_pos = 0;
     std::vector<GroupState> m_stack;
     std::size_t m_overflow = 0;      // groups opened beyond kMaxDepth
+    std::vector<SavedStates> m_deep; // the states they go back to, outermost first
     bool m_seenGroup = false;
     bool m_done = false;
     bool m_groupStart = false;       // no word, text or group yet in the newest group
     bool m_starred = false;          // \* seen: the next word's group is ignorable
     int m_skip = 0;                  // fallback characters after \u still to skip
     int m_leadByte = -1;             // pending lead byte of a double-byte character
+    char m_utf8[4] = {};             // pending bytes of a UTF-8 character (code page 65001)
+    std::size_t m_utf8Count = 0;
+    std::size_t m_utf8Need = 0;
     char16_t m_highSurrogate = 0;
 
     int m_docCodePage = 1252;
@@ -232,6 +262,8 @@ private:
     RtfCharFormat m_effective;
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
+
+    std::vector<OpenField> m_fields;
 
     int m_pictures = 0;
     bool m_malformed = false;
@@ -265,8 +297,12 @@ RtfDocument Reader::Run(RtfReadReport* report)
             break;
         default: {
             ++m_pos;
+            if (c == '*' && m_groupStart && m_pos < m_data.size() && m_data[m_pos] == '\\') {
+                m_starred = true;   // "{*\generator ...}": a \* that lost its backslash
+                break;
+            }
             m_groupStart = false;
-            if (c < 0x20)
+            if (c < 0x20 || c == 0x7F)
                 break;
             char32_t cp = 0;
             const std::size_t n = c >= 0x80 && m_options.RawTextIsUtf8 ? Utf8SequenceLength(m_data.substr(m_pos - 1), cp) : 0;
@@ -305,18 +341,22 @@ RtfDocument Reader::Run(RtfReadReport* report)
 void Reader::OpenGroup()
 {
     m_skip = 0;
-    m_leadByte = -1;
+    DropPendingBytes();
     m_starred = false;
     m_dirty = true;
     m_seenGroup = true;
     if (m_stack.size() > kMaxDepth) {
+        if (!m_deep.empty() && m_deep.back().State == State())
+            ++m_deep.back().Count;
+        else
+            m_deep.push_back(SavedStates{State(), 1});
         ++m_overflow;
-        return;
+    } else {
+        GroupState next = State();
+        if (m_stack.size() == 1)
+            next.Dest = Destination::Text;
+        m_stack.push_back(next);
     }
-    GroupState next = State();
-    if (m_stack.size() == 1)
-        next.Dest = Destination::Text;
-    m_stack.push_back(next);
     m_groupStart = true;
     // "{ \colortbl;...}": blanks before a destination word are not text.
     std::size_t p = m_pos;
@@ -335,29 +375,39 @@ void Reader::OpenGroup()
 void Reader::CloseGroup()
 {
     m_skip = 0;
-    m_leadByte = -1;
+    DropPendingBytes();
     m_starred = false;
     m_groupStart = false;
     m_dirty = true;
-    if (m_overflow > 0) {
-        --m_overflow;
-        return;
-    }
-    if (m_stack.size() <= 1) {
+    if (m_overflow == 0 && m_stack.size() <= 1) {
         m_malformed = true;   // a stray "}" outside every group
         return;
+    }
+    if (!m_fields.empty() && m_fields.back().Depth == Depth()) {
+        const OpenField field = std::move(m_fields.back());
+        m_fields.pop_back();
+        if (!field.HasResult)
+            FieldSymbol(field.Instruction);
     }
     const GroupState closing = State();
     if (closing.Dest == Destination::FontTable && m_fontEntry >= 0)
         m_fonts[m_fontEntry].NameDone = true;
-    if (m_noteDepth == m_stack.size())
+    if (m_noteDepth == Depth())
         FinishFootnote();
-    m_stack.pop_back();
+    if (m_overflow > 0) {
+        State() = m_deep.back().State;
+        if (--m_deep.back().Count == 0)
+            m_deep.pop_back();
+        --m_overflow;
+    } else {
+        m_stack.pop_back();
+    }
+    m_dirty = true;
     if (closing.Dest == Destination::FontTable && State().Dest != Destination::FontTable) {
         m_fontEntry = -1;
         m_defaultNameKnown = false;
     }
-    if (m_stack.size() == 1 && m_seenGroup) {
+    if (m_stack.size() == 1 && m_overflow == 0 && m_seenGroup) {
         if (m_pos < m_data.size()) {
             // Text after the document's last "}" is not part of it.
             std::string_view rest = m_data.substr(m_pos);
@@ -372,7 +422,7 @@ bool Reader::TakeSkip()
 {
     if (m_skip > 0) {
         --m_skip;
-        m_leadByte = -1;
+        DropPendingBytes();
         return true;
     }
     return false;
@@ -473,6 +523,10 @@ int Reader::FontCodePage(int font)
     if (it != m_fonts.end()) {
         if (it->second.CodePage > 0)
             return it->second.CodePage;
+        // Charset 0 is Windows-1252 whatever \ansicpg says, as Word and
+        // LibreOffice read it; only a Mac document's fonts keep its code page.
+        if (it->second.Charset == 0)
+            return IsMacCodePage(m_docCodePage) ? m_docCodePage : 1252;
         if (const int cp = CodePageOfCharset(it->second.Charset))
             return cp;
     }
@@ -502,10 +556,14 @@ void Reader::TextByte(unsigned char b, bool escaped)
     if (dest == Destination::FontTable && !escaped && b == ';') {
         if (m_fontEntry >= 0)
             m_fonts[m_fontEntry].NameDone = true;
-        m_leadByte = -1;
+        DropPendingBytes();
         return;
     }
     const int cp = CurrentCodePage();
+    if (cp == 65001) {
+        Utf8Byte(b);
+        return;
+    }
     std::string piece;
     if (m_leadByte >= 0 && !IsTrailByte(cp, b)) {
         // A lead byte that this byte cannot follow is no character; the byte
@@ -513,7 +571,7 @@ void Reader::TextByte(unsigned char b, bool escaped)
         m_leadByte = -1;
         AppendText("\xEF\xBF\xBD");
     }
-    if (m_leadByte < 0 && b < 0x20) {
+    if (m_leadByte < 0 && (b < 0x20 || b == 0x7F)) {
         if (b == '\t')
             TextCodePoint('\t');
         return;   // other control characters are no text
@@ -530,9 +588,45 @@ void Reader::TextByte(unsigned char b, bool escaped)
     AppendText(piece);
 }
 
+// A byte of a UTF-8 document (\ansicpg65001, or a \cpg65001 font): the bytes
+// of a character come one \'hh (or raw byte) at a time.
+void Reader::Utf8Byte(unsigned char b)
+{
+    static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    if (m_utf8Count > 0 && (b & 0xC0) == 0x80) {
+        m_utf8[m_utf8Count++] = static_cast<char>(b);
+        if (m_utf8Count < m_utf8Need)
+            return;
+        char32_t cp = 0;
+        const bool whole = Utf8SequenceLength(std::string_view(m_utf8, m_utf8Count), cp) == m_utf8Count;
+        m_utf8Count = 0;
+        if (whole)
+            TextCodePoint(cp);
+        else
+            AppendText(kReplacement);
+        return;
+    }
+    if (m_utf8Count > 0) {
+        m_utf8Count = 0;   // a character cut short
+        AppendText(kReplacement);
+    }
+    if (b < 0x80) {
+        if (b == '\t' || (b >= 0x20 && b != 0x7F))
+            TextCodePoint(b);
+        return;
+    }
+    m_utf8Need = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (m_utf8Need == 0) {
+        AppendText(kReplacement);
+        return;
+    }
+    m_utf8[0] = static_cast<char>(b);
+    m_utf8Count = 1;
+}
+
 void Reader::TextCodePoint(char32_t cp)
 {
-    m_leadByte = -1;
+    DropPendingBytes();
     std::string piece;
     AppendUtf8(piece, cp);
     AppendText(piece);
@@ -575,8 +669,13 @@ void Reader::AppendText(std::string_view utf8)
             m_fonts[m_fontEntry].Name += utf8;
         return;
     }
-    if (s.Dest != Destination::Text)
+    if (s.Dest != Destination::Text) {
+        if (s.Dest == Destination::FieldInstruction && !m_fields.empty() && m_fields.back().Instruction.size() < 1024)
+            m_fields.back().Instruction += utf8;
         return;
+    }
+    if (!m_fields.empty())
+        m_fields.back().HasResult = true;
     TextTarget& t = Target();
     PushRunText(t.Pending, Effective(), utf8);
     t.Pending.Format = s.Para;
@@ -625,7 +724,7 @@ void Reader::StartFootnote()
     }
     m_noteAnchor = m_bodyChftn ? *m_bodyChftn : Effective();
     s.InFootnote = true;
-    m_noteDepth = m_stack.size();
+    m_noteDepth = Depth();
     m_note = TextTarget{};
     m_noteAutomatic = false;
     m_noteHasText = false;
@@ -692,7 +791,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
 {
     GroupState& s = State();
     m_dirty = true;
-    m_leadByte = -1;
+    DropPendingBytes();
 
     if (word == "bin") {
         // The data is binary whatever the destination and may hold braces.
@@ -714,6 +813,12 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             if (word == "ud")
                 return;
         } else if (s.Dest != Destination::Skip) {
+            if (word == "fldinst" && atStart) {
+                s.Dest = m_fields.empty() || s.Dest != Destination::Text ? Destination::Skip : Destination::FieldInstruction;
+                return;
+            }
+            if (word == "field" && atStart && s.Dest == Destination::Text)
+                m_fields.push_back(OpenField{Depth(), {}, false});
             if (IsSkippedDestination(word) || (starred && !IsReadDestination(word))) {
                 s.Dest = Destination::Skip;
                 return;
@@ -808,7 +913,13 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             return;
         }
         m_highSurrogate = 0;
-        TextCodePoint(unit);
+        // Control characters other than tab and line break are no text (as
+        // the writer never writes them); U+000B is Word's line break.
+        if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != 0x0B)
+            return;
+        if (unit == 0x7F)
+            return;
+        TextCodePoint(unit == 0x0B ? U'\n' : unit);
         return;
     }
     m_highSurrogate = 0;
@@ -899,6 +1010,90 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         m_deff = param;
         m_defaultNameKnown = false;
     }
+}
+
+// A field whose instruction is SYMBOL (the text SYMBOL 183 \f "Symbol" \s 10,
+// escaped in the file as \\f and \\s) and whose result gave no text stands
+// for its character: the number is decimal or 0x hexadecimal, \u makes it
+// Unicode, \j Shift JIS, otherwise a byte of the code page (a number above
+// 255 is Unicode, as symbol fonts' private characters are written). \f names
+// the font it is shown in.
+void Reader::FieldSymbol(const std::string& instruction)
+{
+    std::size_t i = instruction.find_first_not_of(" \t");
+    if (i == std::string::npos || !EqualsNoCase(std::string_view(instruction).substr(i, 6), "SYMBOL"))
+        return;
+    i += 6;
+    if (i >= instruction.size() || (instruction[i] != ' ' && instruction[i] != '\t'))
+        return;
+    i = instruction.find_first_not_of(" \t", i);
+    if (i == std::string::npos)
+        return;
+    int base = 10;
+    if (instruction.compare(i, 2, "0x") == 0 || instruction.compare(i, 2, "0X") == 0) {
+        base = 16;
+        i += 2;
+    }
+    std::uint32_t code = 0;
+    std::size_t digits = 0;
+    for (; i < instruction.size() && digits < 8; ++i, ++digits) {
+        const char c = instruction[i];
+        if (!(base == 16 ? IsHex(c) : c >= '0' && c <= '9'))
+            break;
+        code = code * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(HexValue(c));
+    }
+    if (digits == 0 || code == 0 || code > 0x10FFFF)
+        return;
+    bool unicode = false;
+    bool shiftJis = false;
+    std::string font;
+    while ((i = instruction.find('\\', i)) != std::string::npos && i + 1 < instruction.size()) {
+        const char sw = static_cast<char>(instruction[i + 1] | 0x20);
+        i += 2;
+        if (sw == 'u') {
+            unicode = true;
+        } else if (sw == 'j') {
+            shiftJis = true;
+        } else if (sw == 'f') {
+            std::size_t a = instruction.find_first_not_of(" \t", i);
+            if (a == std::string::npos)
+                break;
+            std::size_t b = 0;
+            if (instruction[a] == '"') {
+                b = instruction.find('"', ++a);
+                if (b == std::string::npos)
+                    b = instruction.size();
+            } else {
+                b = instruction.find_first_of(" \t\\", a);
+                if (b == std::string::npos)
+                    b = instruction.size();
+            }
+            font = TrimSpaces(instruction.substr(a, b - a));
+            i = b;
+        }
+    }
+    std::string piece;
+    if (unicode || code > 0xFFFF || (code > 0xFF && !shiftJis)) {
+        if (code < 0x20 || (code >= 0xD800 && code <= 0xDFFF))
+            return;
+        AppendUtf8(piece, code);
+    } else if (shiftJis && code > 0xFF) {
+        AppendCodePageChar(piece, 932, static_cast<int>(code >> 8), static_cast<int>(code & 0xFF));
+    } else {
+        if (code < 0x20 || code == 0x7F)
+            return;
+        AppendCodePageChar(piece, font.empty() ? CurrentCodePage() : 1252, static_cast<int>(code));
+    }
+    if (font.empty()) {
+        AppendText(piece);
+        return;
+    }
+    // Shown in the font the field names: the group's format with that font,
+    // for this one piece of text.
+    Effective();
+    m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
+    AppendText(piece);
+    m_dirty = true;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/rtf/RtfTextDocument.h"
 
 #include "platform/CodePage.h"
+#include "platform/FontNames.h"
 #include "platform/rtf/RtfReader.h"
 #include "platform/rtf/RtfWriter.h"
 
@@ -43,8 +44,15 @@ QTextCharFormat CharFormatOf(const RtfCharFormat& f, const std::string& defaultF
                            : f.VerticalAlign == RtfVerticalAlign::Sub ? QTextCharFormat::AlignSubScript
                                                                       : QTextCharFormat::AlignNormal);
     const std::string& family = f.FontFamily.empty() ? defaultFamily : f.FontFamily;
-    if (!family.empty())
-        c.setFontFamilies(QStringList{QString::fromStdString(family)});
+    if (!family.empty()) {
+        const QString name = QString::fromStdString(family);
+        // The Windows name first, then the family that stands in for it here.
+        c.setFontFamilies(HostFontFamilies(family));
+        // The same family as one name too: the document's table of formats
+        // hashes a name but not a list, and would compare every format of
+        // another font in turn, so a document of many fonts filled slowly.
+        c.setProperty(QTextFormat::FontFamily, name);
+    }
     c.setFontPointSize(f.HalfPoints / 2.0);
     if (f.Color)
         c.setForeground(QColor(f.Color->Red, f.Color->Green, f.Color->Blue));

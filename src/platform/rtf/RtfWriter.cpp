@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
@@ -41,12 +44,17 @@ private:
     void Runs(const RtfParagraph& p, bool inNote);
     void Footnote(const RtfRun& anchor);
     void ChangeFormat(const RtfCharFormat& to);
+    void EndParagraph();
 
     const RtfDocument& m_doc;
     std::string m_out;
     bool m_delimit = false;          // a control word was written last
+    // The tables in the order written, and each entry's index: a lookup costs
+    // the same however many fonts and colours the document uses.
     std::vector<std::string> m_fonts;
+    std::unordered_map<std::string, int> m_fontIndex;
     std::vector<RtfColor> m_colors;
+    std::map<std::tuple<int, int, int>, int> m_colorIndex;
     RtfCharFormat m_current;
 };
 
@@ -55,10 +63,12 @@ void Writer::CollectTables(const std::vector<RtfParagraph>& paragraphs)
     for (const RtfParagraph& p : paragraphs) {
         for (const RtfRun& r : p.Runs) {
             const std::string& f = r.Format.FontFamily;
-            if (!f.empty() && std::find(m_fonts.begin(), m_fonts.end(), f) == m_fonts.end())
+            if (!f.empty() && m_fontIndex.emplace(f, static_cast<int>(m_fonts.size())).second)
                 m_fonts.push_back(f);
-            if (r.Format.Color && std::find(m_colors.begin(), m_colors.end(), *r.Format.Color) == m_colors.end())
-                m_colors.push_back(*r.Format.Color);
+            if (const std::optional<RtfColor>& c = r.Format.Color) {
+                if (m_colorIndex.emplace(std::make_tuple(c->Red, c->Green, c->Blue), static_cast<int>(m_colors.size()) + 1).second)
+                    m_colors.push_back(*c);
+            }
             if (r.Footnote >= 0 && static_cast<std::size_t>(r.Footnote) < m_doc.Footnotes.size())
                 CollectTables(m_doc.Footnotes[r.Footnote].Paragraphs);
         }
@@ -69,16 +79,16 @@ int Writer::FontIndex(const std::string& family) const
 {
     if (family.empty())
         return 0;
-    const auto it = std::find(m_fonts.begin(), m_fonts.end(), family);
-    return it == m_fonts.end() ? 0 : static_cast<int>(it - m_fonts.begin());
+    const auto it = m_fontIndex.find(family);
+    return it == m_fontIndex.end() ? 0 : it->second;
 }
 
 int Writer::ColorIndex(const std::optional<RtfColor>& color) const
 {
     if (!color)
         return 0;
-    const auto it = std::find(m_colors.begin(), m_colors.end(), *color);
-    return it == m_colors.end() ? 0 : static_cast<int>(it - m_colors.begin()) + 1;
+    const auto it = m_colorIndex.find(std::make_tuple(color->Red, color->Green, color->Blue));
+    return it == m_colorIndex.end() ? 0 : it->second;
 }
 
 void Writer::Word(const char* word, int param)
@@ -208,7 +218,7 @@ void Writer::Footnote(const RtfRun& anchor)
     }
     for (std::size_t i = 0; i < note.Paragraphs.size(); ++i) {
         if (i) {
-            Word("par");
+            EndParagraph();
             Word("pard");
             Word("plain");
             m_current = RtfCharFormat{};
@@ -219,6 +229,17 @@ void Writer::Footnote(const RtfRun& anchor)
     m_out += "}";
     m_delimit = false;
     m_current = outside;
+}
+
+// "\par", with raised or lowered text ended first: LibreOffice drops text
+// that ends a paragraph still raised.
+void Writer::EndParagraph()
+{
+    if (m_current.VerticalAlign != RtfVerticalAlign::Baseline) {
+        Word("nosupersub");
+        m_current.VerticalAlign = RtfVerticalAlign::Baseline;
+    }
+    Word("par");
 }
 
 void Writer::ParagraphFormat(const RtfParagraph& p)
@@ -251,6 +272,7 @@ void Writer::Runs(const RtfParagraph& p, bool inNote)
 std::string Writer::Write(std::vector<std::size_t>* paragraphEnds)
 {
     m_fonts.push_back(m_doc.DefaultFontFamily.empty() ? std::string("Arial") : m_doc.DefaultFontFamily);
+    m_fontIndex.emplace(m_fonts.front(), 0);
     CollectTables(m_doc.Paragraphs);
 
     m_out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
@@ -283,7 +305,7 @@ std::string Writer::Write(std::vector<std::size_t>* paragraphEnds)
         m_current = RtfCharFormat{};
         ParagraphFormat(p);
         Runs(p, false);
-        Word("par");
+        EndParagraph();
         if (p.EndsPage)
             Word("page");
         m_out += "\r\n";

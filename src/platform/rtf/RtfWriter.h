@@ -7,8 +7,9 @@
 // "{\colortbl ;...}" (entry 0 automatic) and "{\*\generator Catalog Wizard;}".
 // Every paragraph starts on a line of
 // its own with "\pard\plain", its alignment and \keepn, and its runs' format
-// as the changes from the previous run; it ends with "\par" (and "\page" when
-// it ends a page) and CR LF. Text escapes "\", "{" and "}", writes tabs and
+// as the changes from the previous run; it ends with "\par" (raised or
+// lowered text ended first by "\nosupersub"; "\page" after it when it ends
+// a page) and CR LF. Text escapes "\", "{" and "}", writes tabs and
 // line breaks as \tab and \line, characters of Windows-1252 above 0x7E as
 // \'hh and all others as \uN? (N signed 16-bit, UTF-16 surrogates for
 // characters above U+FFFF, "?" the fallback). A footnote with a mark is the

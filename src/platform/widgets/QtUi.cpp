@@ -5,21 +5,49 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QSortFilterProxyModel>
+#include <QStyle>
 
 namespace {
 
-QString CaseFreePattern(const std::string& pattern)
-{
-    QString out;
-    for (QChar c : QString::fromStdString(pattern)) {
-        if (c.isLetter())
-            out += QStringLiteral("[%1%2]").arg(c.toLower()).arg(c.toUpper());
-        else
-            out += c;
+// Shows the files of the chosen type, matching its patterns as Windows does,
+// without regard to letter case (the file system model's own name filters
+// are case-sensitive here and take only blank-separated patterns).
+class TypeFilter : public QSortFilterProxyModel {
+public:
+    TypeFilter(QObject* parent, std::vector<FilterEntry> entries, QStringList names)
+        : QSortFilterProxyModel(parent), m_entries(std::move(entries)), m_names(std::move(names))
+    {
     }
-    return out;
-}
+
+    void choose(const QString& name)
+    {
+        if (auto* files = qobject_cast<QFileSystemModel*>(sourceModel()))
+            files->setNameFilters({});
+        const qsizetype i = m_names.indexOf(name);
+        m_patterns = i >= 0 && i < qsizetype(m_entries.size()) ? m_entries[size_t(i)].patterns : std::string();
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override
+    {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        const QModelIndex index = sourceModel()->index(row, 0, parent);
+        if (!files || m_patterns.empty() || files->isDir(index))
+            return true;
+        return MatchesFilterPatterns(files->fileName(index).toStdString(), m_patterns);
+    }
+
+private:
+    std::vector<FilterEntry> m_entries;
+    QStringList m_names;
+    std::string m_patterns;
+};
 
 QString HostDirOf(const std::string& windowsDir)
 {
@@ -40,7 +68,14 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
     dialog.setFileMode(save ? QFileDialog::AnyFile : ((request.flags & DlgFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (!(request.flags & DlgOverwritePrompt))
         dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setNameFilters(QtNameFilters(request.filter));
+    const QStringList names = QtNameFilters(request.filter);
+    if (!names.isEmpty()) {
+        dialog.setNameFilters(names);
+        auto* types = new TypeFilter(&dialog, ParseFileFilter(request.filter), names);
+        dialog.setProxyModel(types);
+        QObject::connect(&dialog, &QFileDialog::filterSelected, types, [types](const QString& name) { types->choose(name); });
+        types->choose(dialog.selectedNameFilter());
+    }
     QString dir = HostDirOf(request.initialDir);
     if (!request.fileName.empty()) {
         try {
@@ -62,27 +97,21 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
 
 }  // namespace
 
+int CaptionWidth(const QString& caption)
+{
+    // Title bars use a bold face, and keep room for the window's icon and
+    // its buttons at either end.
+    QFont font = QApplication::font();
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(caption) + 6 * QFontMetrics(font).height();
+}
+
 QStringList QtNameFilters(const std::string& windowsFilter)
 {
-    QStringList filters;
-    for (const FilterEntry& e : ParseFileFilter(windowsFilter)) {
-        QStringList pats;
-        size_t pos = 0;
-        while (pos <= e.patterns.size()) {
-            size_t end = e.patterns.find(';', pos);
-            if (end == std::string::npos)
-                end = e.patterns.size();
-            if (end > pos)
-                pats << CaseFreePattern(e.patterns.substr(pos, end - pos));
-            pos = end + 1;
-        }
-        QString desc = QString::fromStdString(e.description);
-        const int paren = desc.indexOf('(');
-        if (paren > 0)
-            desc = desc.left(paren).trimmed();
-        filters << QStringLiteral("%1 (%2)").arg(desc, pats.join(' '));
-    }
-    return filters;
+    QStringList names;
+    for (const FilterEntry& e : ParseFileFilter(windowsFilter))
+        names << QString::fromStdString(e.description);
+    return names;
 }
 
 MsgResult QtUi::ShowMessage(const MessageRequest& request)
@@ -103,6 +132,10 @@ MsgResult QtUi::ShowMessage(const MessageRequest& request)
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
+    // Wide enough for its caption too: a window manager cuts a caption
+    // that is wider than the box's title bar.
+    if (auto* text = box.findChild<QLabel*>("qt_msgbox_label"))
+        text->setMinimumWidth(CaptionWidth(box.windowTitle()) - 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -13,6 +13,10 @@ public:
     void SetBusyCursor(bool busy) override;
 };
 
-// A Qt name filter list for a Windows type filter, matching without regard to
-// letter case ("*.BMP" becomes "*.[bB][mM][pP]").
+// The names a file dialog shows for a Windows type filter: each description
+// as written ("Picture Files (*.BMP;*.DIB)"). The dialog matches the files of
+// the chosen type by its patterns, without regard to letter case.
 QStringList QtNameFilters(const std::string& windowsFilter);
+
+// The width a window needs for its caption to show whole in its title bar.
+int CaptionWidth(const QString& caption);

@@ -8,7 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -235,6 +240,8 @@ TEST_F(FormRoutines, LiteralsAreWrittenAsGivenAndOtherTextsAreKeptAsText)
         {"\"He said \"\"hi\"\"\"", true}, {"120", true},       {"-1  'True", true},  {"&H00FF8080&", true},
         {"^O", true},                     {"+{F3}", true},     {"8.25", true},       {"\"x.frx\":00AF", true},
         {"Home", false},                  {"\"unclosed", false}, {"", false},        {" 120", false},
+        // A lone letter is a word like any other, not a shortcut without its modifier.
+        {"A", false},                     {"x", false},        {"^A", true},         {"%{F4}", true},
         {"a \"quoted\" word", false},     {"1\r\n2", false},
     };
     drives.write('E', "Plain/frmPlain.frm", CrLf("VERSION 5.00\nBegin VB.Form frmPlain \n   Caption         =   \"Plain\"\nEnd\n"));
@@ -349,6 +356,10 @@ TEST(FormFile, MalformedFilesAreRefusedWithTheirFaultyLine)
         {"EndProperty without BeginProperty", "VERSION 5.00\n" + body + "   EndProperty\nEnd\n", 4},
         {"End inside a group", "VERSION 5.00\n" + body + "   BeginProperty Font \nEnd\n", 5},
         {"Begin inside a group", "VERSION 5.00\n" + body + "   BeginProperty Font \n   Begin VB.Label lblA \n", 5},
+        // An End that closes more blocks than were opened: inside the form, or after it.
+        {"a stray End inside the form",
+         "VERSION 5.00\n" + body + "   Begin VB.Label lblA \n   End\n   End\n   Caption = \"x\"\nEnd\nAttribute VB_Name = \"frmA\"\n", 8},
+        {"a stray End after the form", "VERSION 5.00\n" + body + "End\n\nEnd\nAttribute VB_Name = \"frmA\"\n", 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,4 +384,159 @@ TEST(FormFile, KeepsLineEndsAndCodeAsTheyAre)
     EXPECT_EQ(FormFileBytes(*doc), text);
     AddFormProperty(*doc, 0, "Tag", "1");
     EXPECT_EQ(FormFileBytes(*doc), "VERSION 5.00\nBegin VB.Form frmA\n   Caption = \"A\"\n   Tag             =   1\nEnd\nBegin VB.Form Nope\nEnd");
+}
+
+namespace {
+
+// A form as designers in other languages and with other control libraries
+// write it: indexed and bracketed property names, names holding letters of
+// Windows-1252 ("\xDC" is U with diaeresis, "\xD6" O with diaeresis), a
+// lone End in the code.
+std::string ProjectForm()
+{
+    return CrLf("VERSION 5.00\n"
+                "Object = \"{BDC217C8-ED16-11CD-956C-0000C04E4C0A}#1.1#0\"; \"TABCTL32.OCX\"\n"
+                "Begin VB.Form frmDaten \n"
+                "   Caption         =   \"Daten\"\n"
+                "   Begin TabDlg.SSTab tabSeiten \n"
+                "      Height          =   3000\n"
+                "      Tab             =   0\n"
+                "      TabCaption(0)   =   \"Allgemein\"\n"
+                "      Tab(0).ControlEnabled=   -1  'True\n"
+                "      Tab(0).Control(0)=   \"lbl\xDC" "ber\"\n"
+                "      Tab(0).Control(3)=   \"cmdLos\"\n"
+                "      Tab(0).ControlCount=   2\n"
+                "      _Band(0).Cols   =   2\n"
+                "      ExtraData[]     =   0\n"
+                "      FontSize[0]     =   8.25\n"
+                "      Begin VB.Label lbl\xDC" "ber \n"
+                "         Caption         =   \"\xDC" "ber\"\n"
+                "      End\n"
+                "   End\n"
+                "   Begin VB.Menu mnuDatei \n"
+                "      Caption         =   \"&Datei\"\n"
+                "      Begin VB.Menu mnuBest\xD6" "ffnen \n"
+                "         Caption         =   \"Best. \xF6" "&ffnen\"\n"
+                "      End\n"
+                "   End\n"
+                "End\n"
+                "Attribute VB_Name = \"frmDaten\"\n"
+                "Private Sub mnuBeenden_Click()\n"
+                "End\n"
+                "End Sub\n");
+}
+
+}  // namespace
+
+TEST(FormFile, NamesAsRealProjectsWriteThemAreReadAndSetExactly)
+{
+    TestDrives drives;
+    drives.write('E', "Daten/frmDaten.frm", ProjectForm());
+    struct Case {
+        const char* className;
+        const char* control;
+        const char* property;
+        const char* line;      // the start of its line in the file
+        const char* value;     // as the file holds it
+        const char* newValue;  // a literal set in its place
+    };
+    const Case cases[] = {
+        {"TabDlg.SSTab", "tabSeiten", "Tab(0).ControlEnabled", "      Tab(0).ControlEnabled=   ", "-1  'True", "0   'False"},
+        {"TabDlg.SSTab", "tabSeiten", "Tab(0).Control(3)", "      Tab(0).Control(3)=   ", "\"cmdLos\"", "\"cmdHalt\""},
+        {"TabDlg.SSTab", "tabSeiten", "tab(0).control(0)", "      Tab(0).Control(0)=   ", "\"lbl\xDC" "ber\"", "\"x\""},
+        {"TabDlg.SSTab", "tabSeiten", "_Band(0).Cols", "      _Band(0).Cols   =   ", "2", "3"},
+        {"TabDlg.SSTab", "tabSeiten", "ExtraData[]", "      ExtraData[]     =   ", "0", "1"},
+        {"TabDlg.SSTab", "tabSeiten", "FontSize[0]", "      FontSize[0]     =   ", "8.25", "9"},
+        {"TabDlg.SSTab", "tabSeiten", "TabCaption(0)", "      TabCaption(0)   =   ", "\"Allgemein\"", "\"Seite\""},
+        {"VB.Label", "lbl\xDC" "ber", "Caption", "         Caption         =   \"\xDC", "\"\xDC" "ber\"", "\"Mehr\""},
+        {"VB.Menu", "mnuBest\xD6" "ffnen", "Caption", "         Caption         =   \"Best", "\"Best. \xF6" "&ffnen\"",
+         "\"\xD6" "&ffnen\""},
+        // The case of every letter is ignored, as the designer ignores it.
+        {"VB.Menu", "MNUBEST\xF6" "FFNEN", "Caption", "         Caption         =   \"Best", "\"Best. \xF6" "&ffnen\"",
+         "\"Auf\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.control) + "." + c.property);
+        int32_t form = FormOpen("E:\\Daten\\frmDaten.frm");
+        ASSERT_GT(form, 0) << LastError().text;
+        EXPECT_EQ(Get(form, c.className, c.control, c.property), std::optional<std::string>(c.value));
+        ASSERT_EQ(FormSetProperty(form, c.className, c.control, c.property, c.newValue), 1) << LastError().text;
+        ASSERT_EQ(FormClose(form), 1);
+        // Only the value of that one line changed.
+        const std::string before = ProjectForm();
+        const std::string after = drives.read('E', "Daten/frmDaten.frm");
+        const std::size_t line = before.find(c.line);
+        ASSERT_NE(line, std::string::npos);
+        const std::size_t at = before.find("=   ", line) + 4;
+        ASSERT_EQ(before.compare(at, std::strlen(c.value) + 2, std::string(c.value) + "\r\n"), 0);
+        EXPECT_EQ(after, before.substr(0, at) + c.newValue + before.substr(at + std::strlen(c.value)));
+        form = FormOpen("E:\\Daten\\frmDaten.frm");
+        EXPECT_EQ(Get(form, c.className, c.control, c.property), std::optional<std::string>(c.newValue));
+        FormClose(form);
+        drives.write('E', "Daten/frmDaten.frm", ProjectForm());
+    }
+
+    // A lone letter as a caption is a text of the side file, not a shortcut.
+    const int32_t form = FormOpen("E:\\Daten\\frmDaten.frm");
+    ASSERT_GT(form, 0);
+    ASSERT_EQ(FormSetProperty(form, "VB.Menu", "mnuDatei", "Caption", "D"), 1);
+    ASSERT_EQ(FormClose(form), 1);
+    EXPECT_EQ(drives.read('E', "Daten/frmDaten.frx"), SideRecord("D"));
+    EXPECT_NE(drives.read('E', "Daten/frmDaten.frm").find("      Caption         =   $\"frmDaten.frx\":0000\r\n"),
+              std::string::npos);
+}
+
+namespace {
+
+// Runs body in a child process as the user "nobody" and gives its exit code:
+// the access the calling user has, not root's. Only root can switch users.
+int AsAnotherUser(const std::function<int()>& body)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(200);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+TEST_F(FormRoutines, AFormOrFolderTheCallerMayNotWriteIsRefusedWith75)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to act as another user";
+    const std::string folder = drives.host('E') + "/Shop Player";
+    const std::string file = folder + "/frmShop.frm";
+    ::chmod(drives.host('E').c_str(), 0755);
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        mode_t fileMode;  // the file stays root's: the owner's write bit is set in both
+    };
+    const Case cases[] = {
+        {"a folder the caller may not write", 0755, 0666},
+        {"a form the caller may not write in a folder it may", 0777, 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::chmod(folder.c_str(), c.folderMode);
+        ::chmod(file.c_str(), c.fileMode);
+        const int number = AsAnotherUser([&] {
+            const int32_t form = FormOpen(path);
+            if (form <= 0)
+                return 100;
+            if (FormSetProperty(form, "VB.Form", "frmShop", "Caption", "\"New\"") != 1)
+                return 101;
+            return FormClose(form) == 0 ? LastError().number : 0;
+        });
+        EXPECT_EQ(number, 75);
+        EXPECT_EQ(FormBytes(), ShopForm());
+    }
+    ::chmod(folder.c_str(), 0755);
+    ::chmod(file.c_str(), 0644);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/rtf/RtfReader.h"
+#include "platform/rtf/TopicFile.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TopicText.h"
 #include "support/TestDrives.h"
@@ -169,4 +170,40 @@ TEST_F(TopicFiles, PlaceholderFile)
     const std::string none = Read("__Pages.RTF");
     EXPECT_TRUE(none.ends_with("}"));
     EXPECT_TRUE(TopicsOfFile(none).empty());
+}
+
+// What the library writes, the title compiler's reader gives back exactly.
+TEST_F(TopicFiles, RoundTripThroughTheTopicFileReader)
+{
+    const std::string tricky = "a;b|c%1{d}\\e \xE9\x80\x81 ";
+    const TopicText text = ThreeParagraphs();
+    ASSERT_EQ(TopicEmitRtfFile(text.Text.c_str(), tricky.c_str(), ("$" + tricky).c_str(), ("!" + tricky).c_str(),
+                               ("K" + tricky).c_str(), ("+" + tricky).c_str(), "E:\\Build\\T1.RTF", text.NsrPosition),
+              1);
+    const std::vector<TopicFileEntry> topics = ReadTopicFile(Read("T1.RTF"));
+    ASSERT_EQ(topics.size(), 1u);
+    const std::string utf8 = Utf8FromAnsi(tricky);
+    EXPECT_EQ(topics[0].ContextString, utf8);
+    EXPECT_EQ(topics[0].Title, "$" + utf8);
+    EXPECT_EQ(topics[0].EntryMacros, "!" + utf8);
+    EXPECT_EQ(topics[0].Keywords, "K" + utf8);
+    EXPECT_EQ(topics[0].GroupList, "+" + utf8);
+    EXPECT_EQ(topics[0].EmbeddedWindow, "");
+    EXPECT_EQ(DocumentText(topics[0].NonScrolling), "Garden Chair\nItem 1");
+    EXPECT_EQ(DocumentText(topics[0].Scrolling), "Teak, oiled.");
+
+    const int32_t handle = TopicOpenDummyFile("E:\\Build\\__Pages.RTF");
+    ASSERT_EQ(TopicDummy(handle, "homepage", "Home Page", "MasterPane(1)", "", "_2:00000",
+                         "{ewl PXIMG,PXIMAGE, !CATALOG.SHG}", -1),
+              1);
+    ASSERT_EQ(TopicDummy(handle, "__12_3", "", "", "", "", "{ewl PXIMG,PXIMAGE, !ITEM1.BMP}", 0), 1);
+    ASSERT_EQ(TopicCloseDummyFile(handle), 1);
+    const std::vector<TopicFileEntry> placeholders = ReadTopicFile(Read("__Pages.RTF"));
+    ASSERT_EQ(placeholders.size(), 2u);
+    EXPECT_EQ(placeholders[0].ContextString, "homepage");
+    EXPECT_EQ(placeholders[0].GroupList, "_2:00000");
+    EXPECT_EQ(placeholders[0].EmbeddedWindow, "{ewl PXIMG,PXIMAGE, !CATALOG.SHG}");
+    EXPECT_EQ(DocumentText(placeholders[0].NonScrolling), "{ewl PXIMG,PXIMAGE, !CATALOG.SHG}");
+    EXPECT_EQ(placeholders[1].ContextString, "__12_3");
+    EXPECT_EQ(DocumentText(placeholders[1].Scrolling), "{ewl PXIMG,PXIMAGE, !ITEM1.BMP}");
 }

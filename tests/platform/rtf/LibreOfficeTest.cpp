@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -44,6 +45,13 @@ RtfDocument SampleDocument()
     run(p1, "red", [](RtfCharFormat& f) { f.Color = RtfColor{255, 0, 0}; });
     RtfParagraph& p2 = paragraph(RtfAlignment::Right);
     run(p2, "Caf\xC3\xA9 \xE2\x82\xAC" "5 \xD0\x96\xD0\xB0 \xE6\x97\xA5 {braces} back\\slash", plain);
+    // Raised text that ends a paragraph that is not the last (LibreOffice
+    // drops it unless it is ended before \par), and lowered text inside one.
+    RtfParagraph& p4 = paragraph(RtfAlignment::Left);
+    run(p4, "H", plain);
+    run(p4, "2", [](RtfCharFormat& f) { f.VerticalAlign = RtfVerticalAlign::Sub; });
+    run(p4, "O and E=mc", plain);
+    run(p4, "2", [](RtfCharFormat& f) { f.VerticalAlign = RtfVerticalAlign::Super; });
     RtfParagraph& p3 = paragraph(RtfAlignment::Left);
     run(p3, "mono", [](RtfCharFormat& f) { f.FontFamily = "Liberation Mono"; f.HalfPoints = 20; });
     run(p3, "\ttab\nline", plain);
@@ -54,7 +62,12 @@ RtfDocument SampleDocument()
 QByteArray Convert(const QString& soffice, const QTemporaryDir& dir, const QString& file, const QString& format,
                    const QString& extension)
 {
+    // A profile and a home of its own: parallel runs do not share one, and
+    // LibreOffice needs neither a writable home nor a profile made before.
     QProcess p;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), dir.path());
+    p.setProcessEnvironment(environment);
     p.start(soffice, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
                       QStringLiteral("--headless"), QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"),
                       dir.filePath("out"), file});
@@ -93,7 +106,8 @@ TEST(LibreOffice, OpensWhatTheWriterWrites)
                                  "style:text-underline-style=\"solid\"", "fo:color=\"#ff0000\"",
                                  "fo:text-align=\"center\"", "fo:text-align=\"end\"", "fo:keep-with-next=\"always\"",
                                  "fo:font-size=\"16pt\"", "fo:font-size=\"10pt\"", "Liberation Mono",
-                                 "<text:s text:c=\"2\"/>Two blanks", "<text:tab/>", "<text:line-break/>"})
+                                 "<text:s text:c=\"2\"/>Two blanks", "<text:tab/>", "<text:line-break/>",
+                                 "style:text-position=\"super", "style:text-position=\"sub"})
         EXPECT_TRUE(xml.contains(QString::fromUtf8(expected))) << expected;
 }
 

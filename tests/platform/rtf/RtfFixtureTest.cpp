@@ -247,7 +247,7 @@ TEST(RtfFixtures, DoubleByteAndOtherCodePages)
                               "\xE4\xB8\xAD\xE6\x96\x87",
                               "\xE4\xB8\xAD\xE6\x96\x87",
                               "\xED\x95\x9C\xEA\xB5\xAD\xEC\x96\xB4",
-                              "ansi \xE6\x97\xA5",
+                              "ansi \xE2\x80\x9C\xC3\xBA",   // charset 0 is Windows-1252, not \ansicpg932
                               "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82",
                               "\xCE\x93\xCE\xB5\xCE\xB9\xCE\xAC",
                               "lead then control ",

@@ -205,10 +205,11 @@ TEST(RtfReader, FootnoteInsideFootnoteIsDropped)
 
 TEST(RtfReader, CodePagesOfDocumentAndFonts)
 {
-    // \ansicpg1251 applies to fonts of charset 0; charset 161 is Greek whatever the document says.
+    // \ansicpg1251 applies to fonts without a charset; charset 0 is Windows-1252 and charset 161
+    // Greek whatever the document says; \cpg comes before the charset.
     const RtfDocument doc = ReadRtf("{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 A;}{\\f1\\fcharset161 B;}"
-                                    "{\\f2\\fcharset238\\cpg1252 C;}}\\f0\\'c4\\'e0 \\f1\\'c4\\'e0 \\f2\\'e9}");
-    EXPECT_EQ(DocumentText(doc), "\xD0\x94\xD0\xB0 \xCE\x94\xCE\xB0 \xC3\xA9");
+                                    "{\\f2\\fcharset238\\cpg1252 C;}{\\f3 D;}}\\f0\\'c4\\'e0 \\f1\\'c4\\'e0 \\f2\\'e9 \\f3\\'c4\\'e0}");
+    EXPECT_EQ(DocumentText(doc), "\xC3\x84\xC3\xA0 \xCE\x94\xCE\xB0 \xC3\xA9 \xD0\x94\xD0\xB0");
     RtfReadReport report;
     ReadRtf("{\\rtf1\\mac \\'8e}", {}, &report);
     EXPECT_EQ(report.CodePage, 10000);

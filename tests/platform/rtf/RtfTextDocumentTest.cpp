@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -240,3 +242,58 @@ TEST(RtfTextDocument, KeepNextSurvivesTheBox)
 }
 
 } // namespace
+
+namespace {
+
+// A document of about 300 KB in runs that switch among `fonts` fonts.
+RtfDocument ManyFonts(int fonts)
+{
+    RtfDocument doc;
+    doc.DefaultFontFamily = "Liberation Serif";
+    std::size_t size = 0;
+    for (int k = 0; size < 300000;) {
+        RtfParagraph p;
+        for (int r = 0; r < 20; ++r, ++k) {
+            RtfRun run{"word" + std::to_string(k) + " ", {}, -1};
+            run.Format.FontFamily = "Font " + std::to_string(k % fonts);
+            run.Format.Bold = k % 3 == 0;
+            size += run.Text.size();
+            p.Runs.push_back(run);
+        }
+        doc.Paragraphs.push_back(p);
+    }
+    return doc;
+}
+
+// Seconds for the round through the box: RTF in, RTF out; the best of three.
+double RoundThroughTheBox(const std::string& rtf, std::string& back)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        QTextDocument box;
+        LoadRtfIntoDocument(rtf, box);
+        back = DocumentToRtf(box);
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+} // namespace
+
+TEST(RtfTextDocument, ManyFontsCostNoMoreThanTwo)
+{
+    // Each font costs once, not once for every change of format: with 2,000
+    // fonts the round took some forty times as long as with 2.
+    const RtfDocument few = ManyFonts(2);
+    const RtfDocument many = ManyFonts(2000);
+    std::string backFew;
+    std::string backMany;
+    const double fewSeconds = RoundThroughTheBox(WriteRtf(few), backFew);
+    const double manySeconds = RoundThroughTheBox(WriteRtf(many), backMany);
+    EXPECT_LT(manySeconds, 4 * fewSeconds + 0.05) << manySeconds << " s against " << fewSeconds << " s";
+    const RtfDocument read = ReadRtf(backMany);
+    EXPECT_EQ(DocumentText(read), DocumentText(many));
+    ASSERT_FALSE(read.Paragraphs.empty());
+    EXPECT_EQ(read.Paragraphs[0].Runs, many.Paragraphs[0].Runs) << "every run keeps its own font";
+}
