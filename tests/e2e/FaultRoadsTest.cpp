@@ -35,6 +35,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -229,6 +230,8 @@ void FaultRoadsTest::NewTitleToStepFive(const QString& typed)
         auto* text = Control<QLineEdit>(dialog, "txtTitleName");
         text->setText(typed);
         QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        if (dialog->isVisible())  // refused: the road stops here rather than wait for ever
+            dialog->close();
     });
     NEXT("frmStart", "btnNext");
     QVERIFY(name.fired());
@@ -553,34 +556,80 @@ void FaultRoadsTest::aProjectFileThatIsNoProject()
     QCOMPARE(ReadBytes(pxa), bytes);
 }
 
-// A folder below a regular file can be made by no one, root included.
+// A folder below a regular file can be made by no one, root included: the
+// title name dialog refuses it; and a folder that became a file after the
+// dialog let the name go stops Finish with the folder named, step 5 kept.
 void FaultRoadsTest::aTitleFolderThatCannotBeMade()
 {
     QVERIFY(WriteBytes(Host("Blocked"), "a file, not a folder"));
-    NewTitleToStepFive("E:\\Blocked\\Titles\\Shop");
+    StartWizard("");
+    ModalWatch refused("frmTitleName", [](QWidget* dialog) {
+        Control<QLineEdit>(dialog, "txtTitleName")->setText("E:\\Blocked\\Titles\\Shop");
+        QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+    });
+    CLICK(Window("frmStart"), QPushButton, "btnNext");
+    QTRY_VERIFY(refused.fired());
+    QVERIFY(!m_ui->messages().empty());
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("File name error"));
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains("E:\\Blocked"), m_ui->messages()[0].text.c_str());
+    QVERIFY(Settings().TitleFile.empty());
+    QCOMPARE(ReadBytes(Host("Blocked")), QByteArray("a file, not a folder"));
+
+    NewTitleToStepFive("E:\\Later\\Shop");
     if (QTest::currentTestFailed())
         return;
+    QVERIFY(WriteBytes(Host("Later"), "made a file meanwhile"));
     FINISH();
     QVERIFY(!m_ui->messages().empty());
     const QString message = QString::fromStdString(m_ui->messages()[0].text);
-    QVERIFY2(message.contains("E:\\Blocked\\Titles"), qPrintable(message));
+    QVERIFY2(message.contains("E:\\Later"), qPrintable(message));
     QVERIFY(Window("frmWiz5"));
     QVERIFY(!Window("frmDone"));
-    QCOMPARE(ReadBytes(Host("Blocked")), QByteArray("a file, not a folder"));
+    QCOMPARE(ReadBytes(Host("Later")), QByteArray("made a file meanwhile"));
 }
 
-// 250 characters typed, with blanks, apostrophes, é and ü, down to the built
-// player (a double quote can stand in no Windows path; the dialog refuses it).
+// A long title path with blanks, apostrophes, é and ü, down to the built
+// title shown in its player (a double quote can stand in no Windows path;
+// the dialog refuses it). At 250 characters, the most the name box takes,
+// the player's files would pass the 259 characters a path may have: the
+// dialog says so. The longest path whose player files fit goes the whole road.
 void FaultRoadsTest::aLongTitlePathWithBlanksApostrophesAndAccents()
 {
-    QString typed = QString::fromUtf8("E:\\Caf\xC3\xA9 M\xC3\xBCller's 'Titles'\\");
-    QString name = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e 'd\xC3\xA9j\xC3\xA0' vu ");
-    while (typed.size() + 16 + name.size() < 250)
-        typed += "Sub folder " + QString::number(typed.size()).rightJustified(3, '0') + "\\";
-    while (typed.size() + name.size() < 250)
-        name += QChar('x');
-    typed += name;
-    QCOMPARE(typed.size(), 250);
+    const QString name = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e 'd\xC3\xA9j\xC3\xA0' vu catalog");
+    // The folder part of a title path of the given length, made of folders
+    // with blanks, an apostrophe and accented letters.
+    const auto pathOfLength = [&name](int length) {
+        QString folder = QString::fromUtf8("E:\\Caf\xC3\xA9 M\xC3\xBCller's 'Titles'\\");
+        while (folder.size() + 20 + name.size() < length)
+            folder += "Sub folder " + QString::number(folder.size()).rightJustified(3, '0') + "\\";
+        QString last = QString::fromUtf8("\xC3\xBC");
+        while (folder.size() + last.size() + 1 + name.size() < length)
+            last += QChar('x');
+        return folder + last + "\\" + name;
+    };
+    // The longest file Finish writes: "<title path> Player\\" and the longest of
+    // modPlayer.bas and "<name>.VBP".
+    const int longest = 259 - 8 - std::max<int>(13, name.size() + 4);
+    const QString tooLong = pathOfLength(250);
+    const QString typed = pathOfLength(longest);
+    QCOMPARE(tooLong.size(), 250);
+    QCOMPARE(typed.size(), longest);
+
+    StartWizard("");
+    ModalWatch refused("frmTitleName", [tooLong](QWidget* dialog) {
+        Control<QLineEdit>(dialog, "txtTitleName")->setText(tooLong);
+        QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+    });
+    m_ui->QueueAnswer(MsgResult::Yes);  // create the folder, should it be asked first
+    CLICK(Window("frmStart"), QPushButton, "btnNext");
+    QTRY_VERIFY(refused.fired());
+    QVERIFY(!m_ui->messages().empty());
+    QCOMPARE(QString::fromStdString(m_ui->messages().back().caption), QString("Name too long"));
+    QVERIFY(Settings().TitleFile.empty());
 
     NewTitleToStepFive(typed);
     if (QTest::currentTestFailed())

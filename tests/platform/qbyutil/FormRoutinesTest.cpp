@@ -296,7 +296,7 @@ TEST_F(FormRoutines, FailuresAreReportedAndLeaveTheFilesAsTheyWere)
     EXPECT_EQ(LastError().number, 5);
     EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", "Caption", nullptr), 0);
     // A name that no property line can hold would leave a file that no longer reads.
-    for (const char* name : {"Back Color", "Top\r\nEnd", "Left=", "", "\x9A", "Caption.", "Tab(x)"}) {
+    for (const char* name : {"Back Color", "Top\r\nEnd", "Left=", "", "Tab\x01", "Caption.", "Tab(x)"}) {
         EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", name, "1"), 0) << name;
         EXPECT_EQ(LastError().number, 5) << name;
     }
