@@ -4,6 +4,7 @@
 // template and pane pictures that Tremlis.cfg names.
 //
 // Built and run by make-artwork.sh; the outputs are committed.
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -402,6 +403,9 @@ int main(int argc, char** argv)
     ok = SaveBmp(DrawItemPicture(DrawKettle, QColor(236, 242, 246), QColor(206, 220, 230)), "ITEM1.BMP") && ok;
     ok = SaveBmp(DrawItemPicture(DrawBlankets, QColor(246, 238, 230), QColor(228, 214, 200)), "ITEM2.BMP") && ok;
     ok = SaveIcon({DrawIcon(16), DrawIcon(32), DrawIcon(48)}, "Rudeza.ico") && ok;
+    // The same drawing for the desktop menu, beside Resources in data/desktop.
+    ok = QDir().mkpath(g_outDir + "/../desktop") && ok;
+    ok = DrawIcon(128).save(g_outDir + "/../desktop/catalog-wizard.png", "PNG") && ok;
 
     using K = PaneKind;
     ok = SaveBmp(DrawTemplatePicture({{QRectF(0, 0, 1, 1), K::Picture}}), "TPLCOVER.BMP") && ok;

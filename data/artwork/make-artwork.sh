@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Regenerates the shipped pictures, icon and sample topics in data/Resources.
+# Regenerates the shipped pictures, icon and sample topics in data/Resources
+# and the desktop icon in data/desktop.
 # Needs g++, pkg-config, qt6-base-dev, fonts-liberation2 and python3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

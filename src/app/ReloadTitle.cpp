@@ -5,21 +5,33 @@
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
 #include "platform/ui/UiService.h"
+#include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 
 namespace {
 
 // A Null field reads as the choice's new-title value.
-bool ReadFlag(const Recordset& rs, const char* field, bool newTitleValue)
-{
-    const Variant v = rs.Fields(field);
-    return v.IsNull() ? newTitleValue : v.AsBool();
-}
-
 std::string ReadText(const Recordset& rs, const char* field, const std::string& newTitleValue)
 {
     const Variant v = rs.Fields(field);
     return v.IsNull() ? newTitleValue : v.AsString();
+}
+
+void ReadChoice(const Recordset& rs, const char* field, bool& choice, bool newTitleValue)
+{
+    const Variant v = rs.Fields(field);
+    choice = v.IsNull() ? newTitleValue : v.AsBool();
+}
+
+void ReadChoice(const Recordset& rs, const char* field, std::string& choice, const std::string& newTitleValue)
+{
+    choice = ReadText(rs, field, newTitleValue);
+}
+
+void ReadChoice(const Recordset& rs, const char* field, std::uint8_t& choice, std::uint8_t newTitleValue)
+{
+    const Variant v = rs.Fields(field);
+    choice = v.IsNull() ? newTitleValue : v.AsByte();
 }
 
 std::string ReasonOf(const RuntimeError& e)
@@ -75,24 +87,8 @@ bool ReloadTitleChoices()
             return false;
         }
 
-        s.SplashPageName = ReadText(wizardInfo, "Splash Page Name", newTitle.SplashPageName);
-        s.HasBrowse = ReadFlag(wizardInfo, "Has Browse", newTitle.HasBrowse);
-        s.HasBack = ReadFlag(wizardInfo, "Has Back", newTitle.HasBack);
-        s.HasBookmark = ReadFlag(wizardInfo, "Has Bookmark", newTitle.HasBookmark);
-        s.HasHistory = ReadFlag(wizardInfo, "Has History", newTitle.HasHistory);
-        s.HasSearch = ReadFlag(wizardInfo, "Has Search", newTitle.HasSearch);
-        s.HasNavigation = ReadFlag(wizardInfo, "Has Navigation", newTitle.HasNavigation);
-        s.HasKeyword = ReadFlag(wizardInfo, "Has Keyword", newTitle.HasKeyword);
-        s.HasNotes = ReadFlag(wizardInfo, "Has Notes", newTitle.HasNotes);
-        s.HasSelect = ReadFlag(wizardInfo, "Has Select", newTitle.HasSelect);
-        s.HasPrinting = ReadFlag(wizardInfo, "Has Printing", newTitle.HasPrinting);
-        s.HasButtons = ReadFlag(wizardInfo, "Has Buttons", newTitle.HasButtons);
-        s.HasMenus = ReadFlag(wizardInfo, "Has Menus", newTitle.HasMenus);
-        s.IconFile = ReadText(wizardInfo, "Icon", newTitle.IconFile);
-        s.HasHelp = ReadFlag(wizardInfo, "Has Help", newTitle.HasHelp);
-        s.HelpFileName = ReadText(wizardInfo, "Help File Name", newTitle.HelpFileName);
-        const Variant location = wizardInfo.Fields("Button Location");
-        s.ButtonLocation = location.IsNull() ? newTitle.ButtonLocation : location.AsByte();
+        for (const WizardInfoField& f : kWizardInfoFields)
+            std::visit([&](auto member) { ReadChoice(wizardInfo, f.Field, s.*member, newTitle.*member); }, f.Member);
 
         topics = db->OpenRecordset("Topics", dbOpenSnapshot);
         // The wizard's topic, also when the Title Manager renamed its context string.

@@ -7,6 +7,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/WinPath.h"
 #include "app/WizardLook.h"
+#include "settings/ResourceFiles.h"
 #include "settings/WizardSettings.h"
 
 #include <QCloseEvent>
@@ -58,7 +59,7 @@ QPixmap CoverPicture()
 {
     try {
         QPixmap picture;
-        picture.load(QString::fromStdString(HostFromWindows(Settings().ResourcesDir + "CATALOG.SHG")), "BMP");
+        picture.load(QString::fromStdString(HostFromWindows(Settings().ResourcesDir + kCoverPictureFile)), "BMP");
         return picture;
     } catch (...) {
         return {};

@@ -251,18 +251,10 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     Workspace& workspace = DefaultWorkspace();
     std::string marker;
     try {
-        workspace.BeginTrans();
-        try {
-            marker = WriteBuildFiles(buildDir, base, writeToc);
-            SetLastBuildTime();
-            workspace.CommitTrans();
-        } catch (...) {
-            try {
-                workspace.Rollback();
-            } catch (const std::exception&) {
-            }
-            throw;
-        }
+        Transaction transaction(workspace);
+        marker = WriteBuildFiles(buildDir, base, writeToc);
+        SetLastBuildTime();
+        transaction.Commit();
     } catch (const AlreadyReported&) {
         CloseProgress();
         return false;

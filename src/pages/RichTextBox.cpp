@@ -85,12 +85,12 @@ QMimeData* RichTextBox::createMimeDataFromSelection() const
     // The text edit's own data lists a fixed set of formats; its contents
     // are copied into plain mime data that can carry RTF beside them.
     std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     for (const QString& format : own->formats())
-        data->setData(format, own->data(format));
+        mime->setData(format, own->data(format));
     QTextDocument selection;
     selection.setDefaultFont(document()->defaultFont());
     QTextCursor(&selection).insertFragment(textCursor().selection());
-    data->setData("text/rtf", QByteArray::fromStdString(DocumentToRtf(selection)));
-    return data;
+    mime->setData("text/rtf", QByteArray::fromStdString(DocumentToRtf(selection)));
+    return mime;
 }

@@ -1,10 +1,12 @@
 #include "pages/TitleName.h"
 
+#include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
 #include "player/PlayerTemplate.h"
+#include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
@@ -14,16 +16,6 @@
 #include <vector>
 
 namespace {
-
-// Characters, not bytes: the text is UTF-8.
-size_t CharacterCount(const std::string& text)
-{
-    size_t n = 0;
-    for (unsigned char c : text)
-        if ((c & 0xC0) != 0x80)
-            ++n;
-    return n;
-}
 
 void SetTitleFile(const std::string& path)
 {
@@ -112,8 +104,8 @@ TitleNameOutcome OverwriteProject(const std::string& path)
         return TitleNameOutcome::StayOpen;
     try {
         const std::string& resources = Settings().ResourcesDir;
-        CopyFile(resources + "BLANK.$$$", path);
-        CopyFile(resources + "BLANK.LDB", TitleBasePath(path) + ".LDB");
+        CopyFile(resources + kBlankProjectFile, path);
+        CopyFile(resources + kBlankLockFile, TitleBasePath(path) + ".LDB");
         SetTitleFile(path);
         if (FileExists(Settings().PlayerExe))
             DeleteFile(Settings().PlayerExe);
@@ -175,7 +167,7 @@ TitleNameOutcome NewProject(const std::string& path)
 
 bool IsValidTitleName(const std::string& text)
 {
-    if (text.empty() || CharacterCount(text) > 250)
+    if (text.empty() || Utf8CharacterCount(text) > 250)
         return false;
     if (text.find(":.") != std::string::npos || text.find("\\.") != std::string::npos)
         return false;

@@ -58,32 +58,56 @@ std::string Utf8FromAnsi(std::string_view ansi)
     return out;
 }
 
+std::size_t Utf8LeadLength(unsigned char b)
+{
+    return b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+}
+
+char32_t DecodeUtf8(std::string_view text, std::size_t& length)
+{
+    length = 0;
+    if (text.empty())
+        return 0;
+    const unsigned char b = static_cast<unsigned char>(text[0]);
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    const std::size_t n = Utf8LeadLength(b);
+    if (n == 0 || text.size() < n)
+        return 0;
+    char32_t cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char c = static_cast<unsigned char>(text[k]);
+        if ((c & 0xC0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    length = n;
+    return cp;
+}
+
+std::size_t Utf8CharacterCount(std::string_view utf8)
+{
+    std::size_t n = 0;
+    for (const char c : utf8)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
 std::string AnsiFromUtf8(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
-        char32_t cp = 0;
-        size_t len = 1;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < utf8.size()) {
-            cp = ((c & 0x1F) << 6) | (utf8[i + 1] & 0x3F);
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < utf8.size()) {
-            cp = ((c & 0x0F) << 12) | ((utf8[i + 1] & 0x3F) << 6) | (utf8[i + 2] & 0x3F);
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0 && i + 3 < utf8.size()) {
-            cp = ((c & 0x07) << 18) | ((utf8[i + 1] & 0x3F) << 12) | ((utf8[i + 2] & 0x3F) << 6) | (utf8[i + 3] & 0x3F);
-            len = 4;
-        } else {
-            cp = '?';
-        }
-        const int b = AnsiFromCodePoint(cp);
+    for (std::size_t i = 0; i < utf8.size();) {
+        std::size_t length = 0;
+        const char32_t cp = DecodeUtf8(utf8.substr(i), length);
+        const int b = length > 0 ? AnsiFromCodePoint(cp) : -1;
         out += b < 0 ? '?' : static_cast<char>(b);
-        i += len;
+        i += length > 0 ? length : 1;
     }
     return out;
 }

@@ -1,5 +1,7 @@
 #include "platform/FileOps.h"
 
+#include "platform/CodePage.h"
+#include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
 
@@ -12,21 +14,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 bool HostStat(const std::string& host, struct stat& st) { return ::stat(host.c_str(), &st) == 0; }
-
-std::string HostParent(const std::string& host)
-{
-    const size_t pos = host.find_last_of('/');
-    if (pos == std::string::npos || pos == 0)
-        return "/";
-    return host.substr(0, pos);
-}
 
 [[noreturn]] void RaiseFromErrno(int err, const std::string& path)
 {
@@ -143,12 +135,11 @@ std::string ReadFileBytes(const std::string& path)
         RaiseFileMissing(errno, host, path);
     if (S_ISDIR(st.st_mode))
         RaiseError(ErrPathFileAccess, path);
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
+    errno = 0;
+    std::optional<std::string> bytes = ReadHostFile(host);
+    if (!bytes)
         RaiseFromErrno(errno ? errno : EACCES, path);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return std::move(*bytes);
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteHost(HostFromWindows(path), path, bytes); }
@@ -289,9 +280,7 @@ std::string NearestExistingFolder(const std::string& folder)
 
 std::string PathLengthProblem(const std::string& path)
 {
-    size_t characters = 0;
-    for (unsigned char c : path)
-        characters += (c & 0xC0) != 0x80;
+    const size_t characters = Utf8CharacterCount(path);
     if (characters > kMaxPathLength)
         return "its path would be " + std::to_string(characters) + " characters long, and at most " +
                std::to_string(kMaxPathLength) + " are possible";

@@ -3,12 +3,20 @@
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 
+#include <cctype>
+
 std::string FileNamePart(const std::string& path)
 {
     const size_t pos = path.find_last_of("\\:");
     if (pos == std::string::npos)
         return path;
     return path.substr(pos + 1);
+}
+
+bool IsAbsoluteWindowsPath(const std::string& path)
+{
+    return (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') ||
+           (!path.empty() && path[0] == '\\');
 }
 
 std::string DirectoryPart(const std::string& path)

@@ -5,6 +5,10 @@
 // What follows the last "\" or ":"; the path itself when it has neither.
 std::string FileNamePart(const std::string& path);
 
+// True when the path does not hang from a directory it is read in: it names a
+// drive ("E:\Titles", "E:Titles") or starts at a root ("\Titles").
+bool IsAbsoluteWindowsPath(const std::string& path);
+
 // The directory of a path. The scan runs backwards from the fourth character
 // from the end to the second: a separator in third place keeps the root
 // ("E:\"), no separator gives the current directory.

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/HostFiles.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 
-#include <dirent.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -41,20 +41,8 @@ bool IsExecutableFile(const std::string& host)
 // A file of that name in a host directory, ignoring case.
 std::string FindInHostDirectory(const std::string& dir, const std::string& name)
 {
-    const std::string exact = dir + "/" + name;
-    if (IsExecutableFile(exact))
-        return exact;
-    std::string found;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (dirent* e = ::readdir(d)) {
-            if (EqualsNoCase(e->d_name, name) && IsExecutableFile(dir + "/" + e->d_name)) {
-                found = dir + "/" + e->d_name;
-                break;
-            }
-        }
-        ::closedir(d);
-    }
-    return found;
+    const std::string entry = HostEntryIgnoringCase(dir, name, IsExecutableFile);
+    return entry.empty() ? std::string() : dir + "/" + entry;
 }
 
 std::string FindWithExtensions(const std::string& dir, const std::string& name)
@@ -223,15 +211,16 @@ int StartProgram(const std::string& commandLine, WindowStyle style)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    const std::string driveTable = std::string(kDriveTableVariable) + "=";
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
-        if (std::strncmp(*e, "PANDREL_DRIVES=", 15) == 0)
+        if (std::strncmp(*e, driveTable.c_str(), driveTable.size()) == 0)
             continue;
         if (style == WindowStyle::Hidden && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) == 0)
             continue;
         env.emplace_back(*e);
     }
-    env.push_back("PANDREL_DRIVES=" + FormatDriveTable(CurrentDriveTable()));
+    env.push_back(driveTable + FormatDriveTable(CurrentDriveTable()));
     if (style == WindowStyle::Hidden)
         env.push_back("QT_QPA_PLATFORM=offscreen");
     std::vector<char*> envp;

@@ -1,5 +1,6 @@
 #include "platform/ProgramInfo.h"
 
+#include "platform/HostFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/WinPath.h"
 
@@ -37,7 +38,7 @@ void InitProgramInfo(int argc, char** argv)
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::string host = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string(argc > 0 ? argv[0] : "");
     const size_t slash = host.find_last_of('/');
-    const std::string dirHost = slash == std::string::npos ? "." : (slash == 0 ? "/" : host.substr(0, slash));
+    const std::string dirHost = slash == std::string::npos ? "." : HostParent(host);
     const std::string file = slash == std::string::npos ? host : host.substr(slash + 1);
     std::string dir;
     try {

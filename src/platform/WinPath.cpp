@@ -1,9 +1,9 @@
 #include "platform/WinPath.h"
 
+#include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,7 +155,7 @@ void SetDriveTable(const DriveTable& table)
 
 void LoadDriveTableFromEnvironment()
 {
-    const char* env = std::getenv("PANDREL_DRIVES");
+    const char* env = std::getenv(kDriveTableVariable);
     SetDriveTable(ParseDriveTable(env ? env : ""));
 }
 
@@ -232,22 +232,8 @@ std::string HostFromWindows(const std::string& path)
         RaiseError(ErrDeviceUnavailable, std::string(1, full[0]) + ":");
     std::string host = root;
     for (const std::string& comp : SplitComponents(full.substr(2))) {
-        std::string name = comp;
-        const std::string dir = host;
-        const std::string exact = (host == "/" ? "" : host) + "/" + comp;
-        struct stat st{};
-        if (::lstat(exact.c_str(), &st) != 0) {
-            if (DIR* d = ::opendir(dir.c_str())) {
-                while (dirent* e = ::readdir(d)) {
-                    if (EqualsNoCase(e->d_name, comp)) {
-                        name = e->d_name;
-                        break;
-                    }
-                }
-                ::closedir(d);
-            }
-        }
-        host = (host == "/" ? "" : host) + "/" + name;
+        const std::string found = HostEntryIgnoringCase(host, comp);
+        host = (host == "/" ? "" : host) + "/" + (found.empty() ? comp : found);
     }
     return host;
 }

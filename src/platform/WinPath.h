@@ -12,15 +12,18 @@
 
 using DriveTable = std::map<char, std::string>;  // upper-case letter -> host directory
 
+// The environment variable that carries the drive table.
+inline constexpr const char* kDriveTableVariable = "PANDREL_DRIVES";
+
 // Parses "E=/srv/titles;C=/home/me/pandrel" (also "E:=..."); Z maps to "/" unless given.
 DriveTable ParseDriveTable(const std::string& text);
-// Formats a table back into the PANDREL_DRIVES form (what started programs receive).
+// Formats a table back into the kDriveTableVariable form (what started programs receive).
 std::string FormatDriveTable(const DriveTable& table);
 
 // Installs a drive table and takes the current drive and directory from the
 // process's working directory. Every drive other than the current one starts at its root.
 void SetDriveTable(const DriveTable& table);
-// SetDriveTable(ParseDriveTable($PANDREL_DRIVES)).
+// SetDriveTable(ParseDriveTable(the value of kDriveTableVariable)).
 void LoadDriveTableFromEnvironment();
 const DriveTable& CurrentDriveTable();
 

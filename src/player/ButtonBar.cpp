@@ -11,8 +11,6 @@
 
 namespace {
 
-enum : int { ErrOverflow = 6, ErrTypeMismatch = 13 };
-
 // The order in which placement edits the buttons (Next before Prev).
 constexpr std::array<const char*, 9> kPlacementOrder = {"btnHome", "btnIndex", "btnFind",  "btnHistory",  "btnBack",
                                                         "btnNext", "btnPrev",  "btnOrder", "btnViewOrder"};

@@ -15,14 +15,11 @@
 // Values (ReadConfigValue): items that begin with ";" are comments and are
 // passed over; a value is the text of the next other item after its first "=",
 // spaces at both ends removed (the whole item when it holds no "=").
-#include "platform/dao/DaoErrors.h"  // ErrOverflow (6), a number out of its type's range
+#include "platform/RuntimeError.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-// The Windows runtime's error number for reading past the end of a file.
-inline constexpr int ErrInputPastEndOfFile = 62;
 
 class ConfigReader {
 public:

@@ -9,8 +9,10 @@
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
 #include "platform/StringFromPointer.h"
+#include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
+#include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 #include "platform/qbyutil/qbyutil.h"
 
@@ -137,25 +139,10 @@ void StoreWizardInfo(const WizardSettings& s)
     info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
     info.Fields("Date Modified") = DateTime::Now();
     info.Fields("Home Page Name") = "HOME.RTF";
-    info.Fields("Splash Page Name") = s.SplashPageName;
     info.Fields("Has TOC") = false;
-    info.Fields("Has Browse") = s.HasBrowse;
-    info.Fields("Has Back") = s.HasBack;
-    info.Fields("Has Bookmark") = s.HasBookmark;
-    info.Fields("Has History") = s.HasHistory;
-    info.Fields("Has Search") = s.HasSearch;
-    info.Fields("Has Navigation") = s.HasNavigation;
-    info.Fields("Has Keyword") = s.HasKeyword;
-    info.Fields("Has Notes") = s.HasNotes;
-    info.Fields("Has Select") = s.HasSelect;
-    info.Fields("Has Printing") = s.HasPrinting;
-    info.Fields("Has Buttons") = s.HasButtons;
-    info.Fields("Has Menus") = s.HasMenus;
-    info.Fields("Has Help") = s.HasHelp;
-    info.Fields("Help File Name") = s.HelpFileName;
-    info.Fields("Button Location") = s.ButtonLocation;
-    info.Fields("Icon") = s.IconFile;
     info.Fields("Import As Pages") = false;
+    for (const WizardInfoField& f : kWizardInfoFields)
+        std::visit([&](auto member) { info.Fields(f.Field) = s.*member; }, f.Member);
     info.Update();
     info.Close();
 }
@@ -198,10 +185,11 @@ void AddHomePage(const WizardSettings& s)
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(s, pageId, "CATALOG.SHG");
+    AddPagePicture(s, pageId, kCoverPictureFile);
 }
 
-void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic, const std::string& picture)
+void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
+                 const std::string& picture)
 {
     Step("adding the page " + name);
     const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
@@ -248,20 +236,6 @@ void ReportFailure(const WizardSettings& s, const std::string& why)
            kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
-// Gives up on the transaction and the open project, so that another Finish
-// starts again from scratch.
-void AbandonProject(bool inTransaction)
-{
-    if (inTransaction) {
-        try {
-            DefaultWorkspace().Rollback();
-        } catch (const std::exception&) {
-            // Closing the database below rolls back what is left.
-        }
-    }
-    CloseProject();
-}
-
 }  // namespace
 
 std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& s)
@@ -299,8 +273,8 @@ bool SaveWizardResults(const WizardSettings& s)
         ChangeDriveAndDir(s.WizardDir);
         if (s.IsNewTitle) {
             Step("copying the blank project to " + s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.$$$", s.TitleFile);
-            CopyFile(s.ResourcesDir + "BLANK.LDB", basePath + ".LDB");
+            CopyFile(s.ResourcesDir + kBlankProjectFile, s.TitleFile);
+            CopyFile(s.ResourcesDir + kBlankLockFile, basePath + ".LDB");
         }
     } catch (const std::exception& e) {
         ReportFailure(s, e.what());
@@ -314,17 +288,16 @@ bool SaveWizardResults(const WizardSettings& s)
     }
     CloseProgress();
 
-    bool inTransaction = false;
     try {
         Step("starting to write the project");
-        DefaultWorkspace().BeginTrans();
-        inTransaction = true;
+        Transaction transaction(DefaultWorkspace());
         WriteProject(s);
         Step("saving the project");
-        DefaultWorkspace().CommitTrans();
-        inTransaction = false;
+        transaction.Commit();
     } catch (const std::exception& e) {
-        AbandonProject(inTransaction);
+        // The transaction has rolled back; the project is closed so that
+        // another Finish starts again from scratch.
+        CloseProject();
         ReportFailure(s, e.what());
         return false;
     }

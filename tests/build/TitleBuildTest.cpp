@@ -235,12 +235,12 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     QStringList files;
     for (const char* name : {"T1.RTF", "T2.RTF", "T3.RTF", "T4.RTF", "__Pages.RTF"})
         files << QString::fromStdString(TitlesHost(name));
-    QProcess p;
-    p.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
-                                 "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.filePath("out")}
-                         + files);
-    ASSERT_TRUE(p.waitForFinished(240000));
-    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QProcess office;
+    office.start(soffice, QStringList{QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(dir.filePath("profile")).toString(),
+                                      "--headless", "--convert-to", "txt:Text (encoded):UTF8", "--outdir", dir.filePath("out")}
+                              + files);
+    ASSERT_TRUE(office.waitForFinished(240000));
+    ASSERT_EQ(office.exitCode(), 0) << office.readAllStandardError().toStdString();
     for (const char* name : {"T1", "T2", "T3", "T4", "__Pages"}) {
         SCOPED_TRACE(name);
         QFile out(dir.filePath(QString("out/") + name + ".txt"));

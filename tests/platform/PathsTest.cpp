@@ -44,6 +44,21 @@ TEST(PathHelpers, DirectoryPart)
         EXPECT_EQ(DirectoryPart(c.path), c.expected) << c.path;
 }
 
+TEST(PathHelpers, AbsolutePathsNameADriveOrStartAtARoot)
+{
+    struct Case {
+        const char* path;
+        bool absolute;
+    };
+    const Case cases[] = {
+        {"E:\\Titles\\Shop.PXA", true}, {"E:/Titles", true}, {"e:Shop", true}, {"\\Titles", true},
+        {"Titles\\Shop", false},      {"Shop.PXA", false},  {"", false},      {"1:Shop", false},
+        {":Shop", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAbsoluteWindowsPath(c.path), c.absolute) << c.path;
+}
+
 TEST(WinPath, DriveTableParsingKeepsZAsRoot)
 {
     const DriveTable t = ParseDriveTable("E=/srv/titles;c:=/home/me/pandrel/;bad;Q=relative");

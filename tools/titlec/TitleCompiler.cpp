@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/HostFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
@@ -128,9 +129,9 @@ class TemporaryFile {
 public:
     TemporaryFile(const std::string& hostTarget, const std::string& shownTarget, const CompilerFaults& faults)
     {
-        const std::size_t slash = hostTarget.find_last_of('/');
-        const std::string dir = slash == std::string::npos ? "." : hostTarget.substr(0, slash);
-        const std::string name = slash == std::string::npos ? hostTarget : hostTarget.substr(slash + 1);
+        // hostTarget is a full host path.
+        const std::string dir = HostParent(hostTarget);
+        const std::string name = hostTarget.substr(hostTarget.find_last_of('/') + 1);
         for (int attempt = 0; attempt < 100; ++attempt) {
             const std::string candidate =
                 dir + "/~" + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";

@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/HostFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
@@ -12,10 +13,7 @@
 
 #include <sys/stat.h>
 
-#include <cctype>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -29,25 +27,10 @@ std::string ProjectBase(const std::string& project)
 
 std::string DirectoryOf(const std::string& fullPath) { return fullPath.substr(0, fullPath.find_last_of('\\')); }
 
-bool IsAbsolute(const std::string& p)
-{
-    return (p.size() >= 2 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':') || (!p.empty() && p[0] == '\\');
-}
-
 // A file the project names, taken from the project's directory unless it is absolute.
 std::string InProject(const std::string& projectDir, const std::string& name)
 {
-    return FullWindowsPath(IsAbsolute(name) ? name : projectDir + "\\" + name);
-}
-
-std::optional<std::string> ReadHostFile(const std::string& host)
-{
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
+    return FullWindowsPath(IsAbsoluteWindowsPath(name) ? name : projectDir + "\\" + name);
 }
 
 void WriteLog(const std::string& logPath, const std::vector<Finding>& findings)

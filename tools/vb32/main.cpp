@@ -1,6 +1,7 @@
 // vb32.exe: the player compiler. The player runtime it copies lies beside it.
 #include "Vb32.h"
 
+#include "platform/HostFiles.h"
 #include "platform/WinPath.h"
 
 #include <unistd.h>
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
     std::string dir = ".";
     if (n > 0) {
         const std::string exe(self, static_cast<std::size_t>(n));
-        dir = exe.substr(0, exe.find_last_of('/'));
+        dir = HostParent(exe);
     }
     return RunVb32(std::vector<std::string>(argv + 1, argv + argc), dir + "/PlayerRuntime");
 }

@@ -119,16 +119,15 @@ SqlValue SqlFromVariant(const Variant& value)
     return {};
 }
 
-void BindValue(sqlite3_stmt* statement, int index, const SqlValue& value)
+int BindValue(sqlite3_stmt* statement, int index, const SqlValue& value)
 {
     if (const auto* n = std::get_if<std::int64_t>(&value.v))
-        sqlite3_bind_int64(statement, index, *n);
-    else if (const auto* d = std::get_if<double>(&value.v))
-        sqlite3_bind_double(statement, index, *d);
-    else if (const auto* s = std::get_if<std::string>(&value.v))
-        sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-    else
-        sqlite3_bind_null(statement, index);
+        return sqlite3_bind_int64(statement, index, *n);
+    if (const auto* d = std::get_if<double>(&value.v))
+        return sqlite3_bind_double(statement, index, *d);
+    if (const auto* s = std::get_if<std::string>(&value.v))
+        return sqlite3_bind_text64(statement, index, s->data(), s->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+    return sqlite3_bind_null(statement, index);
 }
 
 SqlValue ColumnValue(sqlite3_stmt* statement, int column)

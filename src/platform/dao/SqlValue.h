@@ -33,5 +33,6 @@ SqlValue SqlForField(const Variant& value, FieldKind kind);
 // A value bound to a statement as it is (booleans as -1/0, dates as text).
 SqlValue SqlFromVariant(const Variant& value);
 
-void BindValue(sqlite3_stmt* statement, int index, const SqlValue& value);
+// Binds one value; gives the engine's result code (SQLITE_OK when bound).
+int BindValue(sqlite3_stmt* statement, int index, const SqlValue& value);
 SqlValue ColumnValue(sqlite3_stmt* statement, int column);

@@ -86,7 +86,8 @@ void Statement::Bind(const std::vector<SqlValue>& values)
 {
     const int expected = sqlite3_bind_parameter_count(m_statement);
     for (int i = 0; i < expected && i < static_cast<int>(values.size()); ++i)
-        BindValue(m_statement, i + 1, values[static_cast<size_t>(i)]);
+        if (const int rc = BindValue(m_statement, i + 1, values[static_cast<size_t>(i)]); rc != SQLITE_OK)
+            m_connection->Fail(rc);
 }
 
 bool Statement::Step()
@@ -133,9 +134,9 @@ void RaiseSqliteError(int code, const std::string& message, const std::string& p
 
 // ---------------------------------------------------------------- TableInfo
 
-int TableInfo::FindColumn(const std::string& name) const
+int TableInfo::FindColumn(const std::string& columnName) const
 {
-    const std::string u = UpperCase(name);
+    const std::string u = UpperCase(columnName);
     for (size_t i = 0; i < columns.size(); ++i)
         if (UpperCase(columns[i].name) == u)
             return static_cast<int>(i);

@@ -67,7 +67,7 @@ struct TableInfo {
     bool autoIncrement = false;
 
     // The column of a name, ignoring case, or -1.
-    int FindColumn(const std::string& name) const;
+    int FindColumn(const std::string& columnName) const;
 };
 
 class Connection {

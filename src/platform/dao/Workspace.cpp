@@ -33,6 +33,29 @@ std::vector<std::shared_ptr<Connection>> Workspace::OpenConnections()
 }
 
 // Level 1 is a transaction of each database; deeper levels are savepoints in it.
+Transaction::Transaction(Workspace& workspace) : m_workspace(workspace)
+{
+    m_workspace.BeginTrans();
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_open)
+        return;
+    try {
+        m_workspace.Rollback();
+    } catch (const std::exception&) {
+        // Rollback has ended the level; the engine's refusal changes nothing more.
+    }
+}
+
+void Transaction::Commit()
+{
+    m_workspace.CommitTrans();
+    m_open = false;
+}
+
 void Workspace::BeginTrans()
 {
     const int level = m_depth + 1;

@@ -36,3 +36,24 @@ private:
 
 // The default workspace, in which every database of the program is opened.
 Workspace& DefaultWorkspace();
+
+// One transaction level of a workspace held for a scope: begun on
+// construction (BeginTrans, raising as it does), rolled back on leaving the
+// scope unless Commit ended it, also when an exception leaves it. A rollback
+// that the engine refuses there is passed over: the level ends all the same
+// and closing the database gives up what is left.
+class Transaction {
+public:
+    explicit Transaction(Workspace& workspace);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    // CommitTrans; after a failure (raised) the level is still open and the
+    // destructor rolls it back.
+    void Commit();
+
+private:
+    Workspace& m_workspace;
+    bool m_open = false;
+};

@@ -15,12 +15,6 @@
 
 namespace {
 
-enum : int {
-    ErrInvalidFileFormat = 321,
-    ErrPropertyNotFound = 423,
-    ErrControlNotFound = 730,
-};
-
 struct OpenForm {
     std::string windowsPath;  // full, UTF-8
     FormDocument doc;

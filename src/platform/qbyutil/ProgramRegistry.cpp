@@ -2,6 +2,8 @@
 #include "platform/qbyutil/qbyutil.h"
 
 #include "platform/CodePage.h"
+#include "platform/HostFiles.h"
+#include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
@@ -10,22 +12,9 @@
 #include <limits.h>
 #include <stdlib.h>
 
-#include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace {
-
-std::string HostParent(const std::string& host)
-{
-    const std::size_t pos = host.find_last_of('/');
-    return pos == std::string::npos || pos == 0 ? std::string("/") : host.substr(0, pos);
-}
-
-bool IsAbsoluteWindowsPath(const std::string& p)
-{
-    return p.size() >= 3 && std::isalpha(static_cast<unsigned char>(p[0])) && p[1] == ':' && (p[2] == '\\' || p[2] == '/');
-}
 
 std::string& PathBuffer()
 {
@@ -68,10 +57,11 @@ std::optional<std::string> LookUpRegisteredProgram(const std::string& fileText, 
             path = path.substr(1, path.size() - 2);
         if (path.empty())
             return std::nullopt;
-        if (IsAbsoluteWindowsPath(path))
-            return FullWindowsPath(path);
+        // A rooted path is on the drive of the registration file.
         if (path[0] == '\\')
             return FullWindowsPath(fileDirectory.substr(0, 2) + path);
+        if (IsAbsoluteWindowsPath(path))
+            return FullWindowsPath(path);
         return FullWindowsPath(fileDirectory + "\\" + path);
     }
     return std::nullopt;
@@ -87,13 +77,11 @@ extern "C" int32_t GetAppPath(const char* program, const char** address, int32_t
         return 0;
     try {
         const std::string host = RegistrationFileHost();
-        std::ifstream in(host, std::ios::binary);
-        if (host.empty() || !in)
+        const std::optional<std::string> text = host.empty() ? std::nullopt : ReadHostFile(host);
+        if (!text)
             return 0;
-        std::ostringstream text;
-        text << in.rdbuf();
         const std::optional<std::string> path =
-            LookUpRegisteredProgram(Utf8FromAnsi(text.str()), WindowsFromHost(HostParent(host)), Utf8FromAnsi(program));
+            LookUpRegisteredProgram(Utf8FromAnsi(*text), WindowsFromHost(HostParent(host)), Utf8FromAnsi(program));
         if (!path)
             return 0;
         std::string& buffer = PathBuffer();

@@ -1,5 +1,6 @@
 #include "platform/qbyutil/SafeWrite.h"
 
+#include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
 
@@ -11,16 +12,6 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
-
-namespace {
-
-std::string HostParent(const std::string& host)
-{
-    const std::size_t pos = host.find_last_of('/');
-    return pos == std::string::npos || pos == 0 ? std::string("/") : host.substr(0, pos);
-}
-
-}  // namespace
 
 void ReplaceFileContents(const std::string& windowsPath, const std::string& bytes, bool durable)
 {

@@ -3,6 +3,7 @@
 #include "platform/qbyutil/qbyutil.h"
 
 #include "platform/CodePage.h"
+#include "platform/qbyutil/Handles.h"
 #include "platform/qbyutil/SafeWrite.h"
 #include "platform/rtf/RtfWriter.h"
 #include "platform/rtf/TopicText.h"
@@ -137,10 +138,7 @@ extern "C" int32_t TopicOpenDummyFile(const char* fileName)
         return 0;
     PlaceholderFiles& files = Placeholders();
     std::lock_guard guard(files.Lock);
-    int32_t handle = files.Next;
-    while (files.Files.count(handle))
-        handle = handle == INT32_MAX ? 1 : handle + 1;
-    files.Next = handle == INT32_MAX ? 1 : handle + 1;
+    const int32_t handle = NextFreeHandle(files.Files, files.Next);
     files.Files[handle].FileName = fileName;
     return handle;
 }

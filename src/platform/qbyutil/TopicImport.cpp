@@ -1,6 +1,8 @@
 // TopicImportString and TopicImportStringClose: RTF files into topic text.
 #include "platform/qbyutil/qbyutil.h"
 
+#include "platform/CodePage.h"
+#include "platform/qbyutil/Handles.h"
 #include "platform/rtf/TopicText.h"
 
 #include <map>
@@ -31,9 +33,7 @@ int32_t VisibleCharacters(const RtfDocument& doc)
 {
     int32_t count = 0;
     for (const RtfParagraph& p : doc.Paragraphs)
-        for (const char c : ParagraphText(p))
-            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
-                ++count;
+        count += static_cast<int32_t>(Utf8CharacterCount(ParagraphText(p)));
     return count;
 }
 
@@ -50,10 +50,7 @@ extern "C" int32_t TopicImportString(const char* rtf, const char** outText, int3
 
     ImportedTopics& imported = Imported();
     std::lock_guard guard(imported.Lock);
-    int32_t handle = imported.Next;
-    while (imported.Texts.count(handle))
-        handle = handle == INT32_MAX ? 1 : handle + 1;
-    imported.Next = handle == INT32_MAX ? 1 : handle + 1;
+    const int32_t handle = NextFreeHandle(imported.Texts, imported.Next);
     const std::string& text = imported.Texts.emplace(handle, topic.Text).first->second;
 
     if (outText)

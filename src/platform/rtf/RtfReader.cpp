@@ -109,7 +109,8 @@ void PushRunText(RtfParagraph& p, const RtfCharFormat& f, std::string_view text)
         p.Runs.push_back(RtfRun{std::string(text), f, -1});
 }
 
-// The code point that ends (or starts) a UTF-8 string, with its byte length.
+// The code point that ends (or starts) a UTF-8 string, with its byte length;
+// a sequence that is not well formed reads as U+FFFD.
 char32_t LastCodePoint(const std::string& s, std::size_t& length)
 {
     std::size_t i = s.size();
@@ -121,14 +122,9 @@ char32_t LastCodePoint(const std::string& s, std::size_t& length)
     }
     --i;
     length = s.size() - i;
-    std::string_view tail(s.data() + i, length);
-    const unsigned char b = tail[0];
-    if (b < 0x80)
-        return b;
-    char32_t cp = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
-    for (std::size_t k = 1; k < tail.size(); ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(tail[k]) & 0x3F);
-    return cp;
+    std::size_t decoded = 0;
+    const char32_t cp = DecodeUtf8(std::string_view(s).substr(i), decoded);
+    return decoded == length ? cp : 0xFFFD;
 }
 
 char32_t FirstCodePoint(const std::string& s, std::size_t& length)
@@ -137,34 +133,12 @@ char32_t FirstCodePoint(const std::string& s, std::size_t& length)
         length = 0;
         return 0;
     }
-    const unsigned char b = s[0];
-    length = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
-    length = std::min(length, s.size());
-    if (b < 0x80)
-        return b;
-    char32_t cp = b & (b >= 0xF0 ? 0x07 : b >= 0xE0 ? 0x0F : 0x1F);
-    for (std::size_t k = 1; k < length; ++k)
-        cp = (cp << 6) | (static_cast<unsigned char>(s[k]) & 0x3F);
-    return cp;
-}
-
-// Length of a valid UTF-8 sequence at the start of text, 0 when there is none.
-std::size_t Utf8SequenceLength(std::string_view text, char32_t& cp)
-{
-    const unsigned char b = text[0];
-    std::size_t n = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
-    if (n == 0 || text.size() < n)
-        return 0;
-    cp = b & (n == 2 ? 0x1F : n == 3 ? 0x0F : 0x07);
-    for (std::size_t k = 1; k < n; ++k) {
-        const unsigned char c = text[k];
-        if ((c & 0xC0) != 0x80)
-            return 0;
-        cp = (cp << 6) | (c & 0x3F);
+    const char32_t cp = DecodeUtf8(s, length);
+    if (length == 0) {
+        length = 1;
+        return 0xFFFD;
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return n;
+    return cp;
 }
 
 bool IsHex(char c)
@@ -305,7 +279,9 @@ RtfDocument Reader::Run(RtfReadReport* report)
             if (c < 0x20 || c == 0x7F)
                 break;
             char32_t cp = 0;
-            const std::size_t n = c >= 0x80 && m_options.RawTextIsUtf8 ? Utf8SequenceLength(m_data.substr(m_pos - 1), cp) : 0;
+            std::size_t n = 0;
+            if (c >= 0x80 && m_options.RawTextIsUtf8)
+                cp = DecodeUtf8(m_data.substr(m_pos - 1), n);
             if (n > 0)
                 m_pos += n - 1;
             if (TakeSkip())
@@ -597,8 +573,9 @@ void Reader::Utf8Byte(unsigned char b)
         m_utf8[m_utf8Count++] = static_cast<char>(b);
         if (m_utf8Count < m_utf8Need)
             return;
-        char32_t cp = 0;
-        const bool whole = Utf8SequenceLength(std::string_view(m_utf8, m_utf8Count), cp) == m_utf8Count;
+        std::size_t length = 0;
+        const char32_t cp = DecodeUtf8(std::string_view(m_utf8, m_utf8Count), length);
+        const bool whole = length == m_utf8Count;
         m_utf8Count = 0;
         if (whole)
             TextCodePoint(cp);
@@ -615,7 +592,7 @@ void Reader::Utf8Byte(unsigned char b)
             TextCodePoint(b);
         return;
     }
-    m_utf8Need = b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    m_utf8Need = Utf8LeadLength(b);
     if (m_utf8Need == 0) {
         AppendText(kReplacement);
         return;

@@ -10,21 +10,17 @@
 
 namespace {
 
-// Decodes one code point of UTF-8, advancing i; malformed bytes give U+FFFD.
+// Decodes one code point of UTF-8, advancing i; a byte that starts no
+// well-formed sequence gives U+FFFD.
 char32_t NextCodePoint(const std::string& s, std::size_t& i)
 {
-    const unsigned char b = s[i++];
-    if (b < 0x80)
-        return b;
-    int extra = b >= 0xF0 && b <= 0xF4 ? 3 : b >= 0xE0 ? 2 : b >= 0xC2 && b < 0xE0 ? 1 : -1;
-    if (extra < 0)
+    std::size_t length = 0;
+    const char32_t cp = DecodeUtf8(std::string_view(s).substr(i), length);
+    if (length == 0) {
+        ++i;
         return 0xFFFD;
-    char32_t cp = b & (extra == 3 ? 0x07 : extra == 2 ? 0x0F : 0x1F);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80)
-            return 0xFFFD;
-        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
     }
+    i += length;
     return cp;
 }
 

@@ -295,6 +295,60 @@ TEST_F(TableCursor, TransactionsCoverEveryCursor)
     ErrorOf([&] { ws.Rollback(); }, ErrNoTransaction);
 }
 
+// A transaction held for a scope keeps its rows only when committed: leaving
+// the scope, by its end or by an exception, rolls it back; a failed commit
+// leaves it open for that rollback.
+TEST_F(TableCursor, AScopedTransactionRollsBackUnlessCommitted)
+{
+    Workspace& ws = DefaultWorkspace();
+    Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
+    {
+        Transaction t(ws);
+        AddTopicRow("Undone", "u");
+        EXPECT_EQ(ws.TransactionDepth(), 1);
+    }
+    EXPECT_EQ(ws.TransactionDepth(), 0);
+    EXPECT_EQ(topics.RecordCount(), 0);
+
+    try {
+        Transaction t(ws);
+        AddTopicRow("Thrown away", "t");
+        throw RuntimeError(ErrDuplicateKey, "a step failed");
+    } catch (const RuntimeError&) {
+    }
+    EXPECT_EQ(ws.TransactionDepth(), 0);
+    EXPECT_EQ(topics.RecordCount(), 0);
+
+    {
+        Transaction t(ws);
+        AddTopicRow("Kept", "k");
+        t.Commit();
+        EXPECT_EQ(ws.TransactionDepth(), 0);
+    }
+    topics.MoveFirst();
+    EXPECT_EQ(topics.Fields("Topic Name").AsString(), "Kept");
+    EXPECT_EQ(topics.RecordCount(), 1);
+
+    // Nested in an outer level: only the inner rows go.
+    ws.BeginTrans();
+    AddTopicRow("Outer", "o");
+    {
+        Transaction inner(ws);
+        AddTopicRow("Inner", "i");
+    }
+    EXPECT_EQ(ws.TransactionDepth(), 1);
+    ws.CommitTrans();
+    EXPECT_EQ(topics.RecordCount(), 2);
+
+    // The engine gave the transaction up itself: the refused rollback of the
+    // scope's end is passed over and the level ends.
+    {
+        Transaction t(ws);
+        db->Execute("ROLLBACK");
+    }
+    EXPECT_EQ(ws.TransactionDepth(), 0);
+}
+
 // The engine may end a transaction itself (a full disk, an I/O error); a
 // Rollback that then fails must still leave the workspace outside it, so
 // that the next transaction covers the databases opened after it.

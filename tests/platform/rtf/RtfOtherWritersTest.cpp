@@ -87,7 +87,7 @@ const Case kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rtf, OtherWriters, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<Case>& row) { return std::string(row.param.Name); });
 
 TEST(RtfReader, GroupsPastTheDepthLimitKeepTheirOwnFormatting)
 {

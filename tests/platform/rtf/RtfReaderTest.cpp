@@ -71,7 +71,7 @@ const TextCase kTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rtf, ReaderText, testing::ValuesIn(kTextCases),
-                         [](const testing::TestParamInfo<TextCase>& info) { return std::string(info.param.Name); });
+                         [](const testing::TestParamInfo<TextCase>& row) { return std::string(row.param.Name); });
 
 TEST(RtfReader, CharacterFormattingOnAndOff)
 {

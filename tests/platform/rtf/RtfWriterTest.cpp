@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WriterRoundTrip,
                          testing::Values("libreoffice_formatting.rtf", "libreoffice_unicode.rtf", "wordpad.rtf",
                                          "textedit.rtf", "word_style.rtf", "pict_and_bin.rtf", "deep_nesting.rtf",
                                          "truncated.rtf", "malformed.rtf", "double_byte.rtf", "help_topic.rtf"),
-                         [](const testing::TestParamInfo<const char*>& info) {
-                             std::string name = info.param;
+                         [](const testing::TestParamInfo<const char*>& row) {
+                             std::string name = row.param;
                              return name.substr(0, name.find('.'));
                          });
 
