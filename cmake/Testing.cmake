@@ -32,7 +32,9 @@ endfunction()
 # add_desktop_test(name SOURCES ... LIBS ... [RUNS "label|desktop.sh options" ...]):
 # a QtTest executable that needs a window manager's frames. Each run starts
 # its own Xvfb with openbox (tests/support/desktop.sh) and is skipped only
-# when Xvfb is missing. Without RUNS it runs once at 96 dpi.
+# when Xvfb is missing. Without RUNS it runs once at 96 dpi. Tests with a
+# real X server take the lock "xserver" in turn: side by side under a full
+# parallel run their servers and window managers started too slowly.
 function(add_desktop_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;RUNS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -59,6 +61,7 @@ function(add_desktop_test name)
     set_tests_properties(${test_name} PROPERTIES
       ENVIRONMENT "${CW_DESKTOP_TEST_ENVIRONMENT}"
       SKIP_RETURN_CODE 77
+      RESOURCE_LOCK xserver
       TIMEOUT 300)
   endforeach()
 endfunction()

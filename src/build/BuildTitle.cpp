@@ -6,6 +6,7 @@
 #include "build/TopicRtf.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/HostFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -252,6 +253,9 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     std::string marker;
     try {
         Transaction transaction(workspace);
+        // Nobody else writes into the build directory until the compiler
+        // runs, so its names are read once rather than for each new file.
+        const HostListingScope listing;
         marker = WriteBuildFiles(buildDir, base, writeToc);
         SetLastBuildTime();
         transaction.Commit();

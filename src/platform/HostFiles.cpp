@@ -7,6 +7,45 @@
 
 #include <fstream>
 #include <sstream>
+#include <unordered_map>
+
+namespace {
+
+// The names of each directory read while a listing scope is alive, by their
+// upper-case form; the first entry in directory order wins, as in the lookup.
+struct ListingCache {
+    int depth = 0;
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories;
+};
+
+ListingCache& Cache()
+{
+    static ListingCache cache;
+    return cache;
+}
+
+std::unordered_map<std::string, std::string>& ListingOf(const std::string& directory)
+{
+    auto [it, added] = Cache().directories.try_emplace(directory);
+    if (added) {
+        if (DIR* d = ::opendir(directory.c_str())) {
+            while (dirent* e = ::readdir(d))
+                it->second.try_emplace(UpperCase(e->d_name), e->d_name);
+            ::closedir(d);
+        }
+    }
+    return it->second;
+}
+
+}  // namespace
+
+HostListingScope::HostListingScope() { ++Cache().depth; }
+
+HostListingScope::~HostListingScope()
+{
+    if (--Cache().depth == 0)
+        Cache().directories.clear();
+}
 
 std::string HostParent(const std::string& host)
 {
@@ -40,6 +79,11 @@ std::string HostEntryIgnoringCase(const std::string& directory, const std::strin
     };
     if (taken(name))
         return name;
+    if (!accept && Cache().depth > 0) {
+        auto& names = ListingOf(directory);
+        const auto [it, added] = names.try_emplace(UpperCase(name), name);
+        return added ? std::string() : it->second;
+    }
     std::string found;
     if (DIR* d = ::opendir(directory.c_str())) {
         while (dirent* e = ::readdir(d)) {

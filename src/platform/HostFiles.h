@@ -17,3 +17,19 @@ std::optional<std::string> ReadHostFile(const std::string& host);
 // else the first such entry in directory order, else "".
 std::string HostEntryIgnoringCase(const std::string& directory, const std::string& name,
                                   const std::function<bool(const std::string& host)>& accept = {});
+
+// While a listing scope is alive, the lookup above (without accept) reads each
+// directory once and keeps its names, and a name it does not find counts from
+// then on as the entry it is about to become. Work that writes many new files
+// into a folder that nobody else writes meanwhile (the title build) would
+// otherwise read the whole folder for every new name, which grows with the
+// square of their number. Entries that other programs make during the scope
+// are found only when they are asked for in their own spelling, so end the
+// scope before starting a program that writes there. Scopes nest.
+class HostListingScope {
+public:
+    HostListingScope();
+    ~HostListingScope();
+    HostListingScope(const HostListingScope&) = delete;
+    HostListingScope& operator=(const HostListingScope&) = delete;
+};

@@ -15,7 +15,10 @@
 --
 -- Indexes are named "<table>.<index>"; record sets choose them by the part
 -- after the table name: "PrimaryKey" on each key, "Topic Name" on Topics.
--- The other indexes serve the lookups of the title build.
+-- The other indexes serve the lookups of the title build, and the two on
+-- upper("Context String") the test that a context string is free, written
+-- UCase([Context String]) = UCase(?): the expression must stay exactly the one
+-- the statement translates to, or SQLite passes the index over.
 
 CREATE TABLE "Browse Groups" (
     "Group ID"   INTEGER NOT NULL,
@@ -46,6 +49,7 @@ CREATE TABLE "Page Instances" (
     "Browse Group Position" INTEGER DEFAULT 0
 );
 CREATE UNIQUE INDEX "Page Instances.PrimaryKey" ON "Page Instances" ("Page ID");
+CREATE INDEX "Page Instances.upper Context String" ON "Page Instances" (upper("Context String"));
 
 CREATE TABLE "Search Group Lookup" (
     "Group ID" INTEGER DEFAULT 0,
@@ -120,6 +124,7 @@ CREATE TABLE "Topics" (
 );
 CREATE UNIQUE INDEX "Topics.PrimaryKey" ON "Topics" ("Topic ID");
 CREATE UNIQUE INDEX "Topics.Topic Name" ON "Topics" ("Topic Name");
+CREATE INDEX "Topics.upper Context String" ON "Topics" (upper("Context String"));
 
 CREATE TABLE "On Entry Commands" (
     "Page ID" INTEGER DEFAULT 0,

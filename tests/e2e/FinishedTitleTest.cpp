@@ -16,6 +16,8 @@
 #include "support/TestDrives.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -78,6 +80,7 @@ private slots:
     void buildAndView();
     void failedCompileStartsNoPlayer();
     void realCompiler();
+    void realCompilerAndPlayer();
     void playerCommandLine();
     void cleanupTestCase();
 
@@ -343,6 +346,95 @@ void FinishedTitleTest::realCompiler()
     QCOMPARE(original.readAll(), before);
     QCOMPARE(Window("frmDone"), done);
 
+    fs::copy_file(STANDIN_PATH, compiler, fs::copy_options::overwrite_existing);
+    done->close();
+}
+
+// Rows of a program's output (an argument vector, never a shell).
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// The whole road with the staged title compiler and the title's real player,
+// on a display (run under Xvfb by e2e_finished_title_xvfb): the player shows
+// its window on the home page with the catalog picture, and leaving it from
+// its File menu brings the completion screen back.
+void FinishedTitleTest::realCompilerAndPlayer()
+{
+    if (QGuiApplication::platformName() != "xcb")
+        QSKIP("needs a display: e2e_finished_title_xvfb runs it under Xvfb");
+    const fs::path compiler = fs::path(m_drives->host('Q')) / "Wizards" / "Catalog" / "PXCC14N.EXE";
+    fs::copy_file(StageRoot() + "/Wizards/Catalog/PXCC14N.EXE", compiler, fs::copy_options::overwrite_existing);
+    NewTitleToCompletionScreen("E:\\Seen Titles\\Shop");
+    const std::string titles = m_drives->host('E') + "/Seen Titles";
+    QVERIFY(fs::exists(titles + "/Shop.exe"));
+    QWidget* done = Window("frmDone");
+
+    // While the player runs: find its window, look at it, leave it by File, Exit.
+    const QString shot = QString::fromStdString(m_drives->host('E') + "/player.png");
+    QString window;
+    bool hidden = false, stuck = false, refused = false;
+    // A player that does not end is closed by force, and the test fails.
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, this, [&] {
+        stuck = true;
+        Run("xdotool", {"windowkill", window});
+    });
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!window.isEmpty())
+            return;
+        const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog$"}).section('\n', 0, 0);
+        if (found.isEmpty()) {
+            // A player that cannot show the title says so in a message box: answer it.
+            const QString box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog Player$"}).section('\n', 0, 0);
+            if (!box.isEmpty()) {
+                refused = true;
+                Run("xdotool", {"windowfocus", "--sync", box});
+                Run("xdotool", {"key", "Return"});
+            }
+            return;
+        }
+        window = found;
+        watch.stop();
+        hidden = !done->isVisible();
+        QTest::qWait(1000);  // the page painted
+        Run("import", {"-window", window, shot});
+        Run("xdotool", {"windowfocus", "--sync", window});
+        Run("xdotool", {"key", "--clearmodifiers", "alt+f"});
+        QTest::qWait(400);
+        Run("xdotool", {"key", "--clearmodifiers", "x"});
+        guard.start(20000);
+    });
+    watch.start();
+    m_ui->clear();
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    watch.stop();
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages()[0].text.c_str());
+    QVERIFY2(!refused, "the player refused the title");
+    QVERIFY2(!window.isEmpty(), "no player window named Catalog");
+    QVERIFY(hidden);
+    QVERIFY2(!stuck, "the player was not left from its File menu");
+    // The completion screen is back and usable.
+    QTRY_VERIFY(done->isVisible());
+    QCOMPARE(Window("frmDone"), done);
+    QVERIFY(Button(done, "Command1")->isEnabled());
+    // The player showed the home page: the catalog picture's dark red band is on screen.
+    QImage image(shot);
+    QVERIFY2(!image.isNull(), qPrintable(shot));
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 100 && c.red() < 170 && c.green() < 40 && c.blue() < 40;
+        }
+    QVERIFY2(red > image.width() * image.height() / 50, qPrintable(QString("%1 dark red pixels").arg(red)));
     fs::copy_file(STANDIN_PATH, compiler, fs::copy_options::overwrite_existing);
     done->close();
 }

@@ -1,6 +1,8 @@
 #include "platform/FileOps.h"
+#include "platform/HostFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
+#include "platform/WinPath.h"
 #include "support/HostPermissions.h"
 #include "support/TestDrives.h"
 
@@ -111,4 +113,27 @@ TEST(FileOps, RefusedFoldersArePermissionDenied)
     }
     ::chmod(locked.c_str(), 0755);
     ::chmod(readOnly.c_str(), 0755);
+}
+
+// Inside a listing scope a folder is read once: names already there are still
+// found in any letter case, and a new name counts as the entry it becomes, so
+// the same file is named alike however it is spelled afterwards.
+TEST(HostFiles, ListingScopeKeepsTheLookupsOfTheFolder)
+{
+    TestDrives drives;
+    drives.write('E', "Build/Shop.PXP", "");
+    const std::string dir = drives.host('E') + "/Build";
+    {
+        const HostListingScope listing;
+        EXPECT_EQ(HostEntryIgnoringCase(dir, "SHOP.pxp"), "Shop.PXP");
+        EXPECT_EQ(HostEntryIgnoringCase(dir, "Kettle.RTF"), "");
+        EXPECT_EQ(HostFromWindows("E:\\Build\\kettle.rtf"), dir + "/Kettle.RTF");
+        drives.write('E', "Build/Kettle.RTF", "written");
+        EXPECT_EQ(HostEntryIgnoringCase(dir, "KETTLE.RTF"), "Kettle.RTF");
+        EXPECT_EQ(HostEntryIgnoringCase(dir, "Kettle.RTF"), "Kettle.RTF");
+    }
+    // Out of the scope every lookup reads the folder as it is now.
+    drives.write('E', "Build/blanket.rtf", "");
+    EXPECT_EQ(HostEntryIgnoringCase(dir, "BLANKET.RTF"), "blanket.rtf");
+    EXPECT_EQ(HostEntryIgnoringCase(dir, "Missing.RTF"), "");
 }

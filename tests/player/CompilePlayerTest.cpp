@@ -86,9 +86,9 @@ TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
     ASSERT_TRUE(FileExists(Settings().PlayerExe));
     EXPECT_FALSE(drives.exists('E', "My Titles/Shop Player/Shop.log"));
 
-    // The executable runs and shows the layout it was compiled with.
+    // The executable is the player runtime; "/layout" has it show the layout it was compiled with.
     QProcess player;
-    player.start(QString::fromStdString(HostFromWindows(Settings().PlayerExe)), {"E:\\My Titles\\Shop"});
+    player.start(QString::fromStdString(HostFromWindows(Settings().PlayerExe)), {"/layout", "E:\\My Titles\\Shop"});
     ASSERT_TRUE(player.waitForFinished(20000));
     EXPECT_EQ(player.exitCode(), 0);
     const std::string out = player.readAllStandardOutput().toStdString();

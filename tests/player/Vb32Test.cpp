@@ -164,8 +164,9 @@ TEST_F(Vb32, ANumberOutsideTheRangeOfIntGivesTheDefault)
 TEST_F(Vb32, TheExecutableRunsAndPrintsItsLayout)
 {
     ASSERT_EQ(Make(), 0) << Log();
+    // The executable is the player runtime; "/layout" has it print the layout it carries.
     QProcess player;
-    player.start(QString::fromStdString(drives.host('E') + "/Out/Shop.exe"), {"E:\\Titles\\Shop"});
+    player.start(QString::fromStdString(drives.host('E') + "/Out/Shop.exe"), {"/layout", "E:\\Titles\\Shop"});
     ASSERT_TRUE(player.waitForFinished(20000));
     EXPECT_EQ(player.exitCode(), 0);
     const std::string out = player.readAllStandardOutput().toStdString();

@@ -114,6 +114,33 @@ TEST_F(OpenProjectTest, TheLoadingCountIsTheSumOfGroupsContentsAndPagesWithoutMe
     EXPECT_EQ(p.MediaElements.Fields("File Name").AsString(), "m1");
 }
 
+// Between operations the open project holds no lock on the file beyond its
+// lock file's: another connection opens and reads it, another program writes
+// it, and the open project's cursors see what was written.
+TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
+{
+    CopyBlankToTitle();
+    ASSERT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (1,'Tour'),(2,'Prices');"
+                                  "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('p1'),('p2'),('p3');"),
+              "");
+    ASSERT_TRUE(OpenProject(kBase));
+    CloseProgress();
+    EXPECT_EQ(LoadGroupList(0, false).Count, 2);
+
+    auto second = DefaultWorkspace().OpenDatabase("D:\\Titles\\Shop.PXA");
+    Recordset pages = second->OpenRecordset("Page Instances", dbOpenTable);
+    EXPECT_EQ(CountRecords(pages), 3);
+    pages.Close();
+    second->Close();
+
+    // The shell, a program of its own, waits for no lock.
+    EXPECT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (3,'Sale');"), "");
+    const NamedIdList groups = LoadGroupList(0, false);
+    ASSERT_EQ(groups.Count, 3);
+    EXPECT_EQ(groups.Entries[2].Name, "Sale");
+    EXPECT_EQ(Sqlite(TitleHost(), "UPDATE \"Page Instances\" SET \"Title\" = 'x';"), "");
+}
+
 TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
 {
     CopyBlankToTitle();

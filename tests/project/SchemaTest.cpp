@@ -1,6 +1,7 @@
 // The blank project generated from schema.sql: its eighteen tables, every
 // field with its type, and the indexes the record sets choose.
 #include "platform/dao/Dao.h"
+#include "platform/dao/JetSql.h"
 #include "support/TestDrives.h"
 
 #include <QProcess>
@@ -215,4 +216,19 @@ TEST_F(BlankProjectFile, TopicNamesAreUniqueWithoutRegardToCase)
     }
     Recordset same = db->OpenRecordset("SELECT * FROM [Topics] WHERE [Context String] = 'INSTRUCTIONS'", dbOpenSnapshot);
     EXPECT_EQ(same.RecordCount(), 1);
+}
+
+// The context string lookups compare UCase([Context String]) with UCase(?):
+// as the engine writes them for SQLite they must find their rows through the
+// expression indexes, or every new topic reads both tables whole.
+TEST(BlankProjectShell, ContextStringLookupsUseTheirIndexes)
+{
+    const QString path = QString::fromStdString(BlankPath());
+    for (const char* table : {"Topics", "Page Instances"}) {
+        const std::string jet = std::string("SELECT * FROM [") + table + "] WHERE UCase([Context String]) = UCase(?)";
+        const std::string sqlite = TranslateJetSql(jet).text;
+        const std::string plan = Shell({path, QString::fromStdString("EXPLAIN QUERY PLAN " + sqlite)});
+        EXPECT_NE(plan.find(std::string("USING INDEX ") + table + ".upper Context String"), std::string::npos)
+            << sqlite << "\n" << plan;
+    }
 }

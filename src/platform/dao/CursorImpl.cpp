@@ -183,6 +183,8 @@ RecordBookmark CursorImpl::LastModified() const
 
 void CursorImpl::MarkClosed()
 {
+    if (!m_closed)
+        Closing();
     m_closed = true;
     m_mode = EditMode::None;
     m_buffer.clear();

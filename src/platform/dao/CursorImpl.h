@@ -77,6 +77,8 @@ protected:
     virtual void Deleted() = 0;
     // Drops a pending AddNew/Edit (moving does so).
     void CancelPending();
+    // When the record set closes (by itself or with its database).
+    virtual void Closing() {}
     void RequireWritable() const;
 
     std::shared_ptr<Connection> m_connection;

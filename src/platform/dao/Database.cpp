@@ -60,7 +60,8 @@ void Database::Execute(const std::string& sql, const std::vector<Variant>& param
 {
     if (!m_connection)
         RaiseDaoError(ErrObjectClosed, "Object invalid or no longer set.");
-    const TranslatedSql translated = TranslateJetSql(sql);
+    m_connection->CheckOpen();
+    const TranslatedSql& translated = m_connection->Translate(sql);
     {
         Statement statement = m_connection->PrepareTranslated(translated, parameters);
         if (statement.ReadOnly() && statement.ColumnCount() > 0)

@@ -144,7 +144,7 @@ std::shared_ptr<QueryCursor> QueryCursor::Open(std::shared_ptr<Connection> conne
     cursor->m_forwardOnly = kind == Kind::ForwardOnlySnapshot;
     TranslatedSql sql;
     if (IsSqlStatement(source))
-        sql = TranslateJetSql(source);
+        sql = connection->Translate(source);
     else
         sql.text = "SELECT * FROM " + QuoteIdentifier(connection->Table(TableNameOf(source))->name);
 
@@ -377,6 +377,8 @@ void QueryCursor::FindNext(const std::string& criteria, const std::vector<Varian
 SqlValue QueryCursor::ReadCurrent(int field)
 {
     RequireRow();
+    if (!m_keyset)
+        return m_rows[static_cast<size_t>(m_position)][static_cast<size_t>(field)];
     std::vector<SqlValue> values;
     if (!RowValues(m_position, values))
         RaiseDaoError(ErrRecordDeleted, "Record is deleted.");

@@ -5,6 +5,8 @@
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 
+#include "platform/dao/IdleRelease.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -58,13 +60,14 @@ SqlValue DefaultFromSchema(const std::string& text)
 
 // ---------------------------------------------------------------- Statement
 
-Statement::Statement(Connection* connection, sqlite3_stmt* statement, bool* inUse)
-    : m_connection(connection), m_statement(statement), m_inUse(inUse)
+Statement::Statement(Connection* connection, sqlite3_stmt* statement, bool* inUse, bool readOnly)
+    : m_connection(connection), m_statement(statement), m_inUse(inUse), m_readOnly(readOnly)
 {
 }
 
 Statement::Statement(Statement&& other) noexcept
-    : m_connection(other.m_connection), m_statement(other.m_statement), m_inUse(other.m_inUse)
+    : m_connection(other.m_connection), m_statement(other.m_statement), m_inUse(other.m_inUse),
+      m_readOnly(other.m_readOnly), m_stepped(other.m_stepped)
 {
     other.m_statement = nullptr;
     other.m_inUse = nullptr;
@@ -92,6 +95,10 @@ void Statement::Bind(const std::vector<SqlValue>& values)
 
 bool Statement::Step()
 {
+    if (!m_stepped) {
+        m_stepped = true;
+        m_connection->BeforeStep(m_readOnly);
+    }
     const int rc = sqlite3_step(m_statement);
     if (rc == SQLITE_ROW)
         return true;
@@ -199,6 +206,14 @@ void Connection::Close()
         if (auto cursor = weak.lock())
             cursor->MarkClosed();
     m_cursors.clear();
+    ResetStreams();
+    m_streams.clear();
+    if (m_reading && m_db)
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    m_reading = false;
+    m_walks = 0;
+    m_begin = m_commit = nullptr;
+    m_translations.clear();
     for (auto& [text, entry] : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();
@@ -223,14 +238,12 @@ void Connection::Fail(int code) const
     RaiseSqliteError(code, m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code), m_path);
 }
 
-Statement Connection::Prepare(const std::string& sql)
+CachedStatement* Connection::Entry(const std::string& sql)
 {
     CheckOpen();
     auto it = m_cache.find(sql);
-    if (it != m_cache.end() && !it->second.inUse) {
-        it->second.inUse = true;
-        return Statement(this, it->second.statement, &it->second.inUse);
-    }
+    if (it != m_cache.end())
+        return &it->second;
     sqlite3_stmt* statement = nullptr;
     const char* tail = nullptr;
     const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement, &tail);
@@ -244,12 +257,40 @@ Statement Connection::Prepare(const std::string& sql)
             sqlite3_finalize(statement);
             RaiseDaoError(ErrCharactersAfterEnd, "Characters found after end of SQL statement.");
         }
-    if (it != m_cache.end())  // the cached one is busy (a statement inside a statement): use one of its own
-        return Statement(this, statement, nullptr);
-    auto& entry = m_cache[sql];
+    CachedStatement& entry = m_cache[sql];
     entry.statement = statement;
-    entry.inUse = true;
-    return Statement(this, statement, &entry.inUse);
+    entry.readOnly = sqlite3_stmt_readonly(statement) != 0;
+    return &entry;
+}
+
+Statement Connection::Borrow(CachedStatement* entry)
+{
+    CheckOpen();
+    if (!entry->inUse) {
+        entry->inUse = true;
+        return Statement(this, entry->statement, &entry->inUse, entry->readOnly);
+    }
+    // The cached one is busy (a statement inside a statement): use one of its own.
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sqlite3_sql(entry->statement), -1, &statement, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    ++m_prepared;
+    return Statement(this, statement, nullptr, entry->readOnly);
+}
+
+Statement Connection::Prepare(const std::string& sql) { return Borrow(Entry(sql)); }
+
+const TranslatedSql& Connection::Translate(const std::string& jet)
+{
+    auto it = m_translations.find(jet);
+    if (it != m_translations.end())
+        return it->second;
+    // Statements that carry their values in their text differ in every call;
+    // the cache is emptied before it grows large.
+    if (m_translations.size() >= 2000)
+        m_translations.clear();
+    return m_translations.emplace(jet, TranslateJetSql(jet)).first->second;
 }
 
 std::vector<SqlValue> Connection::SlotValues(const TranslatedSql& sql, const std::vector<Variant>& parameters,
@@ -286,6 +327,7 @@ Statement Connection::PrepareTranslated(const TranslatedSql& sql, const std::vec
 void Connection::Run(const char* sql)
 {
     CheckOpen();
+    ResetStreams();
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
@@ -425,4 +467,104 @@ void Connection::Register(const std::shared_ptr<CursorImpl>& cursor)
 {
     std::erase_if(m_cursors, [](const std::weak_ptr<CursorImpl>& w) { return w.expired(); });
     m_cursors.push_back(cursor);
+}
+
+// ---------------------------------------------------------------- read transactions
+
+void Connection::SetTransactionDepth(int depth)
+{
+    m_transactionDepth = depth;
+    ++m_stamp;  // a rollback puts rows back
+}
+
+void Connection::StepOwn(CachedStatement* entry, const char* sql)
+{
+    sqlite3_stmt* statement = entry->statement;
+    const int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE)
+        RaiseSqliteError(rc, sqlite3_errmsg(m_db), std::string(m_path) + " (" + sql + ")");
+}
+
+void Connection::WalkStarted() { ++m_walks; }
+
+void Connection::WalkEnded()
+{
+    if (m_walks > 0 && --m_walks == 0)
+        EndRead();
+}
+
+void Connection::BeforeStep(bool readOnly)
+{
+    if (!readOnly) {
+        ResetStreams();
+        EndRead();
+        ++m_stamp;
+        return;
+    }
+    if (m_walks > 0 && !m_reading && m_transactionDepth == 0 && m_db && sqlite3_get_autocommit(m_db))
+        BeginRead();
+}
+
+void Connection::BeginRead()
+{
+    if (!m_begin)
+        m_begin = Entry("BEGIN");
+    StepOwn(m_begin, "BEGIN");
+    m_reading = true;
+    ++m_stamp;
+    // Between operations the program's event loop runs: the file is let go then.
+    if (!m_releaseArmed) {
+        std::weak_ptr<Connection> self = weak_from_this();
+        m_releaseArmed = RunWhenEventLoopRuns([self] {
+            if (auto connection = self.lock()) {
+                connection->m_releaseArmed = false;
+                try {
+                    connection->EndRead();
+                } catch (const RuntimeError&) {
+                    // Tried again when the walk ends or the next write comes.
+                }
+            }
+        });
+    }
+}
+
+void Connection::EndRead()
+{
+    if (!m_reading || !m_db)
+        return;
+    if (!m_commit)
+        m_commit = Entry("COMMIT");
+    ResetStreams();
+    StepOwn(m_commit, "COMMIT");
+    m_reading = false;
+    ++m_stamp;
+}
+
+// ---------------------------------------------------------------- streams
+
+sqlite3_stmt* Connection::PrepareOwn(const std::string& sql)
+{
+    CheckOpen();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_db, sql.c_str(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    ++m_prepared;
+    return statement;
+}
+
+void Connection::AddStream(sqlite3_stmt* statement)
+{
+    if (std::find(m_streams.begin(), m_streams.end(), statement) == m_streams.end())
+        m_streams.push_back(statement);
+}
+
+void Connection::RemoveStream(sqlite3_stmt* statement) { std::erase(m_streams, statement); }
+
+void Connection::ResetStreams()
+{
+    for (sqlite3_stmt* statement : m_streams)
+        sqlite3_reset(statement);
+    m_streams.clear();
 }

@@ -2,8 +2,18 @@
 // One open SQLite database: the statement cache (each distinct statement text
 // is prepared once), the one funnel through which SQLite failures become
 // RuntimeErrors, what the layer knows of each table (fields, kinds, counter,
-// indexes), the counters handed out by AddNew, the lock file, and the record
-// sets opened on it. Private to the engine layer.
+// indexes), the counters handed out by AddNew, the lock file, the record sets
+// opened on it, and the read transaction that covers a walk.
+//
+// Read transactions. Outside a transaction of the workspace, every statement
+// would be a transaction of its own, and SQLite would take and drop its file
+// locks and look for a hot journal each time. While a table cursor walks (from
+// a move onto a row until it moves past either end, jumps elsewhere or
+// closes), the reads run inside one read transaction instead. It is ended
+// before any statement that writes, when a workspace transaction begins, when
+// the last walk ends, and, in a program with an event loop, once the loop has
+// run for a moment without ending it: so between operations the file is never
+// held, and other programs can read and write it. Private to the engine layer.
 #include "platform/dao/JetSql.h"
 #include "platform/dao/LockFile.h"
 #include "platform/dao/SqlValue.h"
@@ -21,11 +31,18 @@ struct sqlite3_stmt;
 class Connection;
 class CursorImpl;
 
+// A statement of the cache: prepared once, borrowed by one Statement at a time.
+struct CachedStatement {
+    sqlite3_stmt* statement = nullptr;
+    bool inUse = false;
+    bool readOnly = true;
+};
+
 // A prepared statement borrowed from the cache; reset and handed back when it
 // goes out of scope.
 class Statement {
 public:
-    Statement(Connection* connection, sqlite3_stmt* statement, bool* inUse);
+    Statement(Connection* connection, sqlite3_stmt* statement, bool* inUse, bool readOnly);
     Statement(Statement&& other) noexcept;
     Statement& operator=(Statement&&) = delete;
     ~Statement();
@@ -45,6 +62,8 @@ private:
     Connection* m_connection;
     sqlite3_stmt* m_statement;
     bool* m_inUse;  // the cache entry's flag; null for a statement of its own
+    bool m_readOnly;
+    bool m_stepped = false;
 };
 
 struct ColumnInfo {
@@ -70,7 +89,7 @@ struct TableInfo {
     int FindColumn(const std::string& columnName) const;
 };
 
-class Connection {
+class Connection : public std::enable_shared_from_this<Connection> {
 public:
     // Opens the database at the Windows path, shared and read-write (read-only
     // when the file is). Raises 3024 for a missing file, 3343 for a file that is
@@ -90,6 +109,14 @@ public:
     const std::string& Path() const { return m_path; }
 
     Statement Prepare(const std::string& sql);
+    // The cache entry of a statement text, prepared on first use. The entry
+    // stays where it is until the connection closes, so a record set may keep
+    // it and borrow its statement without looking the text up again.
+    CachedStatement* Entry(const std::string& sql);
+    Statement Borrow(CachedStatement* entry);
+    // A translated statement, by the caller's text; each distinct text is
+    // translated once.
+    const TranslatedSql& Translate(const std::string& jet);
     // The values of a translated statement's slots, in order: literals, the
     // caller's parameters (3061 when one is missing) and field values.
     static std::vector<SqlValue> SlotValues(const TranslatedSql& sql, const std::vector<Variant>& parameters,
@@ -99,6 +126,15 @@ public:
                                 const std::vector<SqlValue>& fieldValues = {});
     // Runs a statement of the layer's own (transactions), uncached.
     void Run(const char* sql);
+    // A statement of a record set's own, outside the cache; the record set
+    // finalizes it. A stream is such a statement left standing on a row
+    // between calls (a walk's next rows); the connection resets every stream
+    // before a transaction ends and before any statement writes, so that no
+    // stream holds the file or reads across a change.
+    sqlite3_stmt* PrepareOwn(const std::string& sql);
+    void AddStream(sqlite3_stmt* statement);
+    void RemoveStream(sqlite3_stmt* statement);
+    void ResetStreams();
     int StatementsPrepared() const { return m_prepared; }
     std::int64_t Changes() const;
     std::int64_t LastInsertRowId() const;
@@ -120,7 +156,21 @@ public:
 
     void Register(const std::shared_ptr<CursorImpl>& cursor);
     int TransactionDepth() const { return m_transactionDepth; }
-    void SetTransactionDepth(int depth) { m_transactionDepth = depth; }
+    void SetTransactionDepth(int depth);
+
+    // A table cursor starts or ends a walk (see the read transactions above).
+    void WalkStarted();
+    void WalkEnded();
+    // Ends the read transaction, if one is open.
+    void EndRead();
+    bool InReadTransaction() const { return m_reading; }
+    // Called before a statement's first step.
+    void BeforeStep(bool readOnly);
+    // A value that stays the same while the rows read stay as they are: no
+    // write through this connection, and a transaction holding the file so
+    // that no other program can write. 0 when nothing can be kept (no
+    // transaction is open).
+    std::uint64_t RowStamp() const { return m_reading || m_transactionDepth > 0 ? m_stamp : 0; }
 
     // The error funnel: SQLite's code and message as a RuntimeError.
     [[noreturn]] void Fail(int code) const;
@@ -128,10 +178,8 @@ public:
 private:
     Connection() = default;
     std::optional<IndexInfo> LookUpIndex(const TableInfo& table, const std::string& name);
-    struct CachedStatement {
-        sqlite3_stmt* statement = nullptr;
-        bool inUse = false;
-    };
+    void BeginRead();
+    void StepOwn(CachedStatement* entry, const char* sql);
 
     sqlite3* m_db = nullptr;
     std::string m_path;
@@ -141,8 +189,16 @@ private:
     std::map<std::string, std::optional<IndexInfo>> m_indexes;         // by upper-case "table.index"
     std::map<std::string, std::int64_t> m_reserved;                    // by upper-case name
     std::vector<std::weak_ptr<CursorImpl>> m_cursors;
+    std::map<std::string, TranslatedSql> m_translations;
+    std::vector<sqlite3_stmt*> m_streams;
     int m_prepared = 0;
     int m_transactionDepth = 0;
+    int m_walks = 0;
+    bool m_reading = false;
+    bool m_releaseArmed = false;
+    std::uint64_t m_stamp = 1;
+    CachedStatement* m_begin = nullptr;
+    CachedStatement* m_commit = nullptr;
 };
 
 // A SQLite failure as a RuntimeError: 3343 not a database, 3022 duplicate key,

@@ -2,6 +2,8 @@
 
 #include "platform/dao/DaoErrors.h"
 
+#include <sqlite3.h>
+
 std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> connection, const std::string& table)
 {
     std::shared_ptr<TableCursor> cursor(new TableCursor(connection));
@@ -10,11 +12,154 @@ std::shared_ptr<TableCursor> TableCursor::Open(std::shared_ptr<Connection> conne
         const ColumnInfo& column = cursor->m_base->columns[i];
         cursor->m_fields.push_back(FieldDef{column.name, column.kind, static_cast<int>(i)});
     }
-    if (cursor->FetchFirst({}, false))
+    if (cursor->FetchFirstRow(false))
         cursor->m_bof = cursor->m_eof = false;
     else
         cursor->m_position = Position::AfterLast;
     return cursor;
+}
+
+TableCursor::~TableCursor()
+{
+    DropStream();
+    Walk(false);
+}
+
+void TableCursor::Closing()
+{
+    DropStream();
+    Walk(false);
+}
+
+bool TableCursor::StreamLive() const
+{
+    const std::uint64_t stamp = m_connection->RowStamp();
+    return m_streamOn && m_position == Position::Row && stamp != 0 && stamp == m_streamStamp;
+}
+
+void TableCursor::StopStream()
+{
+    if (!m_streamOn)
+        return;
+    sqlite3_reset(m_stream);
+    m_connection->RemoveStream(m_stream);
+    m_streamOn = false;
+}
+
+void TableCursor::DropStream()
+{
+    StopStream();
+    if (m_stream) {
+        if (m_connection->IsOpen())
+            m_connection->RemoveStream(m_stream);
+        sqlite3_finalize(m_stream);
+        m_stream = nullptr;
+    }
+}
+
+// Forward from a key without Nulls, the key and the row identifier compare as
+// one row value, which SQLite answers from the index; the statement then
+// stays standing on the row, and the next moves of the walk only step it.
+bool TableCursor::StreamNext()
+{
+    if (!StreamLive()) {
+        StopStream();
+        if (!m_stream) {
+            std::string columns, marks;
+            if (m_index)
+                for (int column : m_index->columns) {
+                    columns += ColumnName(column) + ", ";
+                    marks += "?, ";
+                }
+            m_stream = m_connection->PrepareOwn("SELECT rowid" + KeyColumns() + ", * FROM " + QuoteIdentifier(m_base->name) +
+                                                " WHERE (" + columns + "rowid) > (" + marks + "?)" + OrderBy(false));
+        }
+        sqlite3_clear_bindings(m_stream);
+        int slot = 1;
+        for (const SqlValue& k : m_key)
+            BindValue(m_stream, slot++, k);
+        BindValue(m_stream, slot, SqlValue{m_rowId});
+    }
+    m_connection->BeforeStep(true);
+    const int rc = sqlite3_step(m_stream);
+    if (rc != SQLITE_ROW) {
+        sqlite3_reset(m_stream);
+        m_connection->RemoveStream(m_stream);
+        m_streamOn = false;
+        if (rc != SQLITE_DONE)
+            m_connection->Fail(rc);
+        return false;
+    }
+    m_rowId = sqlite3_column_int64(m_stream, 0);
+    const size_t keys = m_index ? m_index->columns.size() : 0;
+    m_key.clear();
+    for (size_t i = 0; i < keys; ++i)
+        m_key.push_back(ColumnValue(m_stream, static_cast<int>(i + 1)));
+    m_position = Position::Row;
+    m_streamStamp = m_connection->RowStamp();
+    if (m_streamStamp == 0) {
+        // No transaction holds the file: the statement may not stay standing.
+        sqlite3_reset(m_stream);
+        m_streamOn = false;
+    } else {
+        m_streamOn = true;
+        m_connection->AddStream(m_stream);
+    }
+    return true;
+}
+
+void TableCursor::Walk(bool walking)
+{
+    if (walking == m_walking)
+        return;
+    m_walking = walking;
+    if (walking)
+        m_connection->WalkStarted();
+    else
+        m_connection->WalkEnded();
+}
+
+CachedStatement* TableCursor::Own(CachedStatement*& slot, const std::string& sql)
+{
+    if (!slot)
+        slot = m_connection->Entry(sql);
+    return slot;
+}
+
+CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& where, bool descending)
+{
+    if (!slot) {
+        std::string sql = "SELECT rowid" + KeyColumns() + " FROM " + QuoteIdentifier(m_base->name);
+        if (!where.empty())
+            sql += " WHERE " + where;
+        slot = m_connection->Entry(sql + OrderBy(descending) + " LIMIT 1");
+    }
+    return slot;
+}
+
+bool TableCursor::FetchWith(CachedStatement* entry, const std::vector<SqlValue>& values)
+{
+    StopStream();
+    Statement s = m_connection->Borrow(entry);
+    s.Bind(values);
+    if (!s.Step())
+        return false;
+    m_rowId = s.Column(0).Int();
+    m_key.clear();
+    for (int i = 1; i < s.ColumnCount(); ++i)
+        m_key.push_back(s.Column(i));
+    m_position = Position::Row;
+    return true;
+}
+
+bool TableCursor::FetchFirstRow(bool descending)
+{
+    return FetchWith(Shape(m_shapes.first[descending ? 1 : 0], "", descending), {});
+}
+
+bool TableCursor::FetchRowId(std::int64_t rowId)
+{
+    return FetchWith(Shape(m_shapes.byRowId, "rowid = ?", false), {SqlValue{rowId}});
 }
 
 std::string TableCursor::ColumnName(int column) const
@@ -43,6 +188,7 @@ std::string TableCursor::OrderBy(bool descending) const
 
 bool TableCursor::FetchFirst(const Condition& condition, bool descending)
 {
+    StopStream();
     std::string sql = "SELECT rowid" + KeyColumns() + " FROM " + QuoteIdentifier(m_base->name);
     if (!condition.text.empty())
         sql += " WHERE " + condition.text;
@@ -87,14 +233,14 @@ TableCursor::Condition TableCursor::Beyond(bool after) const { return BeyondFrom
 
 bool TableCursor::RowExists(std::int64_t rowId)
 {
-    Statement s = m_connection->Prepare("SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " WHERE rowid = ?");
+    Statement s = m_connection->Borrow(Own(m_exists, "SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " WHERE rowid = ?"));
     s.Bind({SqlValue{rowId}});
     return s.Step();
 }
 
 bool TableCursor::TableEmpty()
 {
-    Statement s = m_connection->Prepare("SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " LIMIT 1");
+    Statement s = m_connection->Borrow(Own(m_empty, "SELECT 1 FROM " + QuoteIdentifier(m_base->name) + " LIMIT 1"));
     return !s.Step();
 }
 
@@ -105,23 +251,36 @@ void TableCursor::Step(bool forward)
     bool found = false;
     switch (m_position) {
     case Position::Row:
-    case Position::DeletedRow: found = FetchFirst(Beyond(forward), !forward); break;
+    case Position::DeletedRow: {
+        // Forward from a key without Nulls, the key and the row identifier
+        // compare as one row value, which SQLite answers from the index.
+        bool anyNull = false;
+        for (const SqlValue& k : m_key)
+            anyNull = anyNull || k.IsNull();
+        if (forward && !anyNull) {
+            found = StreamNext();
+        } else
+            found = FetchFirst(Beyond(forward), !forward);
+        break;
+    }
     case Position::BeforeFirst:
         if (!forward)
             RaiseNoCurrentRecord();
-        found = FetchFirst({}, false);
+        found = FetchFirstRow(false);
         break;
     case Position::AfterLast:
         if (forward)
             RaiseNoCurrentRecord();
-        found = FetchFirst({}, true);
+        found = FetchFirstRow(true);
         break;
     case Position::None: RaiseNoCurrentRecord();
     }
     if (found) {
         m_bof = m_eof = false;
+        Walk(true);
         return;
     }
+    Walk(false);
     m_position = forward ? Position::AfterLast : Position::BeforeFirst;
     (forward ? m_eof : m_bof) = true;
     if (TableEmpty())
@@ -135,10 +294,12 @@ void TableCursor::MoveFirst()
 {
     CheckOpen();
     CancelPending();
-    if (FetchFirst({}, false)) {
+    if (FetchFirstRow(false)) {
         m_bof = m_eof = false;
+        Walk(true);
         return;
     }
+    Walk(false);
     m_position = Position::AfterLast;
     m_bof = m_eof = true;
     RaiseNoCurrentRecord();
@@ -148,10 +309,12 @@ void TableCursor::MoveLast()
 {
     CheckOpen();
     CancelPending();
-    if (FetchFirst({}, true)) {
+    if (FetchFirstRow(true)) {
         m_bof = m_eof = false;
+        Walk(true);
         return;
     }
+    Walk(false);
     m_position = Position::AfterLast;
     m_bof = m_eof = true;
     RaiseNoCurrentRecord();
@@ -172,7 +335,7 @@ bool TableCursor::Eof() const
 std::int32_t TableCursor::RecordCount()
 {
     CheckOpen();
-    Statement s = m_connection->Prepare("SELECT count(*) FROM " + QuoteIdentifier(m_base->name));
+    Statement s = m_connection->Borrow(Own(m_count, "SELECT count(*) FROM " + QuoteIdentifier(m_base->name)));
     s.Step();
     return static_cast<std::int32_t>(s.Column(0).Int());
 }
@@ -198,7 +361,8 @@ void TableCursor::SetBookmark(const RecordBookmark& bookmark)
 {
     CheckOpen();
     CancelPending();
-    if (!FetchFirst(Condition{"rowid = ?", {SqlValue{bookmark.Value}}}, false))
+    Walk(false);
+    if (!FetchRowId(bookmark.Value))
         RaiseDaoError(ErrNotABookmark, "Not a valid bookmark.");
     m_bof = m_eof = false;
 }
@@ -211,9 +375,12 @@ void TableCursor::SetIndex(const std::string& name)
     if (!index)
         RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
     m_index = std::move(index);
+    m_shapes = Shapes{};
+    DropStream();
+    Walk(false);
     // The current row stays current; its key in the new order is read anew.
     if (m_position == Position::Row) {
-        if (!FetchFirst(Condition{"rowid = ?", {SqlValue{m_rowId}}}, false))
+        if (!FetchRowId(m_rowId))
             m_position = Position::None;
     } else if (m_position == Position::DeletedRow)
         m_position = Position::None;
@@ -252,6 +419,7 @@ void TableCursor::Seek(const std::string& comparison, const std::vector<Variant>
     if (comparison != "=")
         condition.text = keys.size() == 1 ? left + " " + comparison + " ?" : "(" + left + ") " + comparison + " (" + right + ")";
 
+    Walk(false);
     const bool found = !anyNull && FetchFirst(condition, comparison[0] == '<');
     m_noMatch = !found;
     if (found)
@@ -264,7 +432,8 @@ void TableCursor::FindFirst(const std::string& criteria, const std::vector<Varia
 {
     CheckOpen();
     CancelPending();
-    const TranslatedSql sql = TranslateJetSql(criteria);
+    Walk(false);
+    const TranslatedSql& sql = m_connection->Translate(criteria);
     const Condition condition{"(" + sql.text + ")", Connection::SlotValues(sql, parameters)};
     m_noMatch = !FetchFirst(condition, false);
     if (!m_noMatch)
@@ -283,7 +452,8 @@ void TableCursor::FindNext(const std::string& criteria, const std::vector<Varian
         m_noMatch = true;
         return;
     }
-    const TranslatedSql sql = TranslateJetSql(criteria);
+    Walk(false);
+    const TranslatedSql& sql = m_connection->Translate(criteria);
     Condition condition = Beyond(true);
     condition.text = "(" + sql.text + ") AND " + condition.text;
     std::vector<SqlValue> values = Connection::SlotValues(sql, parameters);
@@ -298,12 +468,22 @@ void TableCursor::FindNext(const std::string& criteria, const std::vector<Varian
 SqlValue TableCursor::ReadCurrent(int field)
 {
     RequireRow();
-    Statement s = m_connection->Prepare("SELECT " + ColumnName(m_fields[static_cast<size_t>(field)].baseColumn) + " FROM " +
-                                        QuoteIdentifier(m_base->name) + " WHERE rowid = ?");
-    s.Bind({SqlValue{m_rowId}});
-    if (!s.Step())
-        RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
-    return s.Column(0);
+    const size_t column = static_cast<size_t>(m_fields[static_cast<size_t>(field)].baseColumn);
+    if (StreamLive())
+        return ColumnValue(m_stream, static_cast<int>(1 + (m_index ? m_index->columns.size() : 0) + column));
+    const std::uint64_t stamp = m_connection->RowStamp();
+    if (stamp == 0 || stamp != m_rowStamp || m_rowOf != m_rowId || m_row.empty()) {
+        Statement s = m_connection->Borrow(Own(m_rowValues, "SELECT * FROM " + QuoteIdentifier(m_base->name) + " WHERE rowid = ?"));
+        s.Bind({SqlValue{m_rowId}});
+        if (!s.Step())
+            RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
+        m_row.clear();
+        for (int i = 0; i < s.ColumnCount(); ++i)
+            m_row.push_back(s.Column(i));
+        m_rowOf = m_rowId;
+        m_rowStamp = m_connection->RowStamp();
+    }
+    return m_row[column];
 }
 
 std::int64_t TableCursor::CurrentRowId()
@@ -318,7 +498,7 @@ RecordBookmark TableCursor::Written(std::int64_t rowId, bool added)
 {
     // An edit may have changed the current row's key: read it anew.
     if (!added && m_position == Position::Row && rowId == m_rowId)
-        FetchFirst(Condition{"rowid = ?", {SqlValue{m_rowId}}}, false);
+        FetchRowId(m_rowId);
     return RecordBookmark{rowId};
 }
 

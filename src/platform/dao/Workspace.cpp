@@ -63,6 +63,8 @@ void Workspace::BeginTrans()
     for (const auto& c : OpenConnections()) {
         if (c->TransactionDepth() != m_depth)
             continue;  // opened after the transaction began: not part of it
+        if (level == 1)
+            c->EndRead();  // a walk's read transaction gives way to this one
         c->Run(level == 1 ? "BEGIN" : savepoint.c_str());
         c->SetTransactionDepth(level);
     }

@@ -64,6 +64,8 @@ bool IsReadDestination(std::string_view w)
 
 struct FontEntry {
     std::string Name;
+    std::string Trimmed;        // Name without its outer spaces, once TrimmedKnown
+    bool TrimmedKnown = false;
     int Charset = -1;
     int CodePage = 0;
     bool NameDone = false;
@@ -95,19 +97,65 @@ struct SavedStates {
     std::size_t Count = 0;
 };
 
-// Where text goes: the body or the footnote being read.
+// Where text goes: the body or the footnote being read. The text of the run
+// being read is gathered apart, in a buffer kept from run to run, so that
+// each run receives its text in one piece of the right size and a finished
+// paragraph its runs in one block of the right size.
 struct TextTarget {
     std::vector<RtfParagraph> Paragraphs;
     RtfParagraph Pending;
-};
+    std::string OpenText;   // the text of Pending's last run while Open
+    bool Open = false;
+    std::uint64_t OpenFormat = 0;   // which effective format the open run has; 0: unknown
 
-void PushRunText(RtfParagraph& p, const RtfCharFormat& f, std::string_view text)
-{
-    if (!p.Runs.empty() && p.Runs.back().Footnote < 0 && p.Runs.back().Format == f)
-        p.Runs.back().Text += text;
-    else
-        p.Runs.push_back(RtfRun{std::string(text), f, -1});
-}
+    // Gives the run being read its text.
+    void Flush()
+    {
+        if (!Open)
+            return;
+        Pending.Runs.back().Text = std::string(OpenText.data(), OpenText.size());
+        OpenText.clear();
+        Open = false;
+    }
+
+    // Text in a format: joins the last run when it has that format. The
+    // format's number (0 for none) spares comparing a format known to be the
+    // open run's.
+    void Append(const RtfCharFormat& f, std::uint64_t format, std::string_view text)
+    {
+        if (Open && ((format != 0 && format == OpenFormat) || Pending.Runs.back().Format == f)) {
+            OpenText += text;
+            OpenFormat = format;
+            return;
+        }
+        OpenFormat = format;
+        Flush();
+        if (!Pending.Runs.empty() && Pending.Runs.back().Footnote < 0 && Pending.Runs.back().Format == f) {
+            OpenText.assign(Pending.Runs.back().Text);
+        } else {
+            Pending.Runs.push_back(RtfRun{std::string(), f, -1});
+            OpenText.clear();
+        }
+        OpenText += text;
+        Open = true;
+    }
+
+    // Pending becomes the next paragraph; Pending starts anew.
+    void TakeParagraph()
+    {
+        Flush();
+        RtfParagraph done;
+        done.Runs.reserve(Pending.Runs.size());
+        for (RtfRun& run : Pending.Runs)
+            done.Runs.push_back(std::move(run));
+        done.Format = Pending.Format;
+        done.EndsPage = Pending.EndsPage;
+        Paragraphs.push_back(std::move(done));
+        Pending.Runs.clear();   // keeps its room for the next paragraph
+        Pending.Format = RtfParagraphFormat{};
+        Pending.EndsPage = false;
+    }
+};
 
 // The code point that ends (or starts) a UTF-8 string, with its byte length;
 // a sequence that is not well formed reads as U+FFFD.
@@ -150,6 +198,19 @@ int HexValue(char c)
 {
     return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
 }
+
+// A byte that stands for itself in text: printable ASCII other than the
+// three that RTF gives a meaning.
+struct PlainTextBytes {
+    bool Plain[256] = {};
+    constexpr PlainTextBytes()
+    {
+        for (int b = 0x20; b < 0x7F; ++b)
+            Plain[b] = b != '\\' && b != '{' && b != '}';
+    }
+};
+constexpr PlainTextBytes kPlainText;
+bool IsPlainTextByte(unsigned char b) { return kPlainText.Plain[b]; }
 
 bool IsLetter(char c)
 {
@@ -196,7 +257,8 @@ private:
     int CurrentCodePage();
     int FontCodePage(int font);
     const RtfCharFormat& Effective();
-    std::string DefaultFontName();
+    const std::string& DefaultFontName();
+    static const std::string& TrimmedName(FontEntry& font);
 
     std::string_view m_data;
     RtfReadOptions m_options;
@@ -234,6 +296,15 @@ private:
 
     bool m_dirty = true;
     RtfCharFormat m_effective;
+    // What m_effective was made from: the group's format, font and colour, and
+    // the font and colour tables as they were.
+    bool m_effectiveKnown = false;
+    RtfCharFormat m_effectiveChar;
+    int m_effectiveFont = 0;
+    int m_effectiveColor = 0;
+    std::uint64_t m_effectiveTables = 0;
+    std::uint64_t m_tablesVersion = 0;
+    std::uint64_t m_effectiveNumber = 0;   // changes whenever m_effective is made anew
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
 
@@ -270,6 +341,18 @@ RtfDocument Reader::Run(RtfReadReport* report)
                 TextCodePoint(U'\t');
             break;
         default: {
+            // Plain text: a span of printable ASCII bytes goes in at once, under
+            // one look at the format. It means the same in every code page.
+            if (c >= 0x20 && c < 0x7F && m_skip == 0 && m_leadByte < 0 && m_utf8Count == 0 &&
+                State().Dest == Destination::Text && !(c == '*' && m_groupStart)) {
+                std::size_t end = m_pos + 1;
+                while (end < m_data.size() && IsPlainTextByte(static_cast<unsigned char>(m_data[end])))
+                    ++end;
+                m_groupStart = false;
+                AppendText(m_data.substr(m_pos, end - m_pos));
+                m_pos = end;
+                break;
+            }
             ++m_pos;
             if (c == '*' && m_groupStart && m_pos < m_data.size() && m_data[m_pos] == '\\') {
                 m_starred = true;   // "{*\generator ...}": a \* that lost its backslash
@@ -300,7 +383,7 @@ RtfDocument Reader::Run(RtfReadReport* report)
     if (m_noteDepth > 0)
         FinishFootnote();
     if (!m_body.Pending.Runs.empty())
-        m_body.Paragraphs.push_back(std::move(m_body.Pending));
+        m_body.TakeParagraph();
 
     RtfDocument doc;
     doc.Paragraphs = std::move(m_body.Paragraphs);
@@ -328,10 +411,10 @@ void Reader::OpenGroup()
             m_deep.push_back(SavedStates{State(), 1});
         ++m_overflow;
     } else {
-        GroupState next = State();
-        if (m_stack.size() == 1)
-            next.Dest = Destination::Text;
-        m_stack.push_back(next);
+        const bool outermost = m_stack.size() == 1;
+        m_stack.push_back(m_stack.back());
+        if (outermost)
+            m_stack.back().Dest = Destination::Text;
     }
     m_groupStart = true;
     // "{ \colortbl;...}": blanks before a destination word are not text.
@@ -365,8 +448,8 @@ void Reader::CloseGroup()
         if (!field.HasResult)
             FieldSymbol(field.Instruction);
     }
-    const GroupState closing = State();
-    if (closing.Dest == Destination::FontTable && m_fontEntry >= 0)
+    const Destination closing = State().Dest;
+    if (closing == Destination::FontTable && m_fontEntry >= 0)
         m_fonts[m_fontEntry].NameDone = true;
     if (m_noteDepth == Depth())
         FinishFootnote();
@@ -379,9 +462,10 @@ void Reader::CloseGroup()
         m_stack.pop_back();
     }
     m_dirty = true;
-    if (closing.Dest == Destination::FontTable && State().Dest != Destination::FontTable) {
+    if (closing == Destination::FontTable && State().Dest != Destination::FontTable) {
         m_fontEntry = -1;
         m_defaultNameKnown = false;
+        ++m_tablesVersion;
     }
     if (m_stack.size() == 1 && m_overflow == 0 && m_seenGroup) {
         if (m_pos < m_data.size()) {
@@ -524,6 +608,7 @@ void Reader::TextByte(unsigned char b, bool escaped)
     if (dest == Destination::ColorTable) {
         if (b == ';') {
             m_colors.push_back(m_colorSet ? std::optional<RtfColor>(m_color) : std::nullopt);
+            ++m_tablesVersion;
             m_color = {};
             m_colorSet = false;
         }
@@ -609,11 +694,20 @@ void Reader::TextCodePoint(char32_t cp)
     AppendText(piece);
 }
 
-std::string Reader::DefaultFontName()
+const std::string& Reader::TrimmedName(FontEntry& font)
+{
+    if (!font.TrimmedKnown) {
+        font.Trimmed = TrimSpaces(font.Name);
+        font.TrimmedKnown = true;
+    }
+    return font.Trimmed;
+}
+
+const std::string& Reader::DefaultFontName()
 {
     if (!m_defaultNameKnown) {
         const auto it = m_fonts.find(m_deff);
-        m_defaultName = it == m_fonts.end() ? std::string() : TrimSpaces(it->second.Name);
+        m_defaultName = it == m_fonts.end() ? std::string() : TrimmedName(it->second);
         m_defaultNameKnown = true;
     }
     return m_defaultName;
@@ -623,11 +717,24 @@ const RtfCharFormat& Reader::Effective()
 {
     if (m_dirty) {
         const GroupState& s = State();
+        m_dirty = false;
+        if (m_effectiveKnown && s.Font == m_effectiveFont && s.ColorIndex == m_effectiveColor &&
+            m_tablesVersion == m_effectiveTables && s.Char == m_effectiveChar)
+            return m_effective;
+        m_effectiveKnown = true;
+        ++m_effectiveNumber;
+        m_effectiveChar = s.Char;
+        m_effectiveFont = s.Font;
+        m_effectiveColor = s.ColorIndex;
+        m_effectiveTables = m_tablesVersion;
         m_effective = s.Char;
         m_effective.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
-        if (it != m_fonts.end() && TrimSpaces(it->second.Name) != DefaultFontName())
-            m_effective.FontFamily = TrimSpaces(it->second.Name);
+        if (it != m_fonts.end()) {
+            const std::string& name = TrimmedName(it->second);
+            if (name != DefaultFontName())
+                m_effective.FontFamily = name;
+        }
         m_effective.Color.reset();
         if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
             m_effective.Color = m_colors[s.ColorIndex];
@@ -642,8 +749,11 @@ void Reader::AppendText(std::string_view utf8)
         return;
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
-        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone)
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
             m_fonts[m_fontEntry].Name += utf8;
+            m_fonts[m_fontEntry].TrimmedKnown = false;
+            ++m_tablesVersion;
+        }
         return;
     }
     if (s.Dest != Destination::Text) {
@@ -654,7 +764,8 @@ void Reader::AppendText(std::string_view utf8)
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
-    PushRunText(t.Pending, Effective(), utf8);
+    const RtfCharFormat& format = Effective();
+    t.Append(format, m_effectiveNumber, utf8);
     t.Pending.Format = s.Para;
     if (s.InFootnote)
         m_noteHasText = true;
@@ -668,8 +779,7 @@ void Reader::EndParagraph()
         return;
     TextTarget& t = Target();
     t.Pending.Format = State().Para;
-    t.Paragraphs.push_back(std::move(t.Pending));
-    t.Pending = RtfParagraph{};
+    t.TakeParagraph();
 }
 
 void Reader::EndPage()
@@ -711,7 +821,8 @@ void Reader::FinishFootnote()
 {
     m_noteDepth = 0;
     if (!m_note.Pending.Runs.empty())
-        m_note.Paragraphs.push_back(std::move(m_note.Pending));
+        m_note.TakeParagraph();
+    m_body.Flush();
     RtfFootnote note;
     note.Paragraphs = std::move(m_note.Paragraphs);
     note.Automatic = m_noteAutomatic;
@@ -808,6 +919,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             if (word == "colortbl") {
                 s.Dest = Destination::ColorTable;
                 m_colors.clear();
+                ++m_tablesVersion;
                 m_color = {};
                 m_colorSet = false;
                 return;
@@ -832,6 +944,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             m_fontEntry = param;
             m_fonts[param] = FontEntry{};
             m_defaultNameKnown = false;
+            ++m_tablesVersion;
         } else if (m_fontEntry >= 0 && word == "fcharset") {
             m_fonts[m_fontEntry].Charset = param;
         } else if (m_fontEntry >= 0 && word == "cpg") {
@@ -901,6 +1014,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     }
     m_highSurrogate = 0;
 
+    // Every symbol's word has three letters or more.
     static const std::unordered_map<std::string_view, char32_t> symbols = {
         {"emdash", 0x2014}, {"endash", 0x2013}, {"lquote", 0x2018}, {"rquote", 0x2019},
         {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"bullet", 0x2022}, {"emspace", 0x2003},
@@ -908,7 +1022,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         {"ltrmark", 0x200E}, {"rtlmark", 0x200F}, {"zwbo", 0x200B}, {"tab", '\t'},
         {"cell", '\t'}, {"nestcell", '\t'}, {"line", '\n'},
     };
-    if (const auto it = symbols.find(word); it != symbols.end()) {
+    if (const auto it = word.size() < 3 ? symbols.end() : symbols.find(word); it != symbols.end()) {
         TextCodePoint(it->second);
         return;
     }
@@ -986,6 +1100,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     } else if (word == "deff") {
         m_deff = param;
         m_defaultNameKnown = false;
+        ++m_tablesVersion;
     }
 }
 
@@ -1069,7 +1184,9 @@ void Reader::FieldSymbol(const std::string& instruction)
     // for this one piece of text.
     Effective();
     m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
+    ++m_effectiveNumber;        // a format of its own: compared with the open run's, not taken for it
     AppendText(piece);
+    m_effectiveKnown = false;   // made anew from the group for the next text
     m_dirty = true;
 }
 

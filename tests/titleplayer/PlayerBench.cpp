@@ -1,0 +1,73 @@
+// Benchmark: the time from a jump to the page shown, on a generated title of
+// 16,000 pages. Prints the figures and fails above 100 ms.
+#include "SampleTitle.h"
+
+#include "tools/player/PlayerWindow.h"
+#include "tools/player/TitlePlayer.h"
+
+#include "platform/ui/ScriptedUi.h"
+#include "support/TestDrives.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTextBrowser>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+
+class PlayerBench : public QObject {
+    Q_OBJECT
+private slots:
+    void aJumpShowsItsPageWithin100Ms()
+    {
+        constexpr int kPages = 16000;
+        TestDrives drives("E");
+        drives.mkdirs('E', "Titles");
+        InstallScriptedUi();
+        const std::string layout = MakeSamplePlayer("E:\\Titles\\Large.PXA");
+        QVERIFY(!layout.empty());
+        QElapsedTimer build;
+        build.start();
+        WriteLargeTitle(drives.host('E') + "/Titles/Large.P14", kPages);
+        std::printf("generated a title of %d pages in %lld ms\n", kPages, static_cast<long long>(build.elapsed()));
+        PlayerServices services;
+        services.splashMilliseconds = 0;
+        TitlePlayer player(services);
+        QCOMPARE(player.Start(layout, "E:\\Titles\\Large"), 0);
+        CatPX* w = player.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        std::mt19937 random(16000);
+        std::uniform_int_distribution<int> page(1, kPages);
+        std::vector<double> times;
+        for (int n = 0; n < 60; ++n) {
+            const std::string target = "Page" + std::to_string(page(random));
+            QElapsedTimer clock;
+            clock.start();
+            QVERIFY(w->Jump(target));
+            w->repaint();  // laid out and painted, not only composed
+            QApplication::processEvents();
+            times.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+            QCOMPARE(w->CurrentPage(), target);
+            QVERIFY(w->findChild<QTextBrowser*>("pane1Text")->toPlainText().contains(QString::fromStdString("Item " + target.substr(4))));
+        }
+        // Browsing from the last page back and on.
+        QVERIFY(w->Jump("Page16000"));
+        QElapsedTimer clock;
+        clock.start();
+        w->BrowsePrevious();
+        w->repaint();
+        const double browse = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        QCOMPARE(w->CurrentPage(), std::string("Page15999"));
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const double worst = times.back();
+        std::printf("jump to page shown, %zu jumps: median %.2f ms, 90th percentile %.2f ms, worst %.2f ms; browse %.2f ms\n",
+                    times.size(), median, times[times.size() * 9 / 10], worst, browse);
+        QVERIFY2(worst < 100.0, "a jump took 100 ms or more");
+    }
+};
+
+QTEST_MAIN(PlayerBench)
+#include "PlayerBench.moc"

@@ -1,0 +1,384 @@
+#include "PlayerDialogs.h"
+
+#include "PlayerWindow.h"
+
+#include "platform/TextCase.h"
+#include "platform/rtf/RtfTextDocument.h"
+#include "platform/ui/Twips.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAccessibleName(PlainCaption(caption.toStdString()));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QListWidget* List(QWidget* parent, const char* name, const QString& accessible)
+{
+    auto* l = new QListWidget(parent);
+    l->setObjectName(name);
+    l->setAccessibleName(accessible);
+    return l;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, QWidget* buddy)
+{
+    auto* l = new QLabel(text, parent);
+    l->setBuddy(buddy);
+    l->setAccessibleName(PlainCaption(text.toStdString()));
+    return l;
+}
+
+// A row of buttons at the right.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    for (QPushButton* b : buttons)
+        row->addWidget(b);
+    return row;
+}
+
+}  // namespace
+
+frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent)
+    : QDialog(parent), m_title(title), m_pageOf(std::move(pageOf))
+{
+    setObjectName("frmFind");
+    setWindowTitle("Find Text");
+    setAccessibleName("Find Text");
+    m_text = new QLineEdit(this);
+    m_text->setObjectName("txtFind");
+    m_text->setAccessibleName("Words to find");
+    m_list = List(this, "lstResults", "Topics found");
+    m_count = new QLabel(this);
+    m_count->setObjectName("lblCount");
+    m_count->setAccessibleName("Number of topics found");
+    QPushButton* search = Button(this, "cmdSearch", "&Search");
+    m_go = Button(this, "cmdGo", "&Go To");
+    QPushButton* close = Button(this, "cmdCancel", "Close");
+    m_go->setEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label(this, "&Words to find:", m_text));
+    auto* top = new QHBoxLayout;
+    top->addWidget(m_text, 1);
+    top->addWidget(search);
+    layout->addLayout(top);
+    layout->addWidget(Label(this, "&Topics found:", m_list));
+    layout->addWidget(m_list, 1);
+    layout->addWidget(m_count);
+    layout->addLayout(ButtonRow({m_go, close}));
+    resize(420, 360);
+    connect(m_text, &QLineEdit::returnPressed, this, &frmFind::Search);
+    connect(search, &QPushButton::clicked, this, &frmFind::Search);
+    connect(m_go, &QPushButton::clicked, this, &frmFind::GoTo);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemActivated, this, &frmFind::GoTo);
+}
+
+std::string frmFind::SearchText() const { return m_text->text().toStdString(); }
+
+void frmFind::Search()
+{
+    // One entry for each page: a page's topics share its title.
+    m_results.clear();
+    std::vector<std::string> pages;
+    for (const TopicRef& t : m_title.Search(SearchText())) {
+        const std::string page = m_pageOf ? m_pageOf(t) : t.context;
+        bool seen = false;
+        for (const std::string& p : pages)
+            seen = seen || EqualsNoCase(p, page);
+        if (seen)
+            continue;
+        pages.push_back(page);
+        m_results.push_back(t);
+    }
+    m_list->clear();
+    for (const TopicRef& t : m_results)
+        m_list->addItem(Q(t.title.empty() ? t.context : t.title));
+    m_count->setText(m_results.empty() ? QString("No topics found")
+                     : m_results.size() == 1 ? QString("1 topic found")
+                                             : QString("%1 topics found").arg(m_results.size()));
+    m_go->setEnabled(!m_results.empty());
+    if (!m_results.empty()) {
+        m_list->setCurrentRow(0);
+        m_list->setFocus();
+    }
+}
+
+void frmFind::GoTo()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_results.size()))
+        return;
+    m_chosen = row;
+    accept();
+}
+
+frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m_title(title), m_groups(title.KeywordGroups())
+{
+    setObjectName("frmIndex");
+    setWindowTitle("Keyword Index");
+    setAccessibleName("Keyword Index");
+    m_group = new QComboBox(this);
+    m_group->setObjectName("cbGroup");
+    m_group->setAccessibleName("Keyword group");
+    for (const KeywordGroup& g : m_groups)
+        m_group->addItem(Q(g.name.empty() ? g.tag : g.name));
+    m_typed = new QLineEdit(this);
+    m_typed->setObjectName("txtKeyword");
+    m_typed->setAccessibleName("Keyword typed");
+    m_list = List(this, "lstKeywords", "Keywords");
+    QPushButton* display = Button(this, "cmdDisplay", "&Display");
+    QPushButton* cancel = Button(this, "cmdCancel", "Cancel");
+    auto* layout = new QVBoxLayout(this);
+    QLabel* groupLabel = Label(this, "&Group:", m_group);
+    layout->addWidget(groupLabel);
+    layout->addWidget(m_group);
+    // One group needs no choice.
+    groupLabel->setVisible(m_groups.size() > 1);
+    m_group->setVisible(m_groups.size() > 1);
+    layout->addWidget(Label(this, "&Type the first letters of the keyword:", m_typed));
+    layout->addWidget(m_typed);
+    layout->addWidget(m_list, 1);
+    layout->addLayout(ButtonRow({display, cancel}));
+    resize(360, 400);
+    connect(m_group, &QComboBox::currentIndexChanged, this, &frmIndex::FillKeywords);
+    connect(m_typed, &QLineEdit::textEdited, this, &frmIndex::SelectTyped);
+    connect(m_typed, &QLineEdit::returnPressed, this, &frmIndex::Display);
+    connect(m_list, &QListWidget::itemActivated, this, &frmIndex::Display);
+    connect(display, &QPushButton::clicked, this, &frmIndex::Display);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    FillKeywords();
+    m_typed->setFocus();
+}
+
+void frmIndex::FillKeywords()
+{
+    m_list->clear();
+    const int g = m_group->currentIndex();
+    if (g < 0 || g >= static_cast<int>(m_groups.size()))
+        return;
+    for (const std::string& k : m_title.KeywordsOf(m_groups[static_cast<std::size_t>(g)].tag))
+        m_list->addItem(Q(k));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+}
+
+void frmIndex::SelectTyped(const QString& text)
+{
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
+            m_list->setCurrentRow(i);
+            return;
+        }
+}
+
+void frmIndex::Display()
+{
+    const int g = m_group->currentIndex();
+    QListWidgetItem* item = m_list->currentItem();
+    if (g < 0 || !item)
+        return;
+    const std::string keyword = item->text().toStdString();
+    const std::vector<TopicRef> topics = m_title.TopicsOfKeyword(m_groups[static_cast<std::size_t>(g)].tag, keyword);
+    if (topics.empty())
+        return;
+    if (topics.size() == 1) {
+        m_chosen = topics.front().context;
+        accept();
+        return;
+    }
+    frmTopics choice(keyword, topics, this);
+    if (choice.exec() == QDialog::Accepted && !choice.Chosen().empty()) {
+        m_chosen = choice.Chosen();
+        accept();
+    }
+}
+
+frmTopics::frmTopics(const std::string& keyword, const std::vector<TopicRef>& topics, QWidget* parent)
+    : QDialog(parent), m_topics(topics)
+{
+    setObjectName("frmTopics");
+    setWindowTitle("Topics Found");
+    setAccessibleName("Topics Found");
+    m_list = List(this, "lstTopics", "Topics");
+    for (const TopicRef& t : m_topics)
+        m_list->addItem(Q(t.title.empty() ? t.context : t.title));
+    m_list->setCurrentRow(0);
+    QPushButton* display = Button(this, "cmdDisplay", "&Display");
+    QPushButton* cancel = Button(this, "cmdCancel", "Cancel");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label(this, QString("&Topics for \"%1\":").arg(Q(keyword)), m_list));
+    layout->addWidget(m_list, 1);
+    layout->addLayout(ButtonRow({display, cancel}));
+    resize(340, 260);
+    auto choose = [this] {
+        const int row = m_list->currentRow();
+        if (row < 0)
+            return;
+        m_chosen = m_topics[static_cast<std::size_t>(row)].context;
+        accept();
+    };
+    connect(m_list, &QListWidget::itemActivated, this, choose);
+    connect(display, &QPushButton::clicked, this, choose);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_list->setFocus();
+}
+
+frmHistory::frmHistory(const std::vector<TopicRef>& pages, QWidget* parent) : QDialog(parent), m_pages(pages)
+{
+    setObjectName("frmHistory");
+    setWindowTitle("History");
+    setAccessibleName("History");
+    m_list = List(this, "lstHistory", "Pages visited");
+    for (const TopicRef& t : m_pages)
+        m_list->addItem(Q(t.title.empty() ? t.context : t.title));
+    if (!m_pages.empty())
+        m_list->setCurrentRow(0);
+    QPushButton* go = Button(this, "cmdGo", "&Go To");
+    QPushButton* cancel = Button(this, "cmdCancel", "Cancel");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Label(this, "&Pages you have seen, the latest first:", m_list));
+    layout->addWidget(m_list, 1);
+    layout->addLayout(ButtonRow({go, cancel}));
+    resize(340, 300);
+    auto choose = [this] {
+        const int row = m_list->currentRow();
+        if (row < 0)
+            return;
+        m_chosen = m_pages[static_cast<std::size_t>(row)].context;
+        accept();
+    };
+    connect(m_list, &QListWidget::itemActivated, this, choose);
+    connect(go, &QPushButton::clicked, this, choose);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_list->setFocus();
+}
+
+frmOrder::frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& items, PlayerServices services, QPrinter& printer,
+                   QWidget* parent)
+    : QDialog(parent), m_items(items), m_services(std::move(services)), m_printer(printer)
+{
+    static const LayoutForm kEmpty{};
+    const LayoutForm* found = layout.OrderForm();
+    const LayoutForm& form = found ? *found : kEmpty;
+    setObjectName(Q(form.name.empty() ? std::string("frmOrder") : form.name));
+    setWindowTitle(Q(form.caption.empty() ? std::string("How to Order") : form.caption));
+    setAccessibleName(windowTitle());
+    setFixedSize(PixelsX(form.width > 0 ? form.width : 6960), PixelsY(form.height > 0 ? form.height : 4635));
+
+    // The instructions' label holds the instructions above the list of the items ordered.
+    const LayoutControl* label = FindControl(form.labels, "lblInstructions");
+    const QRect area = label ? QRect(PixelsX(label->left), PixelsY(label->top), PixelsX(label->width), PixelsY(label->height))
+                             : QRect(8, 8, width() - 16, height() - 56);
+    const int listHeight = area.height() * 2 / 5;
+    auto* instructions = new QTextBrowser(this);
+    instructions->setObjectName("lblInstructions");
+    instructions->setAccessibleName("Ordering instructions");
+    instructions->setOpenLinks(false);
+    instructions->setFrameShape(QFrame::NoFrame);
+    instructions->setTextInteractionFlags(Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard);
+    instructions->setFocusPolicy(Qt::StrongFocus);
+    QFont font("Arial");
+    font.setPointSizeF(9.75);
+    instructions->document()->setDefaultFont(font);
+    LoadRtfIntoDocument(layout.orderInstructions, *instructions->document());
+    instructions->moveCursor(QTextCursor::Start);
+    instructions->setGeometry(area.left(), area.top(), area.width(), area.height() - listHeight - 20);
+
+    auto* caption = new QLabel("Your &order:", this);
+    caption->setObjectName("lblOrder");
+    caption->setAccessibleName("Your order");
+    caption->setGeometry(area.left(), area.bottom() - listHeight - 18, area.width(), 18);
+    auto* list = List(this, "lstOrder", "Items ordered");
+    caption->setBuddy(list);
+    list->setGeometry(area.left(), area.bottom() - listHeight + 1, area.width(), listHeight);
+    for (const OrderItem& item : m_items)
+        list->addItem(item.quantity > 1 ? QString("%1 x %2").arg(item.quantity).arg(Q(item.title)) : Q(item.title));
+    if (m_items.empty())
+        list->addItem("(Nothing ordered yet: choose Order on a page to add it.)");
+
+    auto place = [](QPushButton* b, int left, int top, int w, int h) {
+        b->setGeometry(PixelsX(left), PixelsY(top), PixelsX(w), PixelsY(h));
+    };
+    const LayoutControl* print = FindControl(form.buttons, "cmdPrint");
+    const LayoutControl* close = FindControl(form.buttons, "cmdClose");
+    QPushButton* printButton = Button(this, "cmdPrint", Q(print ? print->caption : "&Print"));
+    QPushButton* closeButton = Button(this, "cmdClose", Q(close ? close->caption : "Close"));
+    QPushButton* copyButton = Button(this, "cmdCopy", "&Copy");
+    const LayoutControl p = print ? *print : LayoutControl{"cmdPrint", -1, "&Print", 4320, 4140, 1215, 375, true};
+    const LayoutControl c = close ? *close : LayoutControl{"cmdClose", -1, "Close", 5640, 4140, 1215, 375, true};
+    place(printButton, p.left, p.top, p.width, p.height);
+    place(closeButton, c.left, c.top, c.width, c.height);
+    // Copy stands before Print as Print stands before Close.
+    place(copyButton, 2 * p.left - c.left, p.top, p.width, p.height);
+    closeButton->setDefault(true);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(printButton, &QPushButton::clicked, this, &frmOrder::Print);
+    connect(copyButton, &QPushButton::clicked, this, &frmOrder::Copy);
+    setTabOrder(instructions, list);
+    setTabOrder(list, copyButton);
+    setTabOrder(copyButton, printButton);
+    setTabOrder(printButton, closeButton);
+    closeButton->setFocus();
+    m_printDoc = instructions->document();
+}
+
+QString frmOrder::OrderText() const
+{
+    QStringList lines;
+    for (const OrderItem& item : m_items)
+        lines << (item.quantity > 1 ? QString("%1 x %2").arg(item.quantity).arg(Q(item.title)) : Q(item.title));
+    return lines.join('\n');
+}
+
+QString frmOrder::PrintedText() const
+{
+    return m_printDoc->toPlainText() + "\n\nYour order:\n" + OrderText();
+}
+
+void frmOrder::Print()
+{
+    if (!m_services.printDialog || !m_services.printDialog(m_printer, this, false))
+        return;
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCursor all(m_printDoc);
+    all.select(QTextCursor::Document);
+    cursor.insertFragment(all.selection());
+    cursor.insertBlock();
+    cursor.insertBlock();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText("Your order:", bold);
+    for (const QString& line : OrderText().split('\n', Qt::SkipEmptyParts)) {
+        cursor.insertBlock();
+        cursor.insertText(line, QTextCharFormat());
+    }
+    m_printer.setDocName(windowTitle());
+    doc.print(&m_printer);
+}
+
+void frmOrder::Copy() { QApplication::clipboard()->setText(OrderText()); }

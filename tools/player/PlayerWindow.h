@@ -1,0 +1,156 @@
+#pragma once
+// The title player's windows: the main window (named as the layout's main
+// form, "CatPX") with its menus, button bar and page area, and the dialogs
+// it opens (find, keyword index, history, order form).
+#include "EntryMacros.h"
+#include "PlayerLayout.h"
+#include "TitleData.h"
+
+#include <QDialog>
+#include <QMainWindow>
+#include <QPrinter>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QPushButton;
+class QTextBrowser;
+class QWidget;
+
+// What the player reaches outside itself, so that tests can stand in for it.
+struct PlayerServices {
+    // Shows the print dialog for the printer (setupOnly: Print Setup, which
+    // prints nothing); true when the user chose to go on.
+    std::function<bool(QPrinter& printer, QWidget* parent, bool setupOnly)> printDialog;
+    // Opens a document (the help file, a host path) with the desktop's
+    // handler; false when nothing could open it.
+    std::function<bool(const std::string& hostPath)> openDocument;
+    // How long the splash picture shows before the main window.
+    int splashMilliseconds = 1500;
+};
+// Qt's print dialog and the desktop's handler.
+PlayerServices DesktopPlayerServices();
+
+struct OrderItem {
+    std::string context;
+    std::string title;
+    int quantity = 1;
+};
+
+// The main window: a page of the title composed from its panes.
+class CatPX : public QMainWindow {
+    Q_OBJECT
+public:
+    // titleBase: the title's base path (Windows text), for its help file.
+    CatPX(const PlayerLayout& layout, std::unique_ptr<TitleData> title, const std::string& titleBase, PlayerServices services,
+          QWidget* parent = nullptr);
+    ~CatPX() override;
+
+    // Shows the page of the topic with that context string; false (and a
+    // word in the status bar) when the title has no such topic.
+    bool Jump(const std::string& context);
+
+    const TitleData& Title() const { return *m_title; }
+    // The context string of the page shown ("" before the first).
+    const std::string& CurrentPage() const { return m_page; }
+    // The context strings of the pages visited, oldest first.
+    const std::vector<std::string>& History() const { return m_history; }
+    const std::vector<OrderItem>& Order() const { return m_order; }
+    const std::vector<std::string>& MatchWords() const { return m_matchWords; }
+    QPrinter& Printer() { return m_printer; }
+
+public slots:
+    void GoHome();
+    void GoBack();
+    void ShowHistory();
+    void BrowsePrevious();
+    void BrowseNext();
+    void FindText();
+    void NextMatch();
+    void PreviousMatch();
+    void ClearMatches();
+    void KeywordIndex();
+    void CopyText();
+    void SelectAllText();
+    void PrintPage();
+    void PrintSetup();
+    void AddToOrder();
+    void ShowOrderForm();
+    void HelpTopics();
+    void About();
+
+private:
+    struct Pane;
+    void BuildMenus(const std::vector<struct LayoutMenu>& menus, class QMenu* into, class QMenuBar* bar, bool parentVisible);
+    void BuildButtons(const LayoutForm& form);
+    void Connect(const std::string& name, QAction* action);
+    void PlacePageArea();
+    void PlacePanes();
+    bool ShowPage(const TitleTopic& pageTopic, bool remember);
+    void ClearPanes();
+    void AddTopicPane(int number, const PanePlan& plan, const TitleTopic& topic);
+    void AddPicturePane(int number, const PanePlan& plan, const TitleTopic& topic);
+    void UpdateCommands();
+    void HighlightMatches();
+    void GoToMatch(int step);
+    void Report(const std::string& text);
+    QTextBrowser* FocusedTextPane() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+    PlayerLayout m_layout;
+    const LayoutForm* m_form = nullptr;
+    std::unique_ptr<TitleData> m_title;
+    std::string m_titleBase;
+    PlayerServices m_services;
+    QPrinter m_printer;
+
+    QWidget* m_client = nullptr;
+    QWidget* m_pageArea = nullptr;
+    std::map<std::string, QPushButton*> m_buttons;  // by upper-case name
+    std::map<std::string, QAction*> m_actions;      // by upper-case name
+    std::vector<std::unique_ptr<Pane>> m_panes;
+    QTextBrowser* m_lastTextPane = nullptr;
+
+    std::string m_page;           // context string of the page topic shown
+    int m_pageTopicId = 0;
+    std::string m_pageTitle;
+    std::vector<std::string> m_back;
+    std::vector<std::string> m_history;
+    std::vector<OrderItem> m_order;
+
+    std::vector<TopicRef> m_matches;
+    int m_matchAt = -1;
+    std::vector<std::string> m_matchWords;
+};
+
+// The order form: the ordering instructions and the items ordered.
+class frmOrder : public QDialog {
+    Q_OBJECT
+public:
+    frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& items, PlayerServices services, QPrinter& printer,
+             QWidget* parent);
+    // The order list as text, one item a line.
+    QString OrderText() const;
+    // What Print prints: the instructions and the order list.
+    QString PrintedText() const;
+
+private:
+    void Print();
+    void Copy();
+    std::vector<OrderItem> m_items;
+    PlayerServices m_services;
+    QPrinter& m_printer;
+    class QTextDocument* m_printDoc = nullptr;
+};
+
+// "^P" -> Ctrl+P, "{F3}" -> F3, "+{F3}" -> Shift+F3, "%{F4}" -> Alt+F4; "" for none.
+QString ShortcutText(const std::string& formShortcut);
+// The access key of a caption, upper case ("Hi&story" -> 'S'), or a null character.
+QChar AccessKey(const std::string& caption);
+// A caption without its access-key marks ("&Home" -> "Home", "&&" -> "&").
+QString PlainCaption(const std::string& caption);

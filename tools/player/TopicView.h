@@ -1,0 +1,19 @@
+#pragma once
+// Showing topic text: RTF into a QTextDocument with its jumps made links.
+// A jump is hot text (one or more runs in a row with a single or double
+// underline) followed at once by hidden text (the context string jumped to),
+// as the title compiler reads them; the compiler numbers a topic's jumps in
+// text order from 1, the non-scrolling region first, and stores the known
+// ones (Jumps table).
+#include <map>
+#include <string>
+
+class QTextDocument;
+
+// Fills the document with the RTF text. Each jump takes the next number
+// after seq; one that targets holds becomes a link whose anchor is "jump:n".
+void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>& targets, int& seq, QTextDocument& document);
+
+// The baggage file that an embedded-window string names
+// ("{ewl PXIMG,PXIMAGE, !ITEM1.BMP}" gives "ITEM1.BMP"), or "".
+std::string EmbeddedPictureName(const std::string& embeddedWindow);
