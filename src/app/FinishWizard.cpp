@@ -2,6 +2,7 @@
 
 #include "player/CompilePlayer.h"
 #include "player/GeneratePlayer.h"
+#include "player/PlayerManifest.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -9,7 +10,7 @@
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
 
-bool BuildPlayerAndProject()
+bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
@@ -22,7 +23,25 @@ bool BuildPlayerAndProject()
                kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
+    // The author's own changes to generated files are copied aside first;
+    // when a copy cannot be made, nothing is replaced.
+    std::vector<AuthorEdit> copies;
+    try {
+        copies = KeepAuthorEdits(s);
+    } catch (const std::exception& e) {
+        MsgBox(std::string("Your changes to the title player's files could not be kept: ") + e.what() +
+                   ". Nothing has been changed.",
+               kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (kept)
+        *kept = copies;
     GeneratePlayer(s);
+    try {
+        WritePlayerManifest(s);
+    } catch (const std::exception&) {
+        // Without a record the next Finish keeps no copies; the player is fine.
+    }
     // The project is written whatever the compiler gave, so that the
     // choices are kept; Finish can be pressed again once the compiler works.
     const bool compiled = CompilePlayer(s);

@@ -2,14 +2,20 @@
 // The work behind Finish, callable without windows: the player generated and
 // compiled, the choices and starting content written into the project, and
 // the hand-over to the Title Manager.
+#include "player/PlayerManifest.h"
+
+#include <vector>
 
 // BuildDir = TitleDir, GeneratePlayer, CompilePlayer, SaveWizardResults.
 // An existing title with a page that holds the context string of the
 // ordering instructions topic is refused (with the page's title) before
 // anything is written. The project is written also when the compile failed.
+// Generated player files the author has changed since the last Finish are
+// first kept as "<name>.mine" (named in kept); the files generated are then
+// recorded in the player folder's manifest.
 // Gives true when all of it was done; otherwise the user has been told what
 // failed.
-bool BuildPlayerAndProject();
+bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept = nullptr);
 
 // Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (unquoted)
 // in a normal window, without waiting. Gives false after telling the user

@@ -14,3 +14,8 @@ bool InitializeWizard();
 // status 1 after a "Catalog Wizard" message naming the file and the reason
 // when the file is missing, is no project database or has no Wizard Info record.
 bool ReloadTitleChoices();
+
+struct WizardSettings;
+// The choices as the title given on the command line stored them, taken when
+// start-up reloaded them (before any page changed them).
+const WizardSettings& StoredChoices();

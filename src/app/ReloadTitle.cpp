@@ -52,7 +52,15 @@ void RefuseUnreadableTitle(const std::string& titleFile, const std::string& reas
     EndProgram(1);
 }
 
+WizardSettings& StoredRecord()
+{
+    static WizardSettings stored;
+    return stored;
+}
+
 }  // namespace
+
+const WizardSettings& StoredChoices() { return StoredRecord(); }
 
 bool ReloadTitleChoices()
 {
@@ -100,6 +108,7 @@ bool ReloadTitleChoices()
         topics.Close();
         wizardInfo.Close();
         db->Close();
+        StoredRecord() = s;
         return true;
     } catch (const RuntimeError& e) {
         topics.Close();

@@ -94,7 +94,7 @@ bool Refused(const std::optional<Refusal>& refusal)
     return refusal.has_value();
 }
 
-TitleNameOutcome OverwriteProject(const std::string& path)
+TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
 {
     const std::string directory = DirectoryPart(path);
     if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
@@ -102,6 +102,10 @@ TitleNameOutcome OverwriteProject(const std::string& path)
     if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo) ==
         MsgResult::No)
         return TitleNameOutcome::StayOpen;
+    if (!changeFiles) {
+        SetTitleFile(path);
+        return TitleNameOutcome::Accepted;
+    }
     try {
         const std::string& resources = Settings().ResourcesDir;
         CopyFile(resources + kBlankProjectFile, path);
@@ -119,7 +123,7 @@ TitleNameOutcome OverwriteProject(const std::string& path)
     return TitleNameOutcome::Accepted;
 }
 
-TitleNameOutcome NewProject(const std::string& path)
+TitleNameOutcome NewProject(const std::string& path, bool changeFiles)
 {
     const std::string directory = DirectoryPart(path);
     try {
@@ -153,6 +157,8 @@ TitleNameOutcome NewProject(const std::string& path)
     if (Refused(RefuseLongPaths(path)))
         return TitleNameOutcome::StayOpen;
     SetTitleFile(path);
+    if (!changeFiles)
+        return TitleNameOutcome::Accepted;
     // An old player of that name would be taken for the new one; when it
     // cannot be deleted the wizard goes on, as Finish replaces it.
     try {
@@ -201,7 +207,7 @@ std::string CompleteTitleLocation(const std::string& text, const std::string& au
     return authorRootDir + "\\" + text;
 }
 
-TitleNameOutcome CommitTitleFile(const std::string& path)
+TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles)
 {
-    return FileExists(path) ? OverwriteProject(path) : NewProject(path);
+    return FileExists(path) ? OverwriteProject(path, changeFiles) : NewProject(path, changeFiles);
 }

@@ -29,4 +29,6 @@ enum class TitleNameOutcome {
 // Steps 3 to 6 of OK on a completed path: overwriting an existing project
 // with the blank one (after Yes), checking the directory and drive of a new
 // one, setting TitleFile and the derived paths, deleting an old player.
-TitleNameOutcome CommitTitleFile(const std::string& path);
+// Without changeFiles every check and question is made but the blank project
+// is not copied and no old player deleted (a look at what OK would do).
+TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles = true);

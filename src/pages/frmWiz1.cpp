@@ -2,6 +2,7 @@
 
 #include "platform/FileOps.h"
 #include "pages/PageControls.h"
+#include "pages/PageRules.h"
 #include "pages/PictureFile.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
@@ -119,5 +120,5 @@ void frmWiz1::btnBrowse_Click()
 void frmWiz1::ApplyNextRule()
 {
     const std::string text = m_txtSplashPage->text().toStdString();
-    nextButton()->setEnabled(text.empty() || FileExists(text));
+    nextButton()->setEnabled(IsUsableSplashName(text));
 }

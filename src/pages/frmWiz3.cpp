@@ -1,6 +1,7 @@
 #include "pages/frmWiz3.h"
 
 #include "pages/PageControls.h"
+#include "pages/PageRules.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
@@ -22,8 +23,6 @@ const StepPage::Definition kDefinition{
     PageId::Wiz4,
 };
 
-const char* const kNoBarsText = "Your title must include buttons or menus.";
-const char* const kNoBarsCaption = "At least one navigation feature required";
 
 // The preview of each button bar position: six blank buttons along one edge.
 struct PreviewLayout {
@@ -81,7 +80,8 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
     m_cbPosition = new QComboBox(area);
     m_cbPosition->setObjectName("cbPosition");
     m_cbPosition->setAccessibleName("Button Bar Position");
-    m_cbPosition->addItems({"Top", "Bottom", "Left", "Right"});  // only these; nothing typed
+    for (const char* position : kButtonPositions)  // only these; nothing typed
+        m_cbPosition->addItem(position);
     PlaceTwips(m_cbPosition, 480, 1470, 1800, 360);
     // The list finds items by their first letter; with Alt held a letter is
     // an access key (Alt+B is Back on the other pages), never a choice.
@@ -116,7 +116,7 @@ bool frmWiz3::eventFilter(QObject* watched, QEvent* event)
 
 void frmWiz3::chkMenu_Click()
 {
-    if (!m_chkMenu->isChecked() && !m_chkButtonBar->isChecked()) {
+    if (BothBarsOff(m_chkMenu->isChecked(), m_chkButtonBar->isChecked())) {
         MsgBox(kNoBarsText, kNoBarsCaption, MsgButtons::OK, MsgIcon::None);
         m_chkMenu->setChecked(true);
     }
@@ -125,7 +125,7 @@ void frmWiz3::chkMenu_Click()
 
 void frmWiz3::chkButtonBar_Click()
 {
-    if (!m_chkMenu->isChecked() && !m_chkButtonBar->isChecked()) {
+    if (BothBarsOff(m_chkMenu->isChecked(), m_chkButtonBar->isChecked())) {
         MsgBox(kNoBarsText, kNoBarsCaption, MsgButtons::OK, MsgIcon::None);
         m_chkButtonBar->setChecked(true);
     }

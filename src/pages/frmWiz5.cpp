@@ -1,7 +1,9 @@
 #include "pages/frmWiz5.h"
 
 #include "app/CenterForm.h"
+#include "app/FinishPreview.h"
 #include "app/FinishWizard.h"
+#include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
 #include "platform/ui/UiService.h"
@@ -14,6 +16,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStyle>
 
@@ -61,7 +64,27 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     text->setFont(WizardFont("Arial", 9.75));
-    PlaceTwips(text, 1680, 480, 5760, 1200);
+    PlaceTwips(text, 1680, 480, 5760, 720);
+
+    // What Finish will write, worked out from the choices as they stand.
+    auto* heading = new QLabel(QString::fromUtf8(kPreviewHeading), area);
+    heading->setObjectName("lblFinishPreview");
+    PlaceTwips(heading, 1680, 1230, 5760, 240);
+    auto* list = new QListWidget(area);
+    list->setObjectName("lstFinishPreview");
+    list->setAccessibleName(QString::fromUtf8(kPreviewHeading));
+    list->setSelectionMode(QAbstractItemView::NoSelection);
+    // Information only: the keyboard stays on the page's buttons.
+    list->setFocusPolicy(Qt::ClickFocus);
+    PlaceTwips(list, 1680, 1470, 5760, 1350);
+    heading->setBuddy(list);
+    const WizardSettings& s = Settings();
+    try {
+        for (const PreviewItem& item : PreviewFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()))
+            list->addItem(QString::fromStdString(PreviewLine(item)));
+    } catch (const std::exception& e) {
+        list->addItem(QString::fromStdString(std::string("(not known: ") + e.what() + ")"));
+    }
 }
 
 void frmWiz5::onNext() { Finish(); }
@@ -97,14 +120,17 @@ void frmWiz5::Finish()
     SetButtonsEnabled(false);
     Ui().SetBusyCursor(true);
     bool done = false;
+    std::vector<AuthorEdit> kept;
     try {
-        done = BuildPlayerAndProject();
+        done = BuildPlayerAndProject(&kept);
     } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }
     Ui().SetBusyCursor(false);
     SetButtonsEnabled(true);
     m_finishing = false;
+    if (!kept.empty())
+        MsgBox(KeptEditsMessage(kept), kWizardCaption, MsgButtons::OK, MsgIcon::Information);
     if (!done)
         return;  // the user has been told; every choice is kept for another try
 

@@ -2,6 +2,7 @@
 // RTF, keeps formatting across Back and Next, and leaves OrderInstructions as
 // an RTF document.
 #include "support/ModalWindows.h"
+#include "pages/PageRules.h"
 #include "pages/RichTextBox.h"
 #include "platform/rtf/RtfReader.h"
 #include "StepPageFixture.h"
@@ -92,6 +93,28 @@ class InstructionsPageTest : public QObject {
 private slots:
     void init() { m_f.setUp(); }
     void cleanup() { m_f.tearDown(); }
+
+    // An unattended run stores what the page stores when left without an edit.
+    void theSharedRuleStoresWhatThePageStores_data()
+    {
+        QTest::addColumn<QString>("instructions");
+        QTest::newRow("sample") << QString::fromStdString(SampleOrderInstructions());
+        QTest::newRow("rtf") << QString("{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 Call \\b now\\b0 .\\par "
+                                        "\\qc\\i centred\\par}");
+        QTest::newRow("empty") << QString();
+    }
+    void theSharedRuleStoresWhatThePageStores()
+    {
+        QFETCH(QString, instructions);
+        Settings().OrderInstructions = instructions.toStdString();
+        open();
+        Click(m_page, "btnNext");
+        QTRY_VERIFY(VisiblePage("frmWiz5"));
+        const std::string stored = Settings().OrderInstructions;
+        QCOMPARE(QString::fromStdString(InstructionsAfterPage(instructions.toStdString())), QString::fromStdString(stored));
+        // Left again, the page keeps it as it is.
+        QCOMPARE(QString::fromStdString(InstructionsAfterPage(stored)), QString::fromStdString(stored));
+    }
 
     void theBoxTakesItsPlaceUnderTheExplanation()
     {

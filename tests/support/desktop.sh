@@ -27,12 +27,16 @@ xpid= wmpid=
 trap '[ -n "$wmpid" ] && kill $wmpid 2>/dev/null; [ -n "$xpid" ] && kill $xpid 2>/dev/null' EXIT
 start_xvfb || exit 1
 # openbox owns the WM_S0 selection once it manages the screen.
-openbox --sm-disable >/dev/null 2>&1 & wmpid=$!
-for _ in $(seq 300); do
+wmlog=$(mktemp)
+trap '[ -n "$wmpid" ] && kill $wmpid 2>/dev/null; [ -n "$xpid" ] && kill $xpid 2>/dev/null; rm -f "$wmlog"' EXIT
+openbox --sm-disable >"$wmlog" 2>&1 & wmpid=$!
+for _ in $(seq 600); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$wmpid" 2>/dev/null || break
     sleep 0.05
 done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || { echo "openbox did not start"; exit 1; }
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || {
+    echo "openbox did not start on $DISPLAY:"; cat "$wmlog"; exit 1; }
 # After openbox: the server forgets root properties when its last client leaves.
 [ -z "$dpi" ] || echo "Xft.dpi: $dpi" | xrdb -nocpp -merge - || exit 1
 [ -z "$scale" ] || export QT_SCALE_FACTOR=$scale

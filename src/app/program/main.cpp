@@ -3,15 +3,28 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "app/WizardApp.h"
+#include "pages/Unattended.h"
 #include "pages/WizardPages.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    int status = 0;
+    const std::optional<UnattendedCommand> unattended = ParseUnattendedArguments(argc, argv, status);
+    if (unattended) {
+        if (status != 0)
+            return status;
+        // No window is shown and no display is needed.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
     QApplication app(argc, argv);
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
+    if (unattended)
+        return unattended->kind == UnattendedCommand::Answers
+                   ? RunAnswers(unattended->options)
+                   : WriteAnswers(unattended->options.answersFile, *unattended->options.title);
     InstallProgramServices();
     RegisterWizardPages();
     if (!InitializeWizard())

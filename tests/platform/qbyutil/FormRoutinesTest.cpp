@@ -296,7 +296,8 @@ TEST_F(FormRoutines, FailuresAreReportedAndLeaveTheFilesAsTheyWere)
     EXPECT_EQ(LastError().number, 5);
     EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", "Caption", nullptr), 0);
     // A name that no property line can hold would leave a file that no longer reads.
-    for (const char* name : {"Back Color", "Top\r\nEnd", "Left=", "", "Tab\x01", "Caption.", "Tab(x)"}) {
+    // (8-bit letters such as \x9A are letters in names: \x85 is punctuation.)
+    for (const char* name : {"Back Color", "Top\r\nEnd", "Left=", "", "\x85", "Caption.", "Tab(x)"}) {
         EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", name, "1"), 0) << name;
         EXPECT_EQ(LastError().number, 5) << name;
     }

@@ -1,0 +1,29 @@
+#pragma once
+// Unattended runs: the five pages' choices taken from an answers file, each
+// checked by its page's own rule and message, then Finish (and the title
+// build) without a window; and the answers file that reproduces a title.
+#include <optional>
+#include <string>
+
+struct UnattendedOptions {
+    std::string answersFile;           // a Windows or a host path
+    std::optional<std::string> title;  // in place of the file's title path
+    bool build = false;                // the title build after Finish
+    bool dryRun = false;               // only the list of what Finish would do
+};
+
+// Gives the exit status: 0 done, 2 a refused value or a question without an
+// answer (nothing written), 1 a failure while writing.
+int RunAnswers(const UnattendedOptions& options);
+
+// Writes answersFile (and the ordering instructions beside it, as
+// answersFile + ".rtf") from the choices stored in the title. Gives the exit status.
+int WriteAnswers(const std::string& answersFile, const std::string& title);
+
+// Parses the command line of an unattended run. Gives nothing when the
+// arguments ask for the wizard's windows; usage errors give status 2 in status.
+struct UnattendedCommand {
+    enum Kind { Answers, WriteAnswers } kind;
+    UnattendedOptions options;
+};
+std::optional<UnattendedCommand> ParseUnattendedArguments(int argc, char** argv, int& status);

@@ -1,0 +1,36 @@
+#pragma once
+// What Finish wrote into the player folder, kept beside it: one line per
+// generated file with the SHA-256 of its bytes ("<hex>  <name>", as
+// sha256sum writes and checks it). On the next Finish a generated file whose
+// bytes no longer match has been changed by the author and is kept as
+// "<name>.mine" before the new one is written.
+#include <string>
+#include <vector>
+
+struct WizardSettings;
+
+inline constexpr const char* kPlayerManifestFile = "Generated.sha256";
+
+// The names, in the player folder, of the files generation writes there: the
+// template's files with the project file under the title's base name.
+std::vector<std::string> GeneratedPlayerFiles(const WizardSettings& s);
+
+// A generated file the author has changed and the copy it is kept as.
+struct AuthorEdit {
+    std::string name;      // in the player folder
+    std::string copyName;  // name + ".mine", or ".mine2", ... when that is taken
+};
+
+// The files of the manifest whose bytes differ from the recorded ones and
+// that generation will write again. No manifest, no edits. Writes nothing.
+std::vector<AuthorEdit> FindAuthorEdits(const WizardSettings& s);
+
+// Copies each edited file to its copy name; gives those it copied. A copy
+// that fails is reported by the error it raised, before anything is replaced.
+std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s);
+
+// Records the generated files as they are now (those that exist).
+void WritePlayerManifest(const WizardSettings& s);
+
+// The message after Finish that names the kept copies.
+std::string KeptEditsMessage(const std::vector<AuthorEdit>& kept);
