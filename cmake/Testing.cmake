@@ -4,6 +4,9 @@
 set(CW_UNIT_TEST_ENVIRONMENT QT_QPA_PLATFORM=offscreen CW_STAGE_ROOT=${STAGE_ROOT} CW_SOURCE_DIR=${PROJECT_SOURCE_DIR}
     CW_BINARY_DIR=${PROJECT_BINARY_DIR} ${CW_TEST_ENVIRONMENT})
 
+set(CW_DESKTOP_TEST_ENVIRONMENT CW_STAGE_ROOT=${STAGE_ROOT} CW_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+    CW_BINARY_DIR=${PROJECT_BINARY_DIR} ${CW_TEST_ENVIRONMENT})
+
 function(add_unit_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -56,7 +59,7 @@ function(add_desktop_test name)
     add_test(NAME ${test_name}
              COMMAND ${PROJECT_SOURCE_DIR}/tests/support/desktop.sh ${options} -- $<TARGET_FILE:${name}>)
     set_tests_properties(${test_name} PROPERTIES
-      ENVIRONMENT "CW_STAGE_ROOT=${STAGE_ROOT};CW_SOURCE_DIR=${PROJECT_SOURCE_DIR};CW_BINARY_DIR=${PROJECT_BINARY_DIR}"
+      ENVIRONMENT "${CW_DESKTOP_TEST_ENVIRONMENT}"
       SKIP_RETURN_CODE 77
       RESOURCE_LOCK xserver
       TIMEOUT 300)

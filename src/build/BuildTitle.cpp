@@ -264,6 +264,14 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
         return false;
     } catch (const std::exception& e) {
         CloseProgress();
+        // What was written before the failure is of no use: leave the
+        // build directory as it was, as far as it can be.
+        try {
+            RemoveIntermediateFiles(buildDir, base,
+                                    buildDir + "\\" + TextOf(Project().WizardInfo.Fields("Wizard Name")) + ".$$$",
+                                    keepTopicFiles, keepProjectFile);
+        } catch (const std::exception&) {
+        }
         Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
         return false;
     }

@@ -35,6 +35,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -59,6 +60,16 @@ QString Query(const QString& hostFile, const QString& sql)
     p.start("sqlite3", {"-separator", "|", hostFile, sql});
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+// What the author made in a project: everything but the build's own time stamp.
+QString Content(const QString& pxa)
+{
+    QString all;
+    for (const char* table : {"Wizard Info", "Topics", "Page Instances", "Panes", "Media Elements", "Templates",
+                              "Template Panes"})
+        all += Query(pxa, QString("SELECT * FROM [%1] ORDER BY rowid").arg(table)) + "\n--\n";
+    return all;
 }
 
 QByteArray ReadBytes(const QString& path)
@@ -116,6 +127,9 @@ private slots:
     void aProjectFileThatIsNoProject();
     void aTitleFolderThatCannotBeMade();
     void aLongTitlePathWithBlanksApostrophesAndAccents();
+    void aTitleCompilerThatCrashesOrHangs_data();
+    void aTitleCompilerThatCrashesOrHangs();
+    void aTopicFileWriteThatFails();
 
 private:
     void StartWizard(const std::string& commandLine);
@@ -123,6 +137,8 @@ private:
     void NewTitleToStepFive(const QString& typed);
     void ExistingTitleToStepFive(const std::string& titleFile);
     void MakeExistingTitle(const std::string& titleFile);
+    void InstallPlayerStandIn(const QString& playerHost);
+    QStringList PlayerRuns() const;
     QString Host(const QString& relative) const { return QString::fromStdString(m_drives->host('E')) + "/" + relative; }
 
     std::unique_ptr<TestDrives> m_drives;
@@ -163,6 +179,7 @@ void FaultRoadsTest::cleanup()
         w->close();
     CloseProject();
     qunsetenv("PANDREL_REGISTRY");
+    qunsetenv("FAULT_PLAYER_RECORD");
     ChangeDrive('E');
     m_drives.reset();
     m_root.reset();
@@ -213,6 +230,8 @@ void FaultRoadsTest::NewTitleToStepFive(const QString& typed)
         auto* text = Control<QLineEdit>(dialog, "txtTitleName");
         text->setText(typed);
         QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        if (dialog->isVisible())  // refused: the road stops here rather than wait for ever
+            dialog->close();
     });
     NEXT("frmStart", "btnNext");
     QVERIFY(name.fired());
@@ -537,41 +556,80 @@ void FaultRoadsTest::aProjectFileThatIsNoProject()
     QCOMPARE(ReadBytes(pxa), bytes);
 }
 
-// A folder below a regular file can be made by no one, root included.
+// A folder below a regular file can be made by no one, root included: the
+// title name dialog refuses it; and a folder that became a file after the
+// dialog let the name go stops Finish with the folder named, step 5 kept.
 void FaultRoadsTest::aTitleFolderThatCannotBeMade()
 {
-    // The title name page refuses a folder that cannot be made, so the file
-    // takes the folder's place only after the page has let the name go.
-    NewTitleToStepFive("E:\\Blocked\\Titles\\Shop");
+    QVERIFY(WriteBytes(Host("Blocked"), "a file, not a folder"));
+    StartWizard("");
+    ModalWatch refused("frmTitleName", [](QWidget* dialog) {
+        Control<QLineEdit>(dialog, "txtTitleName")->setText("E:\\Blocked\\Titles\\Shop");
+        QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+    });
+    CLICK(Window("frmStart"), QPushButton, "btnNext");
+    QTRY_VERIFY(refused.fired());
+    QVERIFY(!m_ui->messages().empty());
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("File name error"));
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains("E:\\Blocked"), m_ui->messages()[0].text.c_str());
+    QVERIFY(Settings().TitleFile.empty());
+    QCOMPARE(ReadBytes(Host("Blocked")), QByteArray("a file, not a folder"));
+
+    NewTitleToStepFive("E:\\Later\\Shop");
     if (QTest::currentTestFailed())
         return;
-    QVERIFY(WriteBytes(Host("Blocked"), "a file, not a folder"));
+    QVERIFY(WriteBytes(Host("Later"), "made a file meanwhile"));
     FINISH();
     QVERIFY(!m_ui->messages().empty());
     const QString message = QString::fromStdString(m_ui->messages()[0].text);
-    QVERIFY2(message.contains("E:\\Blocked\\Titles"), qPrintable(message));
+    QVERIFY2(message.contains("E:\\Later"), qPrintable(message));
     QVERIFY(Window("frmWiz5"));
     QVERIFY(!Window("frmDone"));
-    QCOMPARE(ReadBytes(Host("Blocked")), QByteArray("a file, not a folder"));
+    QCOMPARE(ReadBytes(Host("Later")), QByteArray("made a file meanwhile"));
 }
 
-// A long title path typed, with blanks, apostrophes, é and ü, down to the
-// built player (a double quote can stand in no Windows path; the dialog
-// refuses it). The title name page refuses a name whose player files would
-// pass the 259 characters of a Windows path, so the path is as long as lets
-// the longest of them (the player project, named twice in its path) fit.
+// A long title path with blanks, apostrophes, é and ü, down to the built
+// title shown in its player (a double quote can stand in no Windows path;
+// the dialog refuses it). At 250 characters, the most the name box takes,
+// the player's files would pass the 259 characters a path may have: the
+// dialog says so. The longest path whose player files fit goes the whole road.
 void FaultRoadsTest::aLongTitlePathWithBlanksApostrophesAndAccents()
 {
-    QString typed = QString::fromUtf8("E:\\Caf\xC3\xA9 M\xC3\xBCller's 'Titles'\\");
-    QString name = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e 'd\xC3\xA9j\xC3\xA0' vu ");
-    constexpr int kTyped = 215;  // + the name + " Player\\" + ".VBP" <= 259
-    while (typed.size() + 16 + name.size() < kTyped)
-        typed += "Sub folder " + QString::number(typed.size()).rightJustified(3, '0') + "\\";
-    while (typed.size() + name.size() < kTyped)
-        name += QChar('x');
-    typed += name;
-    QCOMPARE(typed.size(), kTyped);
-    QVERIFY(typed.size() + name.size() + 12 <= 259);
+    const QString name = QString::fromUtf8("Gr\xC3\xBC\xC3\x9F" "e 'd\xC3\xA9j\xC3\xA0' vu catalog");
+    // The folder part of a title path of the given length, made of folders
+    // with blanks, an apostrophe and accented letters.
+    const auto pathOfLength = [&name](int length) {
+        QString folder = QString::fromUtf8("E:\\Caf\xC3\xA9 M\xC3\xBCller's 'Titles'\\");
+        while (folder.size() + 20 + name.size() < length)
+            folder += "Sub folder " + QString::number(folder.size()).rightJustified(3, '0') + "\\";
+        QString last = QString::fromUtf8("\xC3\xBC");
+        while (folder.size() + last.size() + 1 + name.size() < length)
+            last += QChar('x');
+        return folder + last + "\\" + name;
+    };
+    // The longest file Finish writes: "<title path> Player\\" and the longest of
+    // modPlayer.bas and "<name>.VBP".
+    const int longest = 259 - 8 - std::max<int>(13, name.size() + 4);
+    const QString tooLong = pathOfLength(250);
+    const QString typed = pathOfLength(longest);
+    QCOMPARE(tooLong.size(), 250);
+    QCOMPARE(typed.size(), longest);
+
+    StartWizard("");
+    ModalWatch refused("frmTitleName", [tooLong](QWidget* dialog) {
+        Control<QLineEdit>(dialog, "txtTitleName")->setText(tooLong);
+        QTest::mouseClick(Control<QPushButton>(dialog, "btnOK"), Qt::LeftButton);
+        QVERIFY(dialog->isVisible());
+        dialog->close();
+    });
+    m_ui->QueueAnswer(MsgResult::Yes);  // create the folder, should it be asked first
+    CLICK(Window("frmStart"), QPushButton, "btnNext");
+    QTRY_VERIFY(refused.fired());
+    QVERIFY(!m_ui->messages().empty());
+    QCOMPARE(QString::fromStdString(m_ui->messages().back().caption), QString("Name too long"));
+    QVERIFY(Settings().TitleFile.empty());
 
     NewTitleToStepFive(typed);
     if (QTest::currentTestFailed())
@@ -586,7 +644,140 @@ void FaultRoadsTest::aLongTitlePathWithBlanksApostrophesAndAccents()
     QCOMPARE(Query(host, "SELECT [Has Select] FROM [Wizard Info]"), QString("0"));
     QCOMPARE(Query(host, "SELECT [Build Directory] FROM [Project Info]"),
              QString::fromStdString(Settings().TitleDir));
-    QVERIFY(QFileInfo(QString::fromStdString(HostFromWindows(Settings().PlayerExe))).isExecutable());
+    const QString player = QString::fromStdString(HostFromWindows(Settings().PlayerExe));
+    QVERIFY(QFileInfo(player).isExecutable());
+
+    // See the Finished Title: the staged title compiler builds it there and
+    // the player is started on it.
+    InstallPlayerStandIn(player);
+    m_ui->clear();
+    CLICK(Window("frmDone"), QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{QString::fromStdString(titleFile).chopped(4)});
+    const QString p14 = host.chopped(4) + ".P14";
+    QCOMPARE(Query(p14, "SELECT Name FROM Title"), name);
+    QCOMPARE(Query(p14, "SELECT COUNT(*) FROM Topics WHERE IsPlaceholder = 0"), QString("4"));
+}
+
+// The player the title is shown in: a script that records its arguments.
+void FaultRoadsTest::InstallPlayerStandIn(const QString& playerHost)
+{
+    QFile::remove(Host("player.txt"));
+    QVERIFY(WriteBytes(playerHost, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$FAULT_PLAYER_RECORD\"; done\n"));
+    QFile::setPermissions(playerHost, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("FAULT_PLAYER_RECORD", Host("player.txt").toLocal8Bit());
+}
+
+QStringList FaultRoadsTest::PlayerRuns() const
+{
+    return QString::fromUtf8(ReadBytes(Host("player.txt"))).split('\n', Qt::SkipEmptyParts);
+}
+
+void FaultRoadsTest::aTitleCompilerThatCrashesOrHangs_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("killed");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << false << "exit status 139";
+    QTest::newRow("hang, then killed") << QByteArray("#!/bin/sh\necho $$ > \"$PANDREL_FAULT_PID\"\nexec sleep 600\n")
+                                      << true << "exit status 137";
+}
+
+// See the Finished Title with a title compiler that crashes, or hangs until
+// it is killed: the message, no player, the completion screen kept with its
+// buttons, the project as it was; with the compiler back the title is built.
+void FaultRoadsTest::aTitleCompilerThatCrashesOrHangs()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, killed);
+    QFETCH(QString, status);
+    NewTitleToStepFive("E:\\Titles\\Shop");
+    if (QTest::currentTestFailed())
+        return;
+    FINISH();
+    QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
+    InstallPlayerStandIn(Host("Titles/Shop.exe"));
+    const QString compiler = m_root->path() + "/Wizards/Catalog/PXCC14N.EXE";
+    const QByteArray staged = ReadBytes(compiler);
+    QVERIFY(!staged.isEmpty());
+    QVERIFY(WriteBytes(compiler, script));
+    const QString pxa = Host("Titles/Shop.PXA");
+    const QString before = Content(pxa);
+    const QString pidFile = Host("compiler.pid");
+    qputenv("PANDREL_FAULT_PID", pidFile.toLocal8Bit());
+    QTimer killer;
+    if (killed) {
+        QObject::connect(&killer, &QTimer::timeout, [&] {
+            bool ok = false;
+            const int pid = QString::fromLatin1(ReadBytes(pidFile)).trimmed().toInt(&ok);
+            if (ok && pid > 0) {
+                ::kill(pid, SIGKILL);
+                killer.stop();
+            }
+        });
+        killer.start(50);
+    }
+    QWidget* done = Window("frmDone");
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    killer.stop();
+    qunsetenv("PANDREL_FAULT_PID");
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Not Built"));
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains(status), m_ui->messages()[0].text.c_str());
+    QVERIFY(PlayerRuns().isEmpty());
+    QCOMPARE(Window("frmDone"), done);
+    QVERIFY(Control<QPushButton>(done, "Command1")->isEnabled());
+    QCOMPARE(Content(pxa), before);
+    QVERIFY(!QFile::exists(Host("Titles/Shop.P14")));
+
+    QVERIFY(WriteBytes(compiler, staged));
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{"E:\\Titles\\Shop"});
+    QCOMPARE(Query(Host("Titles/Shop.P14"), "SELECT COUNT(*) FROM Topics WHERE IsPlaceholder = 0"), QString("4"));
+}
+
+// The topic files cannot be written whole (the disk full: the process may
+// write no file past a few bytes): the build says so, starts no player and
+// leaves the project as it was; with the room back the title is built.
+void FaultRoadsTest::aTopicFileWriteThatFails()
+{
+    NewTitleToStepFive("E:\\Titles\\Shop");
+    if (QTest::currentTestFailed())
+        return;
+    FINISH();
+    QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
+    InstallPlayerStandIn(Host("Titles/Shop.exe"));
+    const QString pxa = Host("Titles/Shop.PXA");
+    const QString before = Content(pxa);
+    const QStringList filesBefore = QDir(Host("Titles")).entryList(QDir::Files);
+
+    QWidget* done = Window("frmDone");
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit tight = saved;
+    tight.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Not Built"));
+    QVERIFY(PlayerRuns().isEmpty());
+    QCOMPARE(Window("frmDone"), done);
+    QCOMPARE(Content(pxa), before);
+    QVERIFY2(QString::fromStdString(m_ui->messages()[0].text).contains("T1.RTF could not be written"), m_ui->messages()[0].text.c_str());
+    QCOMPARE(QDir(Host("Titles")).entryList(QDir::Files), filesBefore);  // no topic file left behind
+
+    m_ui->clear();
+    CLICK(done, QPushButton, "Command1");
+    QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
+    QCOMPARE(PlayerRuns(), QStringList{"E:\\Titles\\Shop"});
 }
 
 QTEST_MAIN(FaultRoadsTest)

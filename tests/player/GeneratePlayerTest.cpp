@@ -46,7 +46,7 @@ TEST_F(Generation, CopiesTheTemplateAndNamesTheTitlesExecutable)
     EXPECT_NE(vbp.find("\r\nExeName32=\"E:\\Titles\\Shop.exe\"\r\n"), std::string::npos) << vbp;
     EXPECT_EQ(vbp.find("CatPlayr.exe"), std::string::npos);
     // Every other line as the template has it.
-    std::string expected = ReadHostFile(StageRoot() + "/Wizards/Catalog/Player Source/CatPlayr.VBP");
+    std::string expected = HostFileBytes(StageRoot() + "/Wizards/Catalog/Player Source/CatPlayr.VBP");
     expected.replace(expected.find("ExeName32=\"CatPlayr.exe\""), 24, "ExeName32=\"E:\\Titles\\Shop.exe\"");
     EXPECT_EQ(vbp, expected);
     // All features on, top bar: nothing hidden but the help topics (no help file).

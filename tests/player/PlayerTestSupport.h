@@ -17,7 +17,9 @@
 #include <set>
 #include <string>
 
-inline std::string ReadHostFile(const std::string& host)
+// (Not ReadHostFile: that is the platform's own, and another function of
+// that name and argument here would take its place at link time.)
+inline std::string HostFileBytes(const std::string& host)
 {
     std::ifstream in(host, std::ios::binary);
     std::ostringstream out;

@@ -149,6 +149,18 @@ TEST_F(Vb32, CompilesTheFormsIntoTheLayoutOfTheExecutable)
     EXPECT_TRUE(zoom[0].toObject()["visible"].toBool());
 }
 
+TEST_F(Vb32, ANumberOutsideTheRangeOfIntGivesTheDefault)
+{
+    std::string form = MainForm();
+    const std::string width = "ClientWidth     =   4000";
+    form.replace(form.find(width), width.size(), "ClientWidth     =   188888888888888888888888888215");
+    drives.write('E', "Proj/main.frm", form);
+    ASSERT_EQ(Make(), 0) << Log();
+    const QJsonObject main = Layout()["forms"].toArray()[0].toObject();
+    EXPECT_EQ(main["width"].toInt(), 0);
+    EXPECT_EQ(main["height"].toInt(), 3000);
+}
+
 TEST_F(Vb32, TheExecutableRunsAndPrintsItsLayout)
 {
     ASSERT_EQ(Make(), 0) << Log();

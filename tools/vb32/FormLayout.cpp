@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <limits>
+
 namespace {
 
 bool Is(const FormBlock& b, const char* className) { return UpperCase(b.className) == UpperCase(className); }
@@ -34,14 +36,18 @@ std::optional<std::string> Value(const CheckedForm& form, int block, const char*
 
 QString Caption(const CheckedForm& form, int block) { return Q(Value(form, block, "Caption").value_or("")); }
 
-// The leading number of a value ("-1  'True" -> -1).
+// The leading number of a value ("-1  'True" -> -1); the fallback for a
+// value that is no number or lies outside the range of int.
 int Number(const CheckedForm& form, int block, const char* property, int fallback)
 {
     const std::optional<std::string> v = Value(form, block, property);
     if (!v)
         return fallback;
     try {
-        return static_cast<int>(std::stod(*v));
+        const double d = std::stod(*v);
+        if (!(d > double(std::numeric_limits<int>::min()) - 1 && d < double(std::numeric_limits<int>::max()) + 1))
+            return fallback;
+        return static_cast<int>(d);
     } catch (const std::exception&) {
         return fallback;
     }

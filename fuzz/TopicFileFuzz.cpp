@@ -1,0 +1,12 @@
+// The title compiler's reader of topic files on arbitrary bytes.
+#include "platform/rtf/TopicFile.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    (void)ReadTopicFile(bytes);
+    return 0;
+}
