@@ -42,26 +42,6 @@
 
 namespace {
 
-QWidget* Window(const char* name)
-{
-    const QList<QWidget*> found = VisibleWindows(name);
-    return found.size() == 1 ? found.first() : nullptr;
-}
-
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    return window ? window->findChild<T*>(name) : nullptr;
-}
-
-QString Query(const QString& hostFile, const QString& sql)
-{
-    QProcess p;
-    p.start("sqlite3", {"-separator", "|", hostFile, sql});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 // What the author made in a project: everything but the build's own time stamp.
 QString Content(const QString& pxa)
 {

@@ -32,12 +32,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QWidget* Window(const char* name)
-{
-    const QList<QWidget*> found = VisibleWindows(name);
-    return found.size() == 1 ? found.first() : nullptr;
-}
-
 QPushButton* Button(QWidget* window, const char* name)
 {
     return window ? window->findChild<QPushButton*>(name) : nullptr;

@@ -31,18 +31,6 @@
 
 namespace {
 
-QWidget* Window(const char* name)
-{
-    const QList<QWidget*> found = VisibleWindows(name);
-    return found.size() == 1 ? found.first() : nullptr;
-}
-
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    return window ? window->findChild<T*>(name) : nullptr;
-}
-
 QByteArray ReadHost(const QString& path)
 {
     QFile f(path);

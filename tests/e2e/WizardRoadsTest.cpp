@@ -34,28 +34,6 @@
 
 namespace {
 
-// The one visible top-level window with this name.
-QWidget* Window(const char* name)
-{
-    const QList<QWidget*> found = VisibleWindows(name);
-    return found.size() == 1 ? found.first() : nullptr;
-}
-
-template <typename T>
-T* Control(QWidget* window, const char* name)
-{
-    return window ? window->findChild<T*>(name) : nullptr;
-}
-
-// Rows of an SQL query on the written project, through the sqlite3 program.
-QString Query(const QString& hostFile, const QString& sql)
-{
-    QProcess p;
-    p.start("sqlite3", {"-separator", "|", hostFile, sql});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-}
-
 QString ReadHost(const QString& path)
 {
     QFile f(path);

@@ -3,6 +3,7 @@
 // confirmation, the title name dialog), without fixed sleeps. Header only;
 // for QtTest programs that link Qt Widgets.
 #include <QApplication>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -53,4 +54,27 @@ inline QList<QWidget*> VisibleWindows(const QString& objectName)
         if (w->isVisible() && w->objectName() == objectName)
             found << w;
     return found;
+}
+
+// The one visible top-level window with this object name, or null.
+inline QWidget* Window(const char* name)
+{
+    const QList<QWidget*> found = VisibleWindows(name);
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+// A control of a window by its object name, or null.
+template <typename T>
+T* Control(QWidget* window, const char* name)
+{
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+
+// Rows of an SQL query on a project file, through the sqlite3 program.
+inline QString Query(const QString& hostFile, const QString& sql)
+{
+    QProcess p;
+    p.start("sqlite3", {"-separator", "|", hostFile, sql});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }

@@ -13,7 +13,9 @@ start_xvfb() {
         # A slow machine may take a while; a server whose number was taken ends at once.
         for _ in $(seq 300); do
             kill -0 "$xpid" 2>/dev/null || break
-            if DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
+            # The server that answers must be ours: its lock file holds our pid.
+            if [ "$(tr -dc 0-9 2>/dev/null <"/tmp/.X$n-lock")" = "$xpid" ] &&
+                DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1; then
                 export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
                 return 0
             fi
