@@ -75,13 +75,6 @@ void InstallCompiler(const QString& root, const QByteArray& script)
 
 }  // namespace
 
-#define CLICK(window, Type, name)                                                             \
-    do {                                                                                      \
-        auto* control_ = Control<Type>(window, name);                                         \
-        QVERIFY2(control_, name);                                                             \
-        QTest::mouseClick(control_, Qt::LeftButton, {}, QPoint(8, control_->height() / 2)); \
-    } while (0)
-
 #define NEXT(page, button)              \
     do {                                \
         Next(page, button);             \

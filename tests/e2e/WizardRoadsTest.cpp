@@ -54,16 +54,6 @@ QString FormProperty(const QString& form, const QString& control, const QString&
 
 }  // namespace
 
-// Clicks a named control of a window near its left edge, failing the test
-// when it is missing.
-#define CLICK(window, Type, name)                         \
-    do {                                                  \
-        auto* control_ = Control<Type>(window, name);     \
-        QVERIFY2(control_, name);                         \
-        /* check boxes take a click on their box only */  \
-        QTest::mouseClick(control_, Qt::LeftButton, {}, QPoint(8, control_->height() / 2)); \
-    } while (0)
-
 // Next on a page; the test stops when the page did not go.
 #define NEXT(page, button)                 \
     do {                                   \

@@ -4,6 +4,7 @@
 // for QtTest programs that link Qt Widgets.
 #include <QApplication>
 #include <QProcess>
+#include <QTest>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -78,3 +79,12 @@ inline QString Query(const QString& hostFile, const QString& sql)
     p.waitForFinished(20000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
+
+// Clicks a named control of a window near its left edge (check boxes take a
+// click on their box only), failing the test when it is missing.
+#define CLICK(window, Type, name)                                                             \
+    do {                                                                                      \
+        auto* control_ = Control<Type>(window, name);                                         \
+        QVERIFY2(control_, name);                                                             \
+        QTest::mouseClick(control_, Qt::LeftButton, {}, QPoint(8, control_->height() / 2)); \
+    } while (0)

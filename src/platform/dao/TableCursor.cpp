@@ -137,19 +137,23 @@ CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& w
     return slot;
 }
 
-bool TableCursor::FetchWith(CachedStatement* entry, const std::vector<SqlValue>& values)
+// The stepped statement's row (its row id, then the index key) becomes current.
+bool TableCursor::TakeRow(Statement& s)
 {
-    StopStream();
-    Statement s = m_connection->Borrow(entry);
-    s.Bind(values);
-    if (!s.Step())
-        return false;
     m_rowId = s.Column(0).Int();
     m_key.clear();
     for (int i = 1; i < s.ColumnCount(); ++i)
         m_key.push_back(s.Column(i));
     m_position = Position::Row;
     return true;
+}
+
+bool TableCursor::FetchWith(CachedStatement* entry, const std::vector<SqlValue>& values)
+{
+    StopStream();
+    Statement s = m_connection->Borrow(entry);
+    s.Bind(values);
+    return s.Step() && TakeRow(s);
 }
 
 bool TableCursor::FetchFirstRow(bool descending)
@@ -195,14 +199,7 @@ bool TableCursor::FetchFirst(const Condition& condition, bool descending)
     sql += OrderBy(descending) + " LIMIT 1";
     Statement s = m_connection->Prepare(sql);
     s.Bind(condition.values);
-    if (!s.Step())
-        return false;
-    m_rowId = s.Column(0).Int();
-    m_key.clear();
-    for (int i = 1; i < s.ColumnCount(); ++i)
-        m_key.push_back(s.Column(i));
-    m_position = Position::Row;
-    return true;
+    return s.Step() && TakeRow(s);
 }
 
 // Rows after the key (k1, ..., kn, rowid) in ascending order, written so that

@@ -59,6 +59,7 @@ private:
     // The same through a statement of the shapes, its values bound.
     bool FetchWith(CachedStatement* entry, const std::vector<SqlValue>& values);
     bool FetchFirstRow(bool descending);
+    bool TakeRow(Statement& statement);
     bool FetchRowId(std::int64_t rowId);
     CachedStatement* Shape(CachedStatement*& slot, const std::string& where, bool descending);
     CachedStatement* Own(CachedStatement*& slot, const std::string& sql);
