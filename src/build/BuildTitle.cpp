@@ -119,10 +119,13 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
         topics.MoveFirst();
         for (topics.MoveNext(); !topics.Eof(); topics.MoveNext()) {
             const std::int32_t topicId = topics.Fields("Topic ID").AsLong();
-            if (IsMasterPaneTopic(topicId))
-                WritePageTopicRtf(buildDir, topicId);
+            // The panes that show the topic are read once, for the choice of
+            // the writer and for the writer itself.
+            const TopicPanes panes = PanesOfTopic(topicId);
+            if (IsMasterPaneTopic(panes))
+                WritePageTopicRtf(buildDir, topicId, panes);
             else
-                WriteSecondaryTopicRtf(buildDir, topicId);
+                WriteSecondaryTopicRtf(buildDir, topicId, panes);
             pxp << TextOf(topics.Fields("Topic Name")) + ".RTF";
             StepProgress(1);
         }
@@ -211,14 +214,14 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
 
 }  // namespace
 
-bool IsMasterPaneTopic(std::int32_t topicId)
+// The count reported right after opening is 1 as soon as one row matches:
+// the first pane row decides.
+bool IsMasterPaneTopic(const TopicPanes& panes)
 {
-    Recordset panes = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE [Topic ID]=?",
-                                                  dbOpenDynaset, 0, {topicId});
-    const bool master = panes.RecordCount() == 1 && IsMasterPane(panes.Fields("Pane ID").AsLong());
-    panes.Close();
-    return master;
+    return !panes.Rows.empty() && IsMasterPane(panes.Rows.front().PaneId.AsLong());
 }
+
+bool IsMasterPaneTopic(std::int32_t topicId) { return IsMasterPaneTopic(PanesOfTopic(topicId)); }
 
 std::string ShortPath(const std::string& path)
 {

@@ -3,6 +3,8 @@
 // the placeholder file and the title project file with its companions into
 // the build directory, the title compiler run on it and waited for, its
 // outputs given the title's own name and the intermediate files removed.
+#include "build/TopicLookups.h"
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,8 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
 // engine reports right after opening (a topic shown in several panes is
 // judged by its first pane row), and that pane is a master pane.
 bool IsMasterPaneTopic(std::int32_t topicId);
+// The same on the topic's panes as read already.
+bool IsMasterPaneTopic(const TopicPanes& panes);
 
 // The path with every component after the drive in its short 8.3 form, as
 // the platform's short-name seam gives it (ShortNameOf); a component without

@@ -22,33 +22,44 @@ Recordset ForwardOnly(const std::string& sql, const std::vector<Variant>& parame
     return Db().OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, parameters);
 }
 
-std::string PanesOfTopic() { return "SELECT * FROM " + Table(kPanesTable) + " WHERE [Topic ID]=?"; }
-
 }  // namespace
 
-std::int32_t PageOfTopic(std::int32_t topicId)
+TopicPanes PanesOfTopic(std::int32_t topicId)
 {
-    Recordset panes = Db().OpenRecordset(PanesOfTopic(), dbOpenDynaset, 0, {topicId});
-    const std::int32_t page = panes.RecordCount() == 1 ? panes.Fields("Page ID").AsLong() : 0;
-    panes.Close();
-    return page;
+    TopicPanes panes;
+    Recordset rows = ForwardOnly("SELECT [Pane ID], [Page ID] FROM " + Table(kPanesTable) + " WHERE [Topic ID]=?", {topicId});
+    for (; !rows.Eof(); rows.MoveNext())
+        panes.Rows.push_back({rows.Fields(0).Value(), rows.Fields(1).Value()});
+    return panes;
 }
 
-NamedIdList PagesShowingTopic(std::int32_t topicId)
+// The count reported right after opening is 1 as soon as one row matches:
+// the first row decides.
+std::int32_t PageOfTopic(const TopicPanes& panes)
+{
+    return panes.Rows.empty() ? 0 : panes.Rows.front().PageId.AsLong();
+}
+
+std::int32_t PageOfTopic(std::int32_t topicId) { return PageOfTopic(PanesOfTopic(topicId)); }
+
+NamedIdList PagesShowingTopic(const TopicPanes& panes)
 {
     NamedIdList list;
-    Recordset panes = ForwardOnly(PanesOfTopic(), {topicId});
     Recordset& pages = Project().PageInstances;
     pages.Index(kPrimaryKeyIndex);
-    for (; !panes.Eof(); panes.MoveNext()) {
-        const std::int32_t pageId = panes.Fields("Page ID").AsLong();
+    for (const TopicPanes::Row& row : panes.Rows) {
+        const std::int32_t pageId = row.PageId.AsLong();
         pages.Seek("=", pageId);
         AppendNamedId(list, TextOf(pages.Fields("Title")), pageId);
     }
     return list;
 }
 
-bool IsTopicInNoPane(std::int32_t topicId) { return PagesShowingTopic(topicId).Count == 0; }
+NamedIdList PagesShowingTopic(std::int32_t topicId) { return PagesShowingTopic(PanesOfTopic(topicId)); }
+
+bool IsTopicInNoPane(const TopicPanes& panes) { return PagesShowingTopic(panes).Count == 0; }
+
+bool IsTopicInNoPane(std::int32_t topicId) { return IsTopicInNoPane(PanesOfTopic(topicId)); }
 
 std::string PageTitle(std::int32_t pageId)
 {
@@ -108,7 +119,8 @@ std::string KeywordString(std::int32_t pageId)
     std::string out;
     Recordset& groups = Project().KeywordGroups;
     groups.Index(kPrimaryKeyIndex);
-    if (CountRecords(groups) == 0)
+    // A table cursor counts every row: no need to walk to the last.
+    if (groups.RecordCount() == 0)
         return out;
     // Every group in its order, each with the page's keywords in it; only the
     // groups the page has keywords in are looked at, so that a catalog with

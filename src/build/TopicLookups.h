@@ -4,21 +4,38 @@
 // written in decimal; each is closed before its routine returns. Lookups that
 // seek set the cursor's index to "PrimaryKey" and leave it so. Engine errors
 // reach the caller.
+#include "platform/dao/Variant.h"
 #include "project/OpenProject.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The message of IsTopicSearchable for a topic that is not there.
 inline constexpr const char* kTopicAssociationMessage = "Topic Association Error";
+
+// The panes that show a topic, in the order the query on Panes by Topic ID
+// gives them: the one query behind PageOfTopic, PagesShowingTopic and
+// IsMasterPaneTopic, which the build reads once per topic.
+struct TopicPanes {
+    struct Row {
+        Variant PaneId;
+        Variant PageId;
+    };
+    std::vector<Row> Rows;
+};
+TopicPanes PanesOfTopic(std::int32_t topicId);
 
 // Page ID of the pane that shows the topic, judged by the count that the
 // engine reports right after opening (the rows reached so far): a topic shown
 // in several panes gives the page of its first pane row; 0 when none shows it.
 std::int32_t PageOfTopic(std::int32_t topicId);
+std::int32_t PageOfTopic(const TopicPanes& panes);
 // (page Title, Page ID), one item per pane that shows the topic.
 NamedIdList PagesShowingTopic(std::int32_t topicId);
+NamedIdList PagesShowingTopic(const TopicPanes& panes);
 bool IsTopicInNoPane(std::int32_t topicId);
+bool IsTopicInNoPane(const TopicPanes& panes);
 // The page's Title, "" when there is no such page.
 std::string PageTitle(std::int32_t pageId);
 // The page's Context String, "" when there is no such page.

@@ -87,10 +87,15 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
 
 void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId)
 {
+    WritePageTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+}
+
+void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+{
     ProjectDatabase& p = Project();
     Recordset& topic = SeekTopic(topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
-    const std::int32_t pageId = PageOfTopic(topicId);
+    const std::int32_t pageId = PageOfTopic(panes);
 
     Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
@@ -111,12 +116,17 @@ void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId)
 
 void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId)
 {
+    WriteSecondaryTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+}
+
+void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+{
     Recordset& topic = SeekTopic(topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
     TopicValues v;
     v.ContextString = TextOf(topic.Fields("Context String"));
-    if (!IsTopicInNoPane(topicId)) {
-        const std::int32_t pageId = PageOfTopic(topicId);
+    if (!IsTopicInNoPane(panes)) {
+        const std::int32_t pageId = PageOfTopic(panes);
         v.EntryMacros = "@" + PageContextString(pageId);
         if (IsTopicSearchable(topicId)) {
             v.Title = PageTitle(pageId);

@@ -3,6 +3,8 @@
 // for the title compiler, and the placeholder file "__Pages.RTF" for the
 // media panes, through the authoring library's topic routines. Values go to
 // the library as Windows-1252 text.
+#include "build/TopicLookups.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,12 +25,15 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
 // topic's row. Raises the engine's error for what it cannot read (a page row
 // that is missing) and 75 when the file cannot be written.
 void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId);
+// The same with the topic's panes as read already (PanesOfTopic).
+void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes);
 
 // Writes the file of any other topic: its own context string, and for a topic
 // that a pane shows "@" + that page's context string as entry macro string,
 // with the page's title and search groups when the topic is searchable.
 // Raises as WritePageTopicRtf does.
 void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId);
+void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes);
 
 // Writes every placeholder topic into the file: a page placeholder for each
 // page whose master pane is a media pane, a media placeholder for each other

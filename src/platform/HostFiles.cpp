@@ -8,14 +8,21 @@
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-// The names of each directory read while a listing scope is alive, by their
-// upper-case form; the first entry in directory order wins, as in the lookup.
+// The names of one directory read while a listing scope is alive: by their
+// upper-case form (the first entry in directory order wins, as in the lookup)
+// and as they are spelled.
+struct Listing {
+    std::unordered_map<std::string, std::string> byUpper;
+    std::unordered_set<std::string> exact;
+};
+
 struct ListingCache {
     int depth = 0;
-    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> directories;
+    std::unordered_map<std::string, Listing> directories;
 };
 
 ListingCache& Cache()
@@ -24,13 +31,15 @@ ListingCache& Cache()
     return cache;
 }
 
-std::unordered_map<std::string, std::string>& ListingOf(const std::string& directory)
+Listing& ListingOf(const std::string& directory)
 {
     auto [it, added] = Cache().directories.try_emplace(directory);
     if (added) {
         if (DIR* d = ::opendir(directory.c_str())) {
-            while (dirent* e = ::readdir(d))
-                it->second.try_emplace(UpperCase(e->d_name), e->d_name);
+            while (dirent* e = ::readdir(d)) {
+                it->second.byUpper.try_emplace(UpperCase(e->d_name), e->d_name);
+                it->second.exact.insert(e->d_name);
+            }
             ::closedir(d);
         }
     }
@@ -70,6 +79,17 @@ std::optional<std::string> ReadHostFile(const std::string& host)
 std::string HostEntryIgnoringCase(const std::string& directory, const std::string& name,
                                   const std::function<bool(const std::string& host)>& accept)
 {
+    if (!accept && Cache().depth > 0) {
+        // Answered from the folder's names as read once, without asking the
+        // file system about each name.
+        Listing& names = ListingOf(directory);
+        if (names.exact.count(name))
+            return name;
+        const auto [it, added] = names.byUpper.try_emplace(UpperCase(name), name);
+        if (added)
+            names.exact.insert(name);
+        return added ? std::string() : it->second;
+    }
     const std::string prefix = directory == "/" ? "" : directory;
     const auto taken = [&](const std::string& entry) {
         if (accept)
@@ -79,11 +99,6 @@ std::string HostEntryIgnoringCase(const std::string& directory, const std::strin
     };
     if (taken(name))
         return name;
-    if (!accept && Cache().depth > 0) {
-        auto& names = ListingOf(directory);
-        const auto [it, added] = names.try_emplace(UpperCase(name), name);
-        return added ? std::string() : it->second;
-    }
     std::string found;
     if (DIR* d = ::opendir(directory.c_str())) {
         while (dirent* e = ::readdir(d)) {

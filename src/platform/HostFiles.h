@@ -19,13 +19,14 @@ std::string HostEntryIgnoringCase(const std::string& directory, const std::strin
                                   const std::function<bool(const std::string& host)>& accept = {});
 
 // While a listing scope is alive, the lookup above (without accept) reads each
-// directory once and keeps its names, and a name it does not find counts from
-// then on as the entry it is about to become. Work that writes many new files
-// into a folder that nobody else writes meanwhile (the title build) would
-// otherwise read the whole folder for every new name, which grows with the
-// square of their number. Entries that other programs make during the scope
-// are found only when they are asked for in their own spelling, so end the
-// scope before starting a program that writes there. Scopes nest.
+// directory once, keeps its names and answers from them alone, and a name it
+// does not find counts from then on as the entry it is about to become. Work
+// that writes many new files into a folder that nobody else writes meanwhile
+// (the title build) would otherwise read the whole folder for every new name,
+// which grows with the square of their number, and ask the file system about
+// every component of every path. Entries that other programs make or remove
+// during the scope are not seen, so end the scope before starting a program
+// that writes there. Scopes nest.
 class HostListingScope {
 public:
     HostListingScope();

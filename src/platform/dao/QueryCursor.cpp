@@ -238,34 +238,29 @@ long QueryCursor::Count() const { return static_cast<long>(m_keyset ? m_rowIds.s
 
 void QueryCursor::Reached(long row) { m_reached = std::max(m_reached, std::min(row + 1, Count())); }
 
-bool QueryCursor::RowValues(long row, std::vector<SqlValue>& values)
+const std::vector<SqlValue>* QueryCursor::RowValues(long row)
 {
-    if (!m_keyset) {
-        values = m_rows[static_cast<size_t>(row)];
-        return true;
-    }
+    if (!m_keyset)
+        return &m_rows[static_cast<size_t>(row)];
     if (m_deleted[static_cast<size_t>(row)])
-        return false;
+        return nullptr;
     // While no write comes and a transaction holds the file, a row read once
     // stays as it was: its fields are read once, not once for each field.
     const std::uint64_t stamp = m_connection->RowStamp();
-    if (stamp != 0 && stamp == m_rowStamp && row == m_rowOf) {
-        values = m_row;
-        return true;
-    }
+    if (stamp != 0 && stamp == m_rowStamp && row == m_rowOf)
+        return &m_row;
     if (!m_fetch)
         m_fetch = m_connection->Entry(m_fetchSql);
     Statement s = m_connection->Borrow(m_fetch);
     s.Bind({SqlValue{m_rowIds[static_cast<size_t>(row)]}});
     if (!s.Step())
-        return false;
-    values.clear();
+        return nullptr;
+    m_row.clear();
     for (int i = 0; i < s.ColumnCount(); ++i)
-        values.push_back(s.Column(i));
-    m_row = values;
+        m_row.push_back(s.Column(i));
     m_rowOf = row;
     m_rowStamp = m_connection->RowStamp();
-    return true;
+    return &m_row;
 }
 
 void QueryCursor::MoveFirst()
@@ -389,11 +384,11 @@ void QueryCursor::Find(long from, const std::string& criteria, const std::vector
     // bound as values.
     TranslatedSql sql = TranslateJetSql(criteria, [this](const std::string& name) { return FindField(name); });
     sql.text = "SELECT (" + sql.text + ")";
-    std::vector<SqlValue> values;
     for (long row = std::max(from, 0L); row < Count(); ++row) {
-        if (!RowValues(row, values))
+        const std::vector<SqlValue>* values = RowValues(row);
+        if (!values)
             continue;
-        Statement s = m_connection->PrepareTranslated(sql, parameters, values);
+        Statement s = m_connection->PrepareTranslated(sql, parameters, *values);
         if (s.Step() && IsTrue(s.Column(0))) {
             m_position = row;
             m_bof = m_eof = false;
@@ -420,17 +415,16 @@ SqlValue QueryCursor::ReadCurrent(int field)
     RequireRow();
     if (!m_keyset)
         return m_rows[static_cast<size_t>(m_position)][static_cast<size_t>(field)];
-    std::vector<SqlValue> values;
-    if (!RowValues(m_position, values))
+    const std::vector<SqlValue>* values = RowValues(m_position);
+    if (!values)
         RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
-    return values[static_cast<size_t>(field)];
+    return (*values)[static_cast<size_t>(field)];
 }
 
 std::int64_t QueryCursor::CurrentRowId()
 {
     RequireRow();
-    std::vector<SqlValue> values;
-    if (!RowValues(m_position, values))
+    if (!RowValues(m_position))
         RaiseDaoError(ErrRecordDeleted, "Record is deleted.");
     return m_rowIds[static_cast<size_t>(m_position)];
 }

@@ -40,8 +40,9 @@ private:
     bool OpenKeyset(const TranslatedSql& sql, const std::vector<Variant>& parameters);
     void OpenCopy(const TranslatedSql& sql, const std::vector<Variant>& parameters);
     long Count() const;
-    // The values of a row's fields; false when a live row has been deleted.
-    bool RowValues(long row, std::vector<SqlValue>& values);
+    // The values of a row's fields, kept until the next call; null when a
+    // live row has been deleted.
+    const std::vector<SqlValue>* RowValues(long row);
     void Reached(long row);
     void RequireRow() const;
     void Find(long from, const std::string& criteria, const std::vector<Variant>& parameters);

@@ -96,7 +96,7 @@ bool TableCursor::StreamNext()
     for (size_t i = 0; i < keys; ++i)
         m_key.push_back(ColumnValue(m_stream, static_cast<int>(i + 1)));
     m_position = Position::Row;
-    m_streamStamp = m_connection->RowStamp();
+    m_streamStamp = m_keyStamp = m_connection->RowStamp();
     if (m_streamStamp == 0) {
         // No transaction holds the file: the statement may not stay standing.
         sqlite3_reset(m_stream);
@@ -145,6 +145,7 @@ bool TableCursor::TakeRow(Statement& s)
     for (int i = 1; i < s.ColumnCount(); ++i)
         m_key.push_back(s.Column(i));
     m_position = Position::Row;
+    m_keyStamp = m_connection->RowStamp();
     return true;
 }
 
@@ -373,16 +374,22 @@ void TableCursor::SetIndex(const std::string& name)
         RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
     // The statements of a walk or a seek depend only on the order: choosing
     // the order already in force keeps them prepared.
+    bool sameOrder = false;
     if (!m_index || m_index->name != index->name || m_index->columns != index->columns) {
         m_index = std::move(index);
         m_shapes = Shapes{};
         DropStream();
-    } else
+    } else {
         StopStream();
+        sameOrder = true;
+    }
     Walk(false);
-    // The current row stays current; its key in the new order is read anew.
+    // The current row stays current; its key in the new order is read anew,
+    // unless the order is the same and nothing can have changed the row since
+    // its key was read.
+    const std::uint64_t stamp = m_connection->RowStamp();
     if (m_position == Position::Row) {
-        if (!FetchRowId(m_rowId))
+        if (!(sameOrder && stamp != 0 && stamp == m_keyStamp) && !FetchRowId(m_rowId))
             m_position = Position::None;
     } else if (m_position == Position::DeletedRow)
         m_position = Position::None;
@@ -407,22 +414,32 @@ void TableCursor::Seek(const std::string& comparison, const std::vector<Variant>
         RaiseDaoError(ErrInvalidOperation, "Seek does not know the comparison '" + comparison + "'.");
 
     bool anyNull = false;
-    Condition condition;
-    std::string left, right;
+    std::vector<SqlValue> values;
+    values.reserve(keys.size());
     for (size_t i = 0; i < keys.size(); ++i) {
         const int column = m_index->columns[i];
         anyNull = anyNull || keys[i].IsNull();
-        condition.values.push_back(SqlForField(keys[i], m_base->columns[static_cast<size_t>(column)].kind));
-        if (comparison == "=")
-            condition.text += (i ? " AND " : "") + ColumnName(column) + " = ?";
-        left += (i ? ", " : "") + ColumnName(column);
-        right += i ? ", ?" : "?";
+        values.push_back(SqlForField(keys[i], m_base->columns[static_cast<size_t>(column)].kind));
     }
-    if (comparison != "=")
-        condition.text = keys.size() == 1 ? left + " " + comparison + " ?" : "(" + left + ") " + comparison + " (" + right + ")";
+    // The statement of each comparison and number of keys is written and
+    // prepared once for the current order.
+    CachedStatement*& slot = m_shapes.seeks[{comparison, keys.size()}];
+    if (!slot) {
+        std::string where, left, right;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            const std::string name = ColumnName(m_index->columns[i]);
+            if (comparison == "=")
+                where += (i ? " AND " : "") + name + " = ?";
+            left += (i ? ", " : "") + name;
+            right += i ? ", ?" : "?";
+        }
+        if (comparison != "=")
+            where = keys.size() == 1 ? left + " " + comparison + " ?" : "(" + left + ") " + comparison + " (" + right + ")";
+        Shape(slot, where, comparison[0] == '<');
+    }
 
     Walk(false);
-    const bool found = !anyNull && FetchFirst(condition, comparison[0] == '<');
+    const bool found = !anyNull && FetchWith(slot, values);
     m_noMatch = !found;
     if (found)
         m_bof = m_eof = false;

@@ -51,6 +51,8 @@ private:
     struct Shapes {
         CachedStatement* first[2] = {};  // the first row (ascending, descending)
         CachedStatement* byRowId = nullptr;
+        // Seeks, by comparison ("=", ">=", ">", "<=", "<") and number of key values.
+        std::map<std::pair<std::string, size_t>, CachedStatement*> seeks;
     };
 
     // Makes the first row in the current order (the last, descending) that
@@ -96,6 +98,7 @@ private:
     Position m_position = Position::None;
     std::int64_t m_rowId = 0;
     std::vector<SqlValue> m_key;  // the current row's values of the index columns
+    std::uint64_t m_keyStamp = 0;  // the row stamp when m_rowId and m_key were read
     bool m_bof = true;
     bool m_eof = true;
 };

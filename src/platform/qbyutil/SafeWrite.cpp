@@ -54,8 +54,15 @@ int WriteAll(int fd, const std::string& bytes)
 void WriteFileContents(const std::string& windowsPath, const std::string& bytes)
 {
     const std::string host = HostFromWindows(windowsPath);
-    const mode_t mode = CheckTarget(windowsPath, host);
-    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    // A new file (the common case: a build writes thousands) needs no look at
+    // a file already there; only when one is does the target get checked.
+    int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR))
+        RaiseError(ErrPathNotFound, windowsPath);
+    if (fd < 0) {
+        const mode_t mode = CheckTarget(windowsPath, host);
+        fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    }
     if (fd < 0)
         RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(errno) + ")");
     int err = WriteAll(fd, bytes);
