@@ -142,6 +142,7 @@ public:
     // After a statement that changes the schema.
     void ForgetTables()
     {
+        ++m_schemaGeneration;
         m_tables.clear();
         m_indexes.clear();
         m_keysets.clear();
@@ -151,6 +152,8 @@ public:
     // so that a statement opened again and again is taken apart only once.
     // Forgotten with the tables.
     std::map<std::string, std::shared_ptr<const KeysetShape>>& KeysetShapes() { return m_keysets; }
+    // Changes whenever the tables and indexes are forgotten.
+    std::uint64_t SchemaGeneration() const { return m_schemaGeneration; }
 
     // What the layer knows of a table; raises 3078 when there is none.
     std::shared_ptr<const TableInfo> Table(const std::string& name);
@@ -205,6 +208,7 @@ private:
     bool m_reading = false;
     bool m_releaseArmed = false;
     std::uint64_t m_stamp = 1;
+    std::uint64_t m_schemaGeneration = 0;
     CachedStatement* m_begin = nullptr;
     CachedStatement* m_commit = nullptr;
 };

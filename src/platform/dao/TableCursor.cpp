@@ -126,10 +126,10 @@ CachedStatement* TableCursor::Own(CachedStatement*& slot, const std::string& sql
     return slot;
 }
 
-CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& where, bool descending)
+CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& where, bool descending, bool wholeRow)
 {
     if (!slot) {
-        std::string sql = "SELECT rowid" + KeyColumns() + " FROM " + QuoteIdentifier(m_base->name);
+        std::string sql = "SELECT rowid" + KeyColumns() + (wholeRow ? ", *" : "") + " FROM " + QuoteIdentifier(m_base->name);
         if (!where.empty())
             sql += " WHERE " + where;
         slot = m_connection->Entry(sql + OrderBy(descending) + " LIMIT 1");
@@ -137,15 +137,25 @@ CachedStatement* TableCursor::Shape(CachedStatement*& slot, const std::string& w
     return slot;
 }
 
-// The stepped statement's row (its row id, then the index key) becomes current.
+// The stepped statement's row (its row id, then the index key, then, for a
+// statement that reads them, the row's fields) becomes current.
 bool TableCursor::TakeRow(Statement& s)
 {
     m_rowId = s.Column(0).Int();
+    const int keys = m_index ? static_cast<int>(m_index->columns.size()) : 0;
     m_key.clear();
-    for (int i = 1; i < s.ColumnCount(); ++i)
+    for (int i = 1; i <= keys; ++i)
         m_key.push_back(s.Column(i));
     m_position = Position::Row;
     m_keyStamp = m_connection->RowStamp();
+    if (s.ColumnCount() > 1 + keys && m_keyStamp != 0) {
+        // The fields come along: the reads that follow need no statement of their own.
+        m_row.clear();
+        for (int i = 1 + keys; i < s.ColumnCount(); ++i)
+            m_row.push_back(s.Column(i));
+        m_rowOf = m_rowId;
+        m_rowStamp = m_keyStamp;
+    }
     return true;
 }
 
@@ -369,9 +379,16 @@ void TableCursor::SetIndex(const std::string& name)
 {
     CheckOpen();
     CancelPending();
-    auto index = m_connection->FindIndex(*m_base, name);
+    // The index in force, chosen again by the same name while the schema
+    // stays as it was, needs no looking up.
+    std::optional<IndexInfo> index;
+    if (m_index && m_index->name == name && m_indexGeneration == m_connection->SchemaGeneration())
+        index = m_index;
+    else
+        index = m_connection->FindIndex(*m_base, name);
     if (!index)
         RaiseDaoError(ErrNotAnIndex, "'" + name + "' isn't an index in the table '" + m_base->name + "'.");
+    m_indexGeneration = m_connection->SchemaGeneration();
     // The statements of a walk or a seek depend only on the order: choosing
     // the order already in force keeps them prepared.
     bool sameOrder = false;
@@ -435,7 +452,7 @@ void TableCursor::Seek(const std::string& comparison, const std::vector<Variant>
         }
         if (comparison != "=")
             where = keys.size() == 1 ? left + " " + comparison + " ?" : "(" + left + ") " + comparison + " (" + right + ")";
-        Shape(slot, where, comparison[0] == '<');
+        Shape(slot, where, comparison[0] == '<', true);
     }
 
     Walk(false);

@@ -63,7 +63,9 @@ private:
     bool FetchFirstRow(bool descending);
     bool TakeRow(Statement& statement);
     bool FetchRowId(std::int64_t rowId);
-    CachedStatement* Shape(CachedStatement*& slot, const std::string& where, bool descending);
+    // The statement of a shape: the row id and the index key of the first row
+    // in the order that meets the condition; with wholeRow every column after them.
+    CachedStatement* Shape(CachedStatement*& slot, const std::string& where, bool descending, bool wholeRow = false);
     CachedStatement* Own(CachedStatement*& slot, const std::string& sql);
     void Walk(bool walking);
     // The walk's stream: the rows after the current one, read by stepping.
@@ -83,6 +85,7 @@ private:
     void RequireRow();
 
     std::optional<IndexInfo> m_index;
+    std::uint64_t m_indexGeneration = 0;  // the schema generation when m_index was looked up
     Shapes m_shapes;
     CachedStatement* m_rowValues = nullptr;
     CachedStatement* m_exists = nullptr;

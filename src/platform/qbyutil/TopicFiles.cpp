@@ -119,8 +119,10 @@ extern "C" int32_t TopicEmitRtfFile(const char* text, const char* contextString,
         const RtfDocument source = ReadTopicText(View(text));
         RtfDocument doc;
         doc.DefaultFontFamily = source.DefaultFontFamily;
+        // Where the paragraphs end as written counts only for a region.
         std::vector<std::size_t> ends;
-        WriteRtf(source, &ends);
+        if (nsrPosition > 0)
+            WriteRtf(source, &ends);
         const bool hasRegion = nsrPosition > 0 && !ends.empty() && ends.front() <= static_cast<std::size_t>(nsrPosition);
         AppendFootnoteParagraph(doc, Values(contextString, title, keywords, groupList, entryMacros, nullptr), hasRegion);
         AppendTopicText(doc, source, ends, nsrPosition);
