@@ -63,6 +63,8 @@ CREATE TABLE "Keyword Lookup" (
     "Keyword"  TEXT COLLATE NOCASE
 );
 CREATE INDEX "Keyword Lookup.Page ID" ON "Keyword Lookup" ("Page ID", "Group ID");
+-- Whether a keyword group is used is asked by its Group ID alone.
+CREATE INDEX "Keyword Lookup.Group ID" ON "Keyword Lookup" ("Group ID");
 
 CREATE TABLE "Table of Contents" (
     "TOC Text" TEXT COLLATE NOCASE,

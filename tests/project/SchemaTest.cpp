@@ -232,3 +232,14 @@ TEST(BlankProjectShell, ContextStringLookupsUseTheirIndexes)
             << sqlite << "\n" << plan;
     }
 }
+
+// The title build asks of every keyword group whether any keyword is in it, by
+// the group's ID alone: without an index of its own each question reads the
+// whole lookup table, which grows with the square of the catalog.
+TEST(BlankProjectShell, KeywordGroupLookupUsesItsIndex)
+{
+    const QString path = QString::fromStdString(BlankPath());
+    const std::string sqlite = TranslateJetSql("SELECT * FROM [Keyword Lookup] WHERE [Group ID] = ?").text;
+    const std::string plan = Shell({path, QString::fromStdString("EXPLAIN QUERY PLAN " + sqlite)});
+    EXPECT_NE(plan.find("USING INDEX Keyword Lookup.Group ID"), std::string::npos) << sqlite << "\n" << plan;
+}
