@@ -2,6 +2,10 @@
 //
 //   wizard_bench [--runs 10] [--stage DIR]
 //
+// DIR is the authoring root measured: the staged tree by default, or an
+// installed one (lib/catalog-wizard under the prefix), whose programs carry
+// no debug information.
+//
 // - the welcome page shown and painted, beside a plain dialog of the same size
 //   showing one label;
 // - Finish on a new title, from the press of Finish on step 5 to the
@@ -387,6 +391,10 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    // The programs registered in the tree measured (vb32.exe), not in the one
+    // this program's libraries were staged with.
+    if (qEnvironmentVariableIsEmpty("PANDREL_REGISTRY"))
+        qputenv("PANDREL_REGISTRY", QByteArray::fromStdString(stage + "/Pandrel.reg"));
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
