@@ -10,7 +10,8 @@
 //   showing one label;
 // - Finish on a new title, from the press of Finish on step 5 to the
 //   completion screen shown and painted (the staged player compiler does the
-//   compile), beside a plain copy of every file Finish left in the title's folder;
+//   compile), beside a plain copy of every file Finish left in the title's
+//   folder with the project file synced once;
 // - the CPU time of the wizard's wait while a program sleeps 5 s, beside an
 //   event-driven wait (QProcess, woken by the program's end) with the same
 //   window shown;
@@ -47,8 +48,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -258,10 +261,17 @@ public:
                 throw std::runtime_error("Finish said more than the question to create the folder:" + said);
             }
             CloseEveryWindow();
-            // The floor: the folder Finish filled, copied plainly.
+            // The floor: the folder Finish filled, copied plainly, and the
+            // project file synced once, as the engine makes it durable.
             const fs::path written = m_drives.host('E') + "/" + folder;
             const fs::path copied = m_drives.host('E') + "/Copy" + std::to_string(run);
-            const double c = Seconds([&] { fs::copy(written, copied, fs::copy_options::recursive); });
+            const double c = Seconds([&] {
+                fs::copy(written, copied, fs::copy_options::recursive);
+                const int fd = ::open((copied / "Shop.PXA").c_str(), O_RDWR | O_CLOEXEC);
+                if (fd < 0 || ::fsync(fd) != 0)
+                    throw std::runtime_error("the copied project file cannot be synced");
+                ::close(fd);
+            });
             fs::remove_all(copied);
             if (run == 0) {
                 for (const auto& entry : fs::recursive_directory_iterator(written))
@@ -275,7 +285,7 @@ public:
             copy = std::min(copy, c);
         }
         Report("Finish on a new title (" + std::to_string(m_files) + " files, " + std::to_string(m_bytes / 1024) + " KB)",
-               "", finish, 0, "a plain copy of the same files", copy);
+               "", finish, 0, "a plain copy of the same files, one sync", copy);
 
         // vb32.exe again on the last title's player project, in its folder as
         // the wizard runs it; the floor copies the runtime to the same file.
@@ -391,6 +401,9 @@ int main(int argc, char** argv)
             return 2;
         }
     }
+    stage = fs::absolute(stage).lexically_normal().string();
+    if (stage.size() > 1 && stage.back() == '/')
+        stage.pop_back();
     // The programs registered in the tree measured (vb32.exe), not in the one
     // this program's libraries were staged with.
     if (qEnvironmentVariableIsEmpty("PANDREL_REGISTRY"))
