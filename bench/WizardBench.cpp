@@ -6,10 +6,10 @@
 // installed one (lib/catalog-wizard under the prefix), whose programs carry
 // no debug information.
 //
-// - the welcome page shown and painted, beside a plain dialog of the same size
-//   showing one label;
+// - the welcome page shown and painted, as the first window of a process and
+//   shown again, beside a plain dialog of the same size showing one label;
 // - Finish on a new title, from the press of Finish on step 5 to the
-//   completion screen shown and painted (the staged player compiler does the
+//   completion screen shown and painted (the tree's player compiler does the
 //   compile), beside a plain copy of every file Finish left in the title's
 //   folder with the project file synced once;
 // - the CPU time of the wizard's wait while a program sleeps 5 s, beside an
