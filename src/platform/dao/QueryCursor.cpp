@@ -223,8 +223,17 @@ bool QueryCursor::OpenKeyset(const TranslatedSql& sql, const std::vector<Variant
 void QueryCursor::OpenCopy(const TranslatedSql& sql, const std::vector<Variant>& parameters)
 {
     Statement s = m_connection->PrepareTranslated(sql, parameters);
-    for (int i = 0; i < s.ColumnCount(); ++i)
-        m_fields.push_back(FieldDef{s.ColumnName(i), KindOfDeclaredType(s.DeclaredType(i)), -1});
+    // The fields of a statement are worked out once per database.
+    auto& copies = m_connection->CopyShapes();
+    auto it = copies.find(sql.text);
+    if (it == copies.end() || it->second->fields.size() != static_cast<size_t>(s.ColumnCount())) {
+        copies.erase(sql.text);
+        auto shape = std::make_shared<KeysetShape>();
+        for (int i = 0; i < s.ColumnCount(); ++i)
+            shape->fields.push_back(FieldDef{s.ColumnName(i), KindOfDeclaredType(s.DeclaredType(i)), -1});
+        it = copies.emplace(sql.text, std::move(shape)).first;
+    }
+    m_fields = it->second->fields;
     while (s.Step()) {
         std::vector<SqlValue> row;
         row.reserve(m_fields.size());

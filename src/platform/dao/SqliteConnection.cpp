@@ -215,6 +215,7 @@ void Connection::Close()
     m_begin = m_commit = nullptr;
     m_translations.clear();
     m_keysets.clear();
+    m_copies.clear();
     for (auto& [text, entry] : m_cache)
         sqlite3_finalize(entry.statement);
     m_cache.clear();
@@ -409,15 +410,18 @@ std::optional<IndexInfo> Connection::LookUpIndex(const TableInfo& table, const s
     const std::string wanted = UpperCase(name);
     const std::string qualified = UpperCase(table.name + "." + name);
     std::string found;
+    bool foundUnique = false;
     std::string primaryKeyIndex;
     {
-        Statement s = Prepare("SELECT name, origin FROM pragma_index_list(?)");
+        Statement s = Prepare("SELECT name, origin, \"unique\" FROM pragma_index_list(?)");
         s.Bind({SqlValue{table.name}});
         while (s.Step()) {
             const std::string indexName = s.Column(0).Text();
             const std::string u = UpperCase(indexName);
-            if (u == qualified || (u == wanted && found.empty()))
+            if (u == qualified || (u == wanted && found.empty())) {
                 found = indexName;
+                foundUnique = s.Column(2).Int() != 0;
+            }
             if (s.Column(1).Text() == "pk")
                 primaryKeyIndex = indexName;
         }
@@ -427,10 +431,13 @@ std::optional<IndexInfo> Connection::LookUpIndex(const TableInfo& table, const s
     if (found.empty() && wanted == "PRIMARYKEY") {
         if (table.counterColumn >= 0) {
             index.columns.push_back(table.counterColumn);
+            index.unique = true;
             return index;
         }
         found = primaryKeyIndex;
+        foundUnique = true;
     }
+    index.unique = foundUnique;
     if (found.empty())
         return std::nullopt;
     Statement s = Prepare("SELECT name FROM pragma_index_info(?) ORDER BY seqno");

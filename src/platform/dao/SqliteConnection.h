@@ -78,6 +78,7 @@ struct ColumnInfo {
 struct IndexInfo {
     std::string name;             // as the caller chose it: "PrimaryKey"
     std::vector<int> columns;     // into TableInfo::columns
+    bool unique = false;          // no two rows share a key
 };
 
 struct TableInfo {
@@ -146,12 +147,15 @@ public:
         m_tables.clear();
         m_indexes.clear();
         m_keysets.clear();
+        m_copies.clear();
     }
     // What a dynaset makes of a statement before it reads any row (which
     // table, which fields), by the translated text; the dynasets keep it here
     // so that a statement opened again and again is taken apart only once.
     // Forgotten with the tables.
     std::map<std::string, std::shared_ptr<const KeysetShape>>& KeysetShapes() { return m_keysets; }
+    // The same for a statement read as a copy: only its fields.
+    std::map<std::string, std::shared_ptr<const KeysetShape>>& CopyShapes() { return m_copies; }
     // Changes whenever the tables and indexes are forgotten.
     std::uint64_t SchemaGeneration() const { return m_schemaGeneration; }
 
@@ -201,6 +205,7 @@ private:
     std::vector<std::weak_ptr<CursorImpl>> m_cursors;
     std::map<std::string, TranslatedSql> m_translations;
     std::map<std::string, std::shared_ptr<const KeysetShape>> m_keysets;
+    std::map<std::string, std::shared_ptr<const KeysetShape>> m_copies;
     std::vector<sqlite3_stmt*> m_streams;
     int m_prepared = 0;
     int m_transactionDepth = 0;

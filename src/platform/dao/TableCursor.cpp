@@ -438,6 +438,20 @@ void TableCursor::Seek(const std::string& comparison, const std::vector<Variant>
         anyNull = anyNull || keys[i].IsNull();
         values.push_back(SqlForField(keys[i], m_base->columns[static_cast<size_t>(column)].kind));
     }
+    // A row of a unique index is the only one with its key: a seek of the key
+    // the current row has, while nothing can have changed the row since its
+    // key was read, finds that row again without asking.
+    if (comparison == "=" && m_index->unique && keys.size() == m_index->columns.size() && !anyNull &&
+        m_position == Position::Row) {
+        const std::uint64_t stamp = m_connection->RowStamp();
+        if (stamp != 0 && stamp == m_keyStamp && values == m_key) {
+            StopStream();
+            Walk(false);
+            m_noMatch = false;
+            m_bof = m_eof = false;
+            return;
+        }
+    }
     // The statement of each comparison and number of keys is written and
     // prepared once for the current order.
     CachedStatement*& slot = m_shapes.seeks[{comparison, keys.size()}];

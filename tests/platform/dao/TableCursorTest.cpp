@@ -368,3 +368,44 @@ TEST_F(TableCursor, ARollbackThatFailsStillEndsTheTransaction)
     Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
     EXPECT_EQ(topics.RecordCount(), 0);
 }
+
+// Inside a transaction a row read once is kept: seeking the key of the row the
+// cursor stands on again must still see a change that a statement made to
+// that row meanwhile, and on an index that is not unique must go to the first
+// row with the key, not stay on the current one.
+TEST_F(TableCursor, SeekingTheCurrentKeyAgainSeesChangesAndKeyOrder)
+{
+    const std::int32_t alpha = AddTopicRow("Alpha", "a", "first");
+    DefaultWorkspace().BeginTrans();
+    Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
+    topics.Index("PrimaryKey");
+    topics.Seek("=", alpha);
+    ASSERT_FALSE(topics.NoMatch());
+    EXPECT_EQ(topics.Fields("Text").AsString(), "first");
+    db->Execute("UPDATE [Topics] SET [Text] = 'second' WHERE [Topic ID] = " + std::to_string(alpha));
+    topics.Seek("=", alpha);
+    ASSERT_FALSE(topics.NoMatch());
+    EXPECT_EQ(topics.Fields("Text").AsString(), "second");
+    db->Execute("UPDATE [Topics] SET [Topic ID] = 77 WHERE [Topic ID] = " + std::to_string(alpha));
+    topics.Seek("=", alpha);
+    EXPECT_TRUE(topics.NoMatch());
+    topics.Seek("=", 77);
+    EXPECT_FALSE(topics.NoMatch());
+
+    Recordset words = db->OpenRecordset("Keyword Lookup", dbOpenTable);
+    for (const char* keyword : {"one", "two"}) {
+        words.AddNew();
+        words.Fields("Page ID") = 5;
+        words.Fields("Group ID") = 2;
+        words.Fields("Keyword") = keyword;
+        words.Update();
+    }
+    words.Index("Page ID");
+    words.MoveFirst();
+    words.MoveNext();
+    ASSERT_EQ(words.Fields("Keyword").AsString(), "two");
+    words.Seek("=", std::vector<Variant>{5, 2});
+    ASSERT_FALSE(words.NoMatch());
+    EXPECT_EQ(words.Fields("Keyword").AsString(), "one");
+    DefaultWorkspace().Rollback();
+}
