@@ -97,69 +97,65 @@ struct SavedStates {
     std::size_t Count = 0;
 };
 
-// Where text goes: the body or the footnote being read. The text of the run
-// being read is gathered apart, in a buffer kept from run to run, so that
-// each run receives its text in one piece of the right size and a finished
-// paragraph its runs in one block of the right size.
+// Where text goes: the body or the footnote being read. The paragraph being
+// read keeps its buffers from paragraph to paragraph, so that text goes in
+// without an allocation of its own and a finished paragraph is given its
+// text, runs and formats in pieces of the right size.
 struct TextTarget {
     std::vector<RtfParagraph> Paragraphs;
     RtfParagraph Pending;
-    std::string OpenText;   // the text of Pending's last run while Open
-    bool Open = false;
-    std::uint64_t OpenFormat = 0;   // which effective format the open run has; 0: unknown
-
-    // Gives the run being read its text.
-    void Flush()
-    {
-        if (!Open)
-            return;
-        Pending.Runs.back().Text = std::string(OpenText.data(), OpenText.size());
-        OpenText.clear();
-        Open = false;
-    }
+    // Which effective format the last run of Pending has, when it is text
+    // that new text may join; 0: unknown, the formats are compared.
+    std::uint64_t OpenFormat = 0;
 
     // Text in a format: joins the last run when it has that format. The
     // format's number (0 for none) spares comparing a format known to be the
-    // open run's.
+    // last run's.
     void Append(const RtfCharFormat& f, std::uint64_t format, std::string_view text)
     {
-        if (Open && ((format != 0 && format == OpenFormat) || Pending.Runs.back().Format == f)) {
-            OpenText += text;
-            OpenFormat = format;
+        if (format != 0 && format == OpenFormat) {
+            Pending.Runs.back().Length += static_cast<std::uint32_t>(text.size());
+            Pending.Text += text;
             return;
         }
+        Pending.AddText(text, f);
         OpenFormat = format;
-        Flush();
-        if (!Pending.Runs.empty() && Pending.Runs.back().Footnote < 0 && Pending.Runs.back().Format == f) {
-            OpenText.assign(Pending.Runs.back().Text);
-        } else {
-            Pending.Runs.push_back(RtfRun{std::string(), f, -1});
-            OpenText.clear();
-        }
-        OpenText += text;
-        Open = true;
     }
 
     // Pending becomes the next paragraph; Pending starts anew.
     void TakeParagraph()
     {
-        Flush();
         RtfParagraph done;
-        done.Runs.reserve(Pending.Runs.size());
-        for (RtfRun& run : Pending.Runs)
-            done.Runs.push_back(std::move(run));
+        done.Text = Pending.Text;
+        done.Runs = Pending.Runs;
+        done.Formats = Pending.Formats;
         done.Format = Pending.Format;
         done.EndsPage = Pending.EndsPage;
         Paragraphs.push_back(std::move(done));
-        Pending.Runs.clear();   // keeps its room for the next paragraph
+        // Pending keeps its room for the next paragraph.
+        Pending.Text.clear();
+        Pending.Runs.clear();
+        Pending.Formats.clear();
         Pending.Format = RtfParagraphFormat{};
         Pending.EndsPage = false;
+        OpenFormat = 0;
     }
 };
 
+// Takes count bytes of text from the start of a run, the runs after it moved up.
+void EraseRunFront(RtfParagraph& paragraph, std::size_t index, std::size_t count)
+{
+    RtfRun& run = paragraph.Runs[index];
+    count = std::min<std::size_t>(count, run.Length);
+    paragraph.Text.erase(run.Start, count);
+    run.Length -= static_cast<std::uint32_t>(count);
+    for (std::size_t k = index + 1; k < paragraph.Runs.size(); ++k)
+        paragraph.Runs[k].Start -= static_cast<std::uint32_t>(count);
+}
+
 // The code point that ends (or starts) a UTF-8 string, with its byte length;
 // a sequence that is not well formed reads as U+FFFD.
-char32_t LastCodePoint(const std::string& s, std::size_t& length)
+char32_t LastCodePoint(std::string_view s, std::size_t& length)
 {
     std::size_t i = s.size();
     while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80)
@@ -171,11 +167,11 @@ char32_t LastCodePoint(const std::string& s, std::size_t& length)
     --i;
     length = s.size() - i;
     std::size_t decoded = 0;
-    const char32_t cp = DecodeUtf8(std::string_view(s).substr(i), decoded);
+    const char32_t cp = DecodeUtf8(s.substr(i), decoded);
     return decoded == length ? cp : 0xFFFD;
 }
 
-char32_t FirstCodePoint(const std::string& s, std::size_t& length)
+char32_t FirstCodePoint(std::string_view s, std::size_t& length)
 {
     if (s.empty()) {
         length = 0;
@@ -822,7 +818,6 @@ void Reader::FinishFootnote()
     m_noteDepth = 0;
     if (!m_note.Pending.Runs.empty())
         m_note.TakeParagraph();
-    m_body.Flush();
     RtfFootnote note;
     note.Paragraphs = std::move(m_note.Paragraphs);
     note.Automatic = m_noteAutomatic;
@@ -831,36 +826,41 @@ void Reader::FinishFootnote()
 
     // The mark: "\chftn" first in the note, or the same character just before
     // the note and at its start; a blank after the mark separates it.
-    std::string* first = nullptr;
-    if (!note.Paragraphs.empty() && !note.Paragraphs.front().Runs.empty())
-        first = &note.Paragraphs.front().Runs.front().Text;
+    RtfParagraph* firstParagraph = nullptr;
+    std::string_view first;
+    if (!note.Paragraphs.empty() && !note.Paragraphs.front().Runs.empty()) {
+        firstParagraph = &note.Paragraphs.front();
+        first = firstParagraph->TextOf(firstParagraph->Runs.front());
+    }
+    RtfParagraph& body = m_body.Pending;
     if (note.Automatic) {
-        if (first && !first->empty() && ((*first)[0] == ' ' || (*first)[0] == '\t'))
-            first->erase(0, 1);
-    } else if (first && !first->empty() && !m_body.Pending.Runs.empty()) {
-        RtfRun& before = m_body.Pending.Runs.back();
+        if (!first.empty() && (first[0] == ' ' || first[0] == '\t'))
+            EraseRunFront(*firstParagraph, 0, 1);
+    } else if (!first.empty() && !body.Runs.empty()) {
+        RtfRun& before = body.Runs.back();
         std::size_t markLength = 0;
         std::size_t beforeLength = 0;
-        const char32_t mark = FirstCodePoint(*first, markLength);
-        const char32_t previous = before.Footnote < 0 ? LastCodePoint(before.Text, beforeLength) : 0;
+        const char32_t mark = FirstCodePoint(first, markLength);
+        const char32_t previous = before.Footnote < 0 ? LastCodePoint(body.TextOf(before), beforeLength) : 0;
         if (mark == previous && mark > ' ' && markLength == beforeLength) {
-            note.Mark = first->substr(0, markLength);
-            first->erase(0, markLength);
-            if (!first->empty() && (*first)[0] == ' ')
-                first->erase(0, 1);
-            anchor = before.Format;
-            before.Text.erase(before.Text.size() - beforeLength);
-            if (before.Text.empty())
-                m_body.Pending.Runs.pop_back();
+            note.Mark = std::string(first.substr(0, markLength));
+            const bool blank = first.size() > markLength && first[markLength] == ' ';
+            EraseRunFront(*firstParagraph, 0, markLength + (blank ? 1 : 0));
+            anchor = body.FormatOf(before);
+            body.Text.erase(before.Start + before.Length - beforeLength);
+            before.Length -= static_cast<std::uint32_t>(beforeLength);
+            if (before.Length == 0)
+                body.Runs.pop_back();
         }
     }
     for (RtfParagraph& p : note.Paragraphs)
-        std::erase_if(p.Runs, [](const RtfRun& r) { return r.Text.empty() && r.Footnote < 0; });
+        std::erase_if(p.Runs, [](const RtfRun& r) { return r.Length == 0 && r.Footnote < 0; });
     while (!note.Paragraphs.empty() && note.Paragraphs.back().Runs.empty())
         note.Paragraphs.pop_back();
 
     m_footnotes.push_back(std::move(note));
-    m_body.Pending.Runs.push_back(RtfRun{std::string(), anchor, static_cast<int>(m_footnotes.size() - 1)});
+    body.AddAnchor(static_cast<int>(m_footnotes.size() - 1), anchor);
+    m_body.OpenFormat = 0;
     m_bodyChftn.reset();
 }
 
