@@ -10,6 +10,10 @@
 #include <map>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Groups up to this depth each have a state on the stack. Deeper ones work
@@ -107,6 +111,11 @@ struct TextTarget {
     // Which effective format the last run of Pending has, when it is text
     // that new text may join; 0: unknown, the formats are compared.
     std::uint64_t OpenFormat = 0;
+    // Effective formats already in Pending's table: number, then place.
+    static constexpr std::size_t kKnown = 8;
+    std::pair<std::uint64_t, std::uint32_t> Known[kKnown];
+    std::size_t KnownCount = 0;
+    std::size_t KnownNext = 0;
 
     // Text in a format: joins the last run when it has that format. The
     // format's number (0 for none) spares comparing a format known to be the
@@ -118,8 +127,26 @@ struct TextTarget {
             Pending.Text += text;
             return;
         }
-        Pending.AddText(text, f);
         OpenFormat = format;
+        for (std::size_t k = 0; k < KnownCount && format != 0; ++k) {
+            if (Known[k].first != format)
+                continue;
+            RtfRun* last = Pending.Runs.empty() ? nullptr : &Pending.Runs.back();
+            if (last && last->Footnote < 0 && (last->Format == Known[k].second || Pending.FormatOf(*last) == f)) {
+                last->Length += static_cast<std::uint32_t>(text.size());
+            } else {
+                Pending.Runs.push_back(RtfRun{static_cast<std::uint32_t>(Pending.Text.size()),
+                                              static_cast<std::uint32_t>(text.size()), Known[k].second, -1});
+            }
+            Pending.Text += text;
+            return;
+        }
+        Pending.AddText(text, f);
+        if (format != 0) {
+            Known[KnownNext] = {format, Pending.Runs.back().Format};
+            KnownNext = (KnownNext + 1) % kKnown;
+            KnownCount = std::max(KnownCount, KnownNext == 0 ? kKnown : KnownNext);
+        }
     }
 
     // Pending becomes the next paragraph; Pending starts anew.
@@ -139,6 +166,8 @@ struct TextTarget {
         Pending.Format = RtfParagraphFormat{};
         Pending.EndsPage = false;
         OpenFormat = 0;
+        KnownCount = 0;
+        KnownNext = 0;
     }
 };
 
@@ -208,6 +237,37 @@ struct PlainTextBytes {
 constexpr PlainTextBytes kPlainText;
 bool IsPlainTextByte(unsigned char b) { return kPlainText.Plain[b]; }
 
+// Where the span of plain text bytes that starts at from ends: sixteen bytes
+// at a time where the processor allows.
+std::size_t PlainTextEnd(std::string_view data, std::size_t from)
+{
+    std::size_t end = from;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (data.size() - end >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + end));
+        // Compared as signed bytes, 0x80 and above are below the blank as the
+        // control characters are; 0x7F is the one byte above '}' not plain.
+        __m128i special = _mm_cmpgt_epi8(space, bytes);
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, del));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, backslash));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, open));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, close));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0)
+            return end + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        end += 16;
+    }
+#endif
+    while (end < data.size() && IsPlainTextByte(static_cast<unsigned char>(data[end])))
+        ++end;
+    return end;
+}
+
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -235,7 +295,8 @@ private:
     void ControlSymbol(char c);
     void TextByte(unsigned char b, bool escaped);
     void TextCodePoint(char32_t cp);
-    void AppendText(std::string_view utf8);
+    // Text in the group's effective format, or in the format given with its number.
+    void AppendText(std::string_view utf8, const RtfCharFormat* format = nullptr, std::uint64_t number = 0);
     void EndParagraph();
     void EndPage();
     void StartFootnote();
@@ -291,16 +352,25 @@ private:
     std::optional<RtfCharFormat> m_bodyChftn;
 
     bool m_dirty = true;
-    RtfCharFormat m_effective;
-    // What m_effective was made from: the group's format, font and colour, and
-    // the font and colour tables as they were.
-    bool m_effectiveKnown = false;
-    RtfCharFormat m_effectiveChar;
-    int m_effectiveFont = 0;
-    int m_effectiveColor = 0;
-    std::uint64_t m_effectiveTables = 0;
+    // The effective formats made last, each with what it was made from: a
+    // group's format, font and colour, and the font and colour tables as they
+    // were. Text goes back and forth between a few formats; each keeps its
+    // number while it is here, and no number stands for two formats.
+    struct MadeFormat {
+        RtfCharFormat Char;
+        int Font = 0;
+        int Color = 0;
+        std::uint64_t Tables = 0;
+        RtfCharFormat Format;
+        std::uint64_t Number = 0;
+    };
+    static constexpr std::size_t kMadeFormats = 4;
+    MadeFormat m_made[kMadeFormats];
+    std::size_t m_madeCount = 0;
+    std::size_t m_madeNext = 0;
+    std::size_t m_effective = 0;           // which of m_made is the group's, once m_madeCount > 0
     std::uint64_t m_tablesVersion = 0;
-    std::uint64_t m_effectiveNumber = 0;   // changes whenever m_effective is made anew
+    std::uint64_t m_lastNumber = 0;
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
 
@@ -341,9 +411,7 @@ RtfDocument Reader::Run(RtfReadReport* report)
             // one look at the format. It means the same in every code page.
             if (c >= 0x20 && c < 0x7F && m_skip == 0 && m_leadByte < 0 && m_utf8Count == 0 &&
                 State().Dest == Destination::Text && !(c == '*' && m_groupStart)) {
-                std::size_t end = m_pos + 1;
-                while (end < m_data.size() && IsPlainTextByte(static_cast<unsigned char>(m_data[end])))
-                    ++end;
+                const std::size_t end = PlainTextEnd(m_data, m_pos + 1);
                 m_groupStart = false;
                 AppendText(m_data.substr(m_pos, end - m_pos));
                 m_pos = end;
@@ -714,32 +782,42 @@ const RtfCharFormat& Reader::Effective()
     if (m_dirty) {
         const GroupState& s = State();
         m_dirty = false;
-        if (m_effectiveKnown && s.Font == m_effectiveFont && s.ColorIndex == m_effectiveColor &&
-            m_tablesVersion == m_effectiveTables && s.Char == m_effectiveChar)
-            return m_effective;
-        m_effectiveKnown = true;
-        ++m_effectiveNumber;
-        m_effectiveChar = s.Char;
-        m_effectiveFont = s.Font;
-        m_effectiveColor = s.ColorIndex;
-        m_effectiveTables = m_tablesVersion;
-        m_effective = s.Char;
-        m_effective.FontFamily.clear();
+        auto madeFrom = [&](const MadeFormat& m) {
+            return s.Font == m.Font && s.ColorIndex == m.Color && m_tablesVersion == m.Tables && s.Char == m.Char;
+        };
+        if (m_madeCount > 0 && madeFrom(m_made[m_effective]))
+            return m_made[m_effective].Format;
+        for (std::size_t k = 0; k < m_madeCount; ++k) {
+            if (k != m_effective && madeFrom(m_made[k])) {
+                m_effective = k;
+                return m_made[k].Format;
+            }
+        }
+        m_effective = m_madeNext;
+        m_madeNext = (m_madeNext + 1) % kMadeFormats;
+        m_madeCount = std::max(m_madeCount, m_effective + 1);
+        MadeFormat& made = m_made[m_effective];
+        made.Number = ++m_lastNumber;
+        made.Char = s.Char;
+        made.Font = s.Font;
+        made.Color = s.ColorIndex;
+        made.Tables = m_tablesVersion;
+        made.Format = s.Char;
+        made.Format.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
         if (it != m_fonts.end()) {
             const std::string& name = TrimmedName(it->second);
             if (name != DefaultFontName())
-                m_effective.FontFamily = name;
+                made.Format.FontFamily = name;
         }
-        m_effective.Color.reset();
+        made.Format.Color.reset();
         if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
-            m_effective.Color = m_colors[s.ColorIndex];
-        m_dirty = false;
+            made.Format.Color = m_colors[s.ColorIndex];
     }
-    return m_effective;
+    return m_made[m_effective].Format;
 }
 
-void Reader::AppendText(std::string_view utf8)
+void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std::uint64_t number)
 {
     if (utf8.empty())
         return;
@@ -760,8 +838,12 @@ void Reader::AppendText(std::string_view utf8)
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
-    const RtfCharFormat& format = Effective();
-    t.Append(format, m_effectiveNumber, utf8);
+    if (format) {
+        t.Append(*format, number, utf8);
+    } else {
+        const RtfCharFormat& effective = Effective();
+        t.Append(effective, m_made[m_effective].Number, utf8);
+    }
     t.Pending.Format = s.Para;
     if (s.InFootnote)
         m_noteHasText = true;
@@ -1182,11 +1264,10 @@ void Reader::FieldSymbol(const std::string& instruction)
     }
     // Shown in the font the field names: the group's format with that font,
     // for this one piece of text.
-    Effective();
-    m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
-    ++m_effectiveNumber;        // a format of its own: compared with the open run's, not taken for it
-    AppendText(piece);
-    m_effectiveKnown = false;   // made anew from the group for the next text
+    RtfCharFormat shown = Effective();
+    shown.FontFamily = font == DefaultFontName() ? std::string() : font;
+    // A number of its own: the format is compared with the last run's, not taken for it.
+    AppendText(piece, &shown, ++m_lastNumber);
     m_dirty = true;
 }
 
