@@ -70,9 +70,7 @@ bool RtfParagraph::operator==(const RtfParagraph& other) const
     for (std::size_t i = 0; i < Runs.size(); ++i) {
         const RtfRun& a = Runs[i];
         const RtfRun& b = other.Runs[i];
-        if (a.Footnote != b.Footnote || TextOf(a) != other.TextOf(b))
-            return false;
-        if ((a.Format != b.Format || &Formats != &other.Formats) && FormatOf(a) != other.FormatOf(b))
+        if (a.Footnote != b.Footnote || TextOf(a) != other.TextOf(b) || FormatOf(a) != other.FormatOf(b))
             return false;
     }
     return true;
