@@ -91,7 +91,7 @@ TEST(TopicImport, EveryOutputMayBeNull)
     const int32_t h2 = TopicImportString(nullptr, &text, &length, nullptr, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     EXPECT_GT(h2, 0);
-    ASSERT_TRUE(text);
+    ASSERT_NE(text, nullptr);
     EXPECT_TRUE(LooksLikeRtf(StringFromPointer(text, length)));
     EXPECT_TRUE(ReadRtf(StringFromPointer(text, length)).Paragraphs.empty());
     TopicImportStringClose(h2);
