@@ -33,6 +33,8 @@ enum class Destination {
 // Words that start a destination to be skipped even without \*.
 bool IsSkippedDestination(std::string_view w)
 {
+    if (w.size() < 2)
+        return false;   // the most frequent words, \b \i \f..., are none
     static const std::unordered_map<std::string_view, bool> words = {
         {"stylesheet", true}, {"info", true}, {"pict", true}, {"object", true},
         {"header", true}, {"nonesttables", true}, {"headerl", true}, {"headerr", true}, {"headerf", true},
@@ -75,11 +77,24 @@ struct FontEntry {
     bool NameDone = false;
 };
 
+// A group's own character formatting: the effective format without the
+// font's name and the colour, which come from the tables by index.
+struct CharState {
+    bool Bold = false;
+    bool Italic = false;
+    bool Strike = false;
+    bool Hidden = false;
+    RtfUnderline Underline = RtfUnderline::None;
+    RtfVerticalAlign VerticalAlign = RtfVerticalAlign::Baseline;
+    int HalfPoints = 24;
+    bool operator==(const CharState&) const = default;
+};
+
 struct GroupState {
     Destination Dest = Destination::Text;
     Destination UprOuter = Destination::Text;   // what \ud inside \upr goes back to
     bool InFootnote = false;
-    RtfCharFormat Char;       // FontFamily and Color are filled in from the two indexes
+    CharState Char;
     int Font = -1;            // -1: the \deff font
     int ColorIndex = 0;
     RtfParagraphFormat Para;
@@ -357,7 +372,7 @@ private:
     // were. Text goes back and forth between a few formats; each keeps its
     // number while it is here, and no number stands for two formats.
     struct MadeFormat {
-        RtfCharFormat Char;
+        CharState Char;
         int Font = 0;
         int Color = 0;
         std::uint64_t Tables = 0;
@@ -802,7 +817,13 @@ const RtfCharFormat& Reader::Effective()
         made.Font = s.Font;
         made.Color = s.ColorIndex;
         made.Tables = m_tablesVersion;
-        made.Format = s.Char;
+        made.Format.Bold = s.Char.Bold;
+        made.Format.Italic = s.Char.Italic;
+        made.Format.Strike = s.Char.Strike;
+        made.Format.Hidden = s.Char.Hidden;
+        made.Format.Underline = s.Char.Underline;
+        made.Format.VerticalAlign = s.Char.VerticalAlign;
+        made.Format.HalfPoints = s.Char.HalfPoints;
         made.Format.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
         if (it != m_fonts.end()) {
@@ -1116,7 +1137,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     } else if (word == "pard") {
         s.Para = RtfParagraphFormat{};
     } else if (word == "plain") {
-        s.Char = RtfCharFormat{};
+        s.Char = CharState{};
         s.Font = -1;
         s.ColorIndex = 0;
     } else if (word == "b") {
