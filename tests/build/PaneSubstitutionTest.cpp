@@ -116,6 +116,11 @@ TEST_F(PaneSubstitution, LookupsThatFindNoPaneOrTwo)
     EXPECT_EQ(Messages(), std::vector<std::string>{kTooManyPanesMessage});
     EXPECT_EQ(first, "__" + std::to_string(mediaPane) + "_" + std::to_string(media)) << "the pane row first in key order";
     EXPECT_EQ(last, "&HC0FFFF") << "the last row: the topic pane made after the media pane";
+
+    // Both markers in one Tag: each takes its own row and brings its own message.
+    ui->clear();
+    EXPECT_EQ(Expand("%3,%A3"), first + "," + last);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{kTooManyPanesMessage, kTooManyPanesMessage}));
 }
 
 // A replacement that brings its marker back ends with an error, not a hang.
