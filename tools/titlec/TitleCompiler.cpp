@@ -224,6 +224,93 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
     return FullWindowsPath(rootDir + "\\" + name);
 }
 
+// The whole of a regular host file, read in one piece of its size; nullopt
+// when it cannot be opened as one or a read fails.
+std::optional<std::string> ReadRegularFile(const std::string& host)
+{
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st{};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // One byte more than its size, so that the end shows without a second buffer.
+        std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        std::size_t done = 0;
+        bool failed = false;
+        for (;;) {
+            if (done == data.size())
+                data.resize(data.size() * 2);   // it grew since the look at its size
+            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                failed = true;
+                break;
+            }
+            if (n == 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (!failed) {
+            data.resize(done);
+            bytes = std::move(data);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// Reads the files the project lists (full Windows paths). The host
+// directory of each Windows directory is looked up once; a file found there
+// under its own spelling is read straight away, and a file of a directory
+// that is not there is missing at once. Anything else (another letter case,
+// a missing or unreadable file, a directory) takes the general way, with its
+// lookups and its errors.
+class SourceFiles {
+public:
+    std::string Read(const std::string& fullPath)
+    {
+        const std::size_t slash = fullPath.find_last_of('\\');
+        if (slash != std::string::npos && slash + 1 < fullPath.size()) {
+            const Directory& dir = DirectoryOf(fullPath.substr(0, slash + 1));
+            if (dir.Missing)
+                RaiseError(ErrPathNotFound, fullPath);
+            if (dir.Host) {
+                const std::string& host = *dir.Host;
+                if (std::optional<std::string> bytes =
+                        ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1)))
+                    return std::move(*bytes);
+            }
+        }
+        return ReadFileBytes(fullPath);
+    }
+
+private:
+    struct Directory {
+        std::optional<std::string> Host;
+        bool Missing = false;   // nothing of that name, in any letter case
+    };
+
+    const Directory& DirectoryOf(const std::string& windowsDir)
+    {
+        const auto found = m_dirs.find(windowsDir);
+        if (found != m_dirs.end())
+            return found->second;
+        Directory dir;
+        try {
+            dir.Host = HostFromWindows(windowsDir);
+            struct stat st{};
+            dir.Missing = ::stat(dir.Host->c_str(), &st) != 0 && errno == ENOENT;
+        } catch (const RuntimeError&) {
+            dir.Host.reset();   // the general way reports it
+        }
+        return m_dirs.emplace(windowsDir, std::move(dir)).first->second;
+    }
+
+    std::map<std::string, Directory> m_dirs;   // by Windows directory, with its final "\\"
+};
+
 struct BrowseEntry {
     std::string Group;
     std::optional<long long> Position;
@@ -413,6 +500,7 @@ private:
     const CompilerFaults& m_faults;
     CompileResult& m_result;
     std::set<int> m_ignore;
+    SourceFiles m_sources;
     std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
     std::map<std::string, std::size_t> m_byContext;         // lower-case context string -> index
     std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
@@ -434,7 +522,7 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
     for (const std::string& file : project.Files) {
         std::string bytes;
         try {
-            bytes = ReadFileBytes(ResolveListed(rootDir, file));
+            bytes = m_sources.Read(ResolveListed(rootDir, file));
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
@@ -474,7 +562,7 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
         const std::string name = FileNamePart(line);
         std::string bytes;
         try {
-            bytes = ReadFileBytes(ResolveListed(rootDir, line));
+            bytes = m_sources.Read(ResolveListed(rootDir, line));
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
@@ -663,8 +751,13 @@ void Compiler::Run(const std::string& projectPath)
         ? FullWindowsPath(root)
         : !root.empty() && root[0] == '\\' ? FullWindowsPath(projectPath.substr(0, 2) + root)
                                            : FullWindowsPath(projectDir + root);
-    ReadTopics(project, rootDir, projectFile);
-    ReadBaggage(project, rootDir);
+    {
+        // The sources are only read: each directory that a lookup under
+        // another letter case (or of a missing file) needs is listed once.
+        const HostListingScope listing;
+        ReadTopics(project, rootDir, projectFile);
+        ReadBaggage(project, rootDir);
+    }
     Check(project, projectFile);
     Write(project);
 }
