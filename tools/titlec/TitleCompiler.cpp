@@ -82,9 +82,11 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    // Text and blobs are not copied: they stay where they are until Run
+    // (a temporary of the same full expression as Run does).
     Statement& Bind(int i, const std::string& text)
     {
-        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
         return *this;
     }
     Statement& Bind(int i, long long n)
@@ -101,7 +103,7 @@ public:
     Statement& BindBlob(int i, const std::string& bytes)
     {
         Check(sqlite3_bind_blob(m_stmt, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT));
+                                SQLITE_STATIC));
         return *this;
     }
     void Run()
@@ -478,6 +480,9 @@ struct SourceTopic {
     TopicFileEntry Entry;
     std::string File;
     std::string Name;     // how the log names it
+    // Taken apart once, by the checks, for the rows.
+    GroupList Groups;
+    std::vector<KeywordEntry> Keywords;
 };
 
 // ---- The compile --------------------------------------------------------------
@@ -536,7 +541,7 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         }
         std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            SourceTopic topic{std::move(entries[i]), file, {}};
+            SourceTopic topic{std::move(entries[i]), file, {}, {}, {}};
             const std::string& context = topic.Entry.ContextString;
             topic.Name = context.empty() ? "topic " + std::to_string(i + 1) + " of the file" : context;
             if (context.empty()) {
@@ -594,16 +599,18 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
             m_contents = m_topics[it->second].Entry.ContextString;
     }
 
-    for (const SourceTopic& topic : m_topics) {
+    for (SourceTopic& topic : m_topics) {
         const TopicFileEntry& e = topic.Entry;
+        topic.Keywords = ParseKeywords(e.Keywords);
+        topic.Groups = ParseGroupList(e.GroupList);
         if (e.Title.empty())
             Report(FindingNoTitle, topic.File, topic.Name, "the topic has no title and is not in the full-text index");
         std::set<std::string> reportedTags;
-        for (const KeywordEntry& k : ParseKeywords(e.Keywords))
+        for (const KeywordEntry& k : topic.Keywords)
             if (!m_keywordTags.count(k.Tag) && reportedTags.insert(k.Tag).second)
                 Report(FindingUndeclaredKeywordTag, topic.File, topic.Name,
                        "the keyword group tag \"" + k.Tag + "\" is not declared in [KEYINDEX]");
-        const GroupList groups = ParseGroupList(e.GroupList);
+        const GroupList& groups = topic.Groups;
         if (groups.Browse && !m_groups.count(Lower(groups.Browse->Group)))
             Report(FindingUndeclaredGroup, topic.File, topic.Name,
                    "the browse group \"" + groups.Browse->Group + "\" is not declared in [GROUPS]");
@@ -674,21 +681,23 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
         const TopicFileEntry& e = m_topics[i].Entry;
         const long long id = static_cast<long long>(i) + 1;
         const bool placeholder = !e.EmbeddedWindow.empty();
-        const GroupList groups = ParseGroupList(e.GroupList);
+        const GroupList& groups = m_topics[i].Groups;
         std::string searchGroups;
         for (const std::string& g : groups.Search)
             searchGroups += ";" + g;
         if (!searchGroups.empty())
             searchGroups += ";";
 
+        const std::string nsrRtf = e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling);
+        const std::string srRtf = WriteRtf(e.Scrolling);
         topicRow.Bind(1, id)
             .Bind(2, e.ContextString)
             .Bind(3, e.Title)
             .Bind(4, e.Keywords)
             .Bind(7, searchGroups)
             .Bind(8, e.EntryMacros)
-            .Bind(9, e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling))
-            .Bind(10, WriteRtf(e.Scrolling))
+            .Bind(9, nsrRtf)
+            .Bind(10, srRtf)
             .Bind(11, e.EmbeddedWindow)
             .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
             .Bind(13, placeholder ? 1 : 0)
@@ -725,7 +734,7 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
                 browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
         std::set<std::pair<std::string, std::string>> seen;
-        for (const KeywordEntry& k : ParseKeywords(e.Keywords)) {
+        for (const KeywordEntry& k : m_topics[i].Keywords) {
             if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
                 continue;
             keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
