@@ -394,6 +394,25 @@ TEST_F(CompilerTest, FailedCompilesLeaveThePreviousTitle)
     EXPECT_EQ(t.One("SELECT Title FROM Topics WHERE Id=2"), "Changed");
 }
 
+// The compiled title has the tables, indexes and full-text index of the
+// schema as the header writes them, whatever order they were made in.
+TEST_F(CompilerTest, TheSchemaOfTheHeader)
+{
+    Write(GoodTitle());
+    ASSERT_EQ(CompileTitle(project).ExitCode, 0);
+    const std::string objects = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
+    const std::string schemaFile = drives.host('E') + "/schema.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(schemaFile.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, kCompiledTitleSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const Strings expected = Title(schemaFile).Rows(objects);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(Title(drives.host('E') + "/Build/SHOP.P14").Rows(objects), expected);
+}
+
 // Sources are found ignoring letter case, in the file and in its folders;
 // one in a folder that is not there, or below a file, is missing.
 TEST_F(CompilerTest, SourcesUnderAnotherLetterCase)

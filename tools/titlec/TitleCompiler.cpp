@@ -226,8 +226,8 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
     return FullWindowsPath(rootDir + "\\" + name);
 }
 
-// The whole of a regular host file, read in one piece of its size; nullopt
-// when it cannot be opened as one or a read fails.
+// The whole of a regular host file, as large as it is when opened: one read
+// of its size; nullopt when it cannot be opened as one or a read fails.
 std::optional<std::string> ReadRegularFile(const std::string& host)
 {
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
@@ -236,13 +236,10 @@ std::optional<std::string> ReadRegularFile(const std::string& host)
     struct stat st{};
     std::optional<std::string> bytes;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        // One byte more than its size, so that the end shows without a second buffer.
-        std::string data(static_cast<std::size_t>(st.st_size) + 1, '\0');
+        std::string data(static_cast<std::size_t>(st.st_size), '\0');
         std::size_t done = 0;
         bool failed = false;
-        for (;;) {
-            if (done == data.size())
-                data.resize(data.size() * 2);   // it grew since the look at its size
+        while (done < data.size()) {
             const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
@@ -250,14 +247,14 @@ std::optional<std::string> ReadRegularFile(const std::string& host)
                 failed = true;
                 break;
             }
-            if (n == 0)
+            if (n == 0) {   // it shrank meanwhile
+                data.resize(done);
                 break;
+            }
             done += static_cast<std::size_t>(n);
         }
-        if (!failed) {
-            data.resize(done);
+        if (!failed)
             bytes = std::move(data);
-        }
     }
     ::close(fd);
     return bytes;
@@ -631,15 +628,45 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
     }
 }
 
+// The statements of the compiled title's schema, its indexes apart. An index
+// made over the rows already there is built from one sort; one made before
+// them takes every row into its place as it comes, which at tens of
+// thousands of rows far outgrows the page cache.
+struct SchemaParts {
+    std::string Tables;    // and the full-text index
+    std::string Indexes;
+};
+
+SchemaParts SplitSchema(const std::string& schema)
+{
+    SchemaParts parts;
+    std::size_t pos = 0;
+    while (pos < schema.size()) {
+        std::size_t end = schema.find(';', pos);
+        end = end == std::string::npos ? schema.size() : end + 1;
+        const std::string statement = schema.substr(pos, end - pos);
+        const std::size_t start = statement.find_first_not_of(" \t\r\n");
+        if (start != std::string::npos)
+            (statement.compare(start, 13, "CREATE INDEX ") == 0 ? parts.Indexes : parts.Tables) += statement;
+        pos = end;
+    }
+    return parts;
+}
+
 void Compiler::Write(const TitleProject& project)
 {
     const std::string hostTitle = HostFromWindows(m_result.TitlePath);
     TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
     {
         Database db(file.Path());
-        db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+        // The file is new and private until the rename: no journal, no sync
+        // but the one before the rename. The cache holds the pages of a large
+        // title's indexes while its rows go in.
+        db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+                "PRAGMA cache_size=-65536;");
         db.Exec("BEGIN");
-        db.Exec(kCompiledTitleSchema);
+        const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
+        db.Exec(schema.Tables.c_str());
         Statement(db, "INSERT INTO Format(Version) VALUES(?1)").Bind(1, kCompiledTitleVersion).Run();
         Statement(db, "INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
             .Bind(1, project.Title)
@@ -647,6 +674,7 @@ void Compiler::Write(const TitleProject& project)
             .Run();
 
         WriteRows(db, project);
+        db.Exec(schema.Indexes.c_str());
         db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
         db.Exec("COMMIT");
         db.Close();
