@@ -226,38 +226,37 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
     return FullWindowsPath(rootDir + "\\" + name);
 }
 
-// The whole of a regular host file, as large as it is when opened: one read
-// of its size; nullopt when it cannot be opened as one or a read fails.
-std::optional<std::string> ReadRegularFile(const std::string& host)
+// The whole of a regular host file, as large as it is when opened, into
+// bytes (whose room is used again): one read of its size. False, bytes
+// undefined, when it cannot be opened as one or a read fails.
+bool ReadRegularFile(const std::string& host, std::string& bytes)
 {
     const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return std::nullopt;
+        return false;
     struct stat st{};
-    std::optional<std::string> bytes;
+    bool read = false;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        std::string data(static_cast<std::size_t>(st.st_size), '\0');
+        bytes.resize(static_cast<std::size_t>(st.st_size));
         std::size_t done = 0;
-        bool failed = false;
-        while (done < data.size()) {
-            const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        read = true;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                failed = true;
+                read = false;
                 break;
             }
             if (n == 0) {   // it shrank meanwhile
-                data.resize(done);
+                bytes.resize(done);
                 break;
             }
             done += static_cast<std::size_t>(n);
         }
-        if (!failed)
-            bytes = std::move(data);
     }
     ::close(fd);
-    return bytes;
+    return read;
 }
 
 // Reads the files the project lists (full Windows paths). The host
@@ -268,7 +267,8 @@ std::optional<std::string> ReadRegularFile(const std::string& host)
 // lookups and its errors.
 class SourceFiles {
 public:
-    std::string Read(const std::string& fullPath)
+    // Into bytes, whose room is used again.
+    void Read(const std::string& fullPath, std::string& bytes)
     {
         const std::size_t slash = fullPath.find_last_of('\\');
         if (slash != std::string::npos && slash + 1 < fullPath.size()) {
@@ -277,12 +277,11 @@ public:
                 RaiseError(ErrPathNotFound, fullPath);
             if (dir.Host) {
                 const std::string& host = *dir.Host;
-                if (std::optional<std::string> bytes =
-                        ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1)))
-                    return std::move(*bytes);
+                if (ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), bytes))
+                    return;
             }
         }
-        return ReadFileBytes(fullPath);
+        bytes = ReadFileBytes(fullPath);
     }
 
 private:
@@ -521,10 +520,10 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
 {
     for (const std::string& line : project.NotUnderstood)
         Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
+    std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
-        std::string bytes;
         try {
-            bytes = m_sources.Read(ResolveListed(rootDir, file));
+            m_sources.Read(ResolveListed(rootDir, file), bytes);
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
@@ -564,7 +563,7 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
         const std::string name = FileNamePart(line);
         std::string bytes;
         try {
-            bytes = m_sources.Read(ResolveListed(rootDir, line));
+            m_sources.Read(ResolveListed(rootDir, line), bytes);
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
