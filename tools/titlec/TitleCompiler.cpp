@@ -479,7 +479,26 @@ struct SourceTopic {
     // Taken apart once, by the checks, for the rows.
     GroupList Groups;
     std::vector<KeywordEntry> Keywords;
+    // The texts of its row, made as soon as it is read: its two documents
+    // are let go then (Entry keeps its values and jumps).
+    bool HasNonScrolling = false;
+    std::string NsrRtf;
+    std::string SrRtf;
+    std::string Body;   // the visible text, for the full-text index
 };
+
+void MakeRowTexts(SourceTopic& topic)
+{
+    TopicFileEntry& e = topic.Entry;
+    topic.HasNonScrolling = !e.NonScrolling.Paragraphs.empty();
+    if (topic.HasNonScrolling)
+        topic.NsrRtf = WriteRtf(e.NonScrolling);
+    topic.SrRtf = WriteRtf(e.Scrolling);
+    if (!e.Title.empty() && e.EmbeddedWindow.empty())
+        topic.Body = VisibleText(e);
+    e.NonScrolling = RtfDocument();
+    e.Scrolling = RtfDocument();
+}
 
 // ---- The compile --------------------------------------------------------------
 
@@ -537,7 +556,9 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         }
         std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            SourceTopic topic{std::move(entries[i]), file, {}, {}, {}};
+            SourceTopic topic;
+            topic.Entry = std::move(entries[i]);
+            topic.File = file;
             const std::string& context = topic.Entry.ContextString;
             topic.Name = context.empty() ? "topic " + std::to_string(i + 1) + " of the file" : context;
             if (context.empty()) {
@@ -551,6 +572,7 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
                        "the context string is already used by a topic of " + first.File + " and is left out");
                 continue;
             }
+            MakeRowTexts(topic);
             m_topics.push_back(std::move(topic));
         }
     }
@@ -705,30 +727,29 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
     Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
     for (std::size_t i = 0; i < m_topics.size(); ++i) {
-        const TopicFileEntry& e = m_topics[i].Entry;
+        const SourceTopic& topic = m_topics[i];
+        const TopicFileEntry& e = topic.Entry;
         const long long id = static_cast<long long>(i) + 1;
         const bool placeholder = !e.EmbeddedWindow.empty();
-        const GroupList& groups = m_topics[i].Groups;
+        const GroupList& groups = topic.Groups;
         std::string searchGroups;
         for (const std::string& g : groups.Search)
             searchGroups += ";" + g;
         if (!searchGroups.empty())
             searchGroups += ";";
 
-        const std::string nsrRtf = e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling);
-        const std::string srRtf = WriteRtf(e.Scrolling);
         topicRow.Bind(1, id)
             .Bind(2, e.ContextString)
             .Bind(3, e.Title)
             .Bind(4, e.Keywords)
             .Bind(7, searchGroups)
             .Bind(8, e.EntryMacros)
-            .Bind(9, nsrRtf)
-            .Bind(10, srRtf)
+            .Bind(9, topic.NsrRtf)
+            .Bind(10, topic.SrRtf)
             .Bind(11, e.EmbeddedWindow)
-            .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
+            .Bind(12, placeholder && topic.HasNonScrolling ? -1 : 0)
             .Bind(13, placeholder ? 1 : 0)
-            .Bind(14, m_topics[i].File);
+            .Bind(14, topic.File);
         if (groups.Browse)
             topicRow.Bind(5, groups.Browse->Group);
         else
@@ -761,14 +782,14 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
                 browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
         std::set<std::pair<std::string, std::string>> seen;
-        for (const KeywordEntry& k : m_topics[i].Keywords) {
+        for (const KeywordEntry& k : topic.Keywords) {
             if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
                 continue;
             keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
             ++m_result.Keywords;
         }
         if (!e.Title.empty())
-            text.Bind(1, id).Bind(2, e.Title).Bind(3, placeholder ? std::string() : VisibleText(e)).Run();
+            text.Bind(1, id).Bind(2, e.Title).Bind(3, topic.Body).Run();
     }
 
     Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
