@@ -6,6 +6,7 @@
 // their ratio. The project figures run on projects that the generator writes
 // into a temporary folder; the floors are raw SQLite doing the same lookups,
 // reads and writes on the same files.
+#include "BenchTable.h"
 #include "Generator.h"
 #include "RtfBench.h"
 
@@ -40,7 +41,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // A progress display that shows nothing and costs nothing.
 class SilentProgress : public ProgressDisplay {
@@ -62,57 +62,7 @@ private:
     bool m_shown = false;
 };
 
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// The best of several runs.
-double Best(int runs, const std::function<void()>& work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Seconds(work));
-    return best;
-}
-
-std::string Duration(double seconds)
-{
-    char text[32];
-    if (seconds >= 1)
-        std::snprintf(text, sizeof text, "%.2f s", seconds);
-    else if (seconds >= 1e-3)
-        std::snprintf(text, sizeof text, "%.1f ms", seconds * 1e3);
-    else
-        std::snprintf(text, sizeof text, "%.0f µs", seconds * 1e6);
-    return text;
-}
-
-struct Row {
-    std::string figure;
-    std::string size;
-    std::string time;
-    std::string perItem;
-    std::string floor;
-    std::string floorTime;
-    double ratio = 0;
-};
-
-std::vector<Row> g_rows;
 int g_runs = 3;  // runs of each read figure, the best counted
-
-void Report(const std::string& figure, const std::string& size, double seconds, long items, const std::string& floor,
-            double floorSeconds)
-{
-    char perItem[32] = "";
-    if (items > 0)
-        std::snprintf(perItem, sizeof perItem, "%.2f µs", seconds * 1e6 / static_cast<double>(items));
-    g_rows.push_back({figure, size, Duration(seconds), perItem, floor, Duration(floorSeconds), seconds / floorSeconds});
-    std::fprintf(stderr, "  %-34s %-10s %10s  %-30s %10s  x%.2f\n", figure.c_str(), size.c_str(), Duration(seconds).c_str(),
-                 floor.c_str(), Duration(floorSeconds).c_str(), seconds / floorSeconds);
-}
 
 // ---------------------------------------------------------------- raw SQLite
 
@@ -328,10 +278,8 @@ void RtfFigures(size_t megabytes)
         if (document.Paragraphs.empty())
             throw std::runtime_error("the RTF reader gave no paragraph");
         const double extra = static_cast<double>(after - before) * 1024 / static_cast<double>(rtf.size());
-        std::fprintf(stderr, "  RTF reader memory: %.2f times the input more\n", extra);
-        g_rows.push_back({"RTF reader: memory beyond the input", size,
-                          std::to_string((after - before) / 1024) + " MB", "", "the input",
-                          std::to_string(rtf.size() >> 20) + " MB", extra});
+        AddRow({"RTF reader: memory beyond the input", size, std::to_string((after - before) / 1024) + " MB", "",
+                "the input", std::to_string(rtf.size() >> 20) + " MB", extra});
     }
     // The document is let go outside the time measured.
     double reader = first;
@@ -455,18 +403,6 @@ std::vector<int> ParseSizes(const std::string& text)
     while (std::getline(in, item, ','))
         sizes.push_back(std::stoi(item));
     return sizes;
-}
-
-void PrintTable()
-{
-    std::cout << "| Figure | Size | Time | Per item | Floor | Floor time | Ratio |\n"
-              << "|---|---|---|---|---|---|---|\n";
-    for (const Row& r : g_rows) {
-        char ratio[32];
-        std::snprintf(ratio, sizeof ratio, "%.2f", r.ratio);
-        std::cout << "| " << r.figure << " | " << r.size << " | " << r.time << " | " << r.perItem << " | " << r.floor
-                  << " | " << r.floorTime << " | " << ratio << " |\n";
-    }
 }
 
 }  // namespace

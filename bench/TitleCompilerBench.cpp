@@ -45,7 +45,7 @@ struct Random {
 RtfParagraph Paragraph(const std::string& text, bool keep = false)
 {
     RtfParagraph p;
-    p.Runs.push_back(RtfRun{text, RtfCharFormat{}, -1});
+    p.AddRun(text, RtfCharFormat{});
     p.Format.KeepNext = keep;
     return p;
 }
@@ -58,7 +58,7 @@ void AddNote(RtfDocument& doc, RtfParagraph& notes, const char* mark, const std:
     note.Mark = mark;
     note.Paragraphs.push_back(Paragraph(value));
     doc.Footnotes.push_back(note);
-    notes.Runs.push_back(RtfRun{std::string(), RtfCharFormat{}, static_cast<int>(doc.Footnotes.size() - 1)});
+    notes.AddAnchor(static_cast<int>(doc.Footnotes.size() - 1), RtfCharFormat{});
 }
 
 void WriteFile(const std::string& path, const std::string& bytes)
@@ -135,8 +135,8 @@ int main(int argc, char** argv)
         hot.Underline = RtfUnderline::Double;
         RtfCharFormat hidden;
         hidden.Hidden = true;
-        jump.Runs.push_back(RtfRun{"the next item", hot, -1});
-        jump.Runs.push_back(RtfRun{"P" + std::to_string((page + 1) % pages), hidden, -1});
+        jump.AddRun("the next item", hot);
+        jump.AddRun("P" + std::to_string((page + 1) % pages), hidden);
         doc.Paragraphs.push_back(jump);
         const std::string name = "T" + std::to_string(t) + ".RTF";
         WriteFile(dir + "/" + name, WriteRtf(doc));

@@ -3,10 +3,12 @@
 #include "platform/TextCase.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
 #include <unordered_map>
 
 namespace {
@@ -57,14 +59,37 @@ std::string HostParent(const std::string& host)
 
 std::optional<std::string> ReadHostFile(const std::string& host)
 {
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
+    // One buffer of the size the file has, filled by read(); a file that grows
+    // meanwhile is read on to its end. errno tells why a read failed.
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return out.str();
+    struct stat st{};
+    std::string bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    char more[65536];
+    while (true) {
+        const bool intoBuffer = done < bytes.size();
+        const ssize_t n = intoBuffer ? ::read(fd, bytes.data() + done, bytes.size() - done) : ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            errno = err;
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        if (!intoBuffer)
+            bytes.append(more, static_cast<std::size_t>(n));
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    bytes.resize(done);
+    return bytes;
 }
 
 std::string HostEntryIgnoringCase(const std::string& directory, const std::string& name,

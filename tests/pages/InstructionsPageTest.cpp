@@ -36,14 +36,20 @@ QStringList RtfLines(const std::string& rtf)
 
 QStringList SampleLines() { return QString::fromStdString(SampleOrderInstructions()).split("\r\n"); }
 
+// A run of a document read: its text and its format.
+struct FoundRun {
+    std::string Text;
+    RtfCharFormat Format;
+};
+
 // The runs of the RTF document that hold this text, with their format.
-std::vector<RtfRun> RunsWith(const std::string& rtf, const std::string& text)
+std::vector<FoundRun> RunsWith(const std::string& rtf, const std::string& text)
 {
-    std::vector<RtfRun> found;
+    std::vector<FoundRun> found;
     for (const RtfParagraph& p : ReadRtf(rtf).Paragraphs)
         for (const RtfRun& r : p.Runs)
-            if (r.Text.find(text) != std::string::npos)
-                found.push_back(r);
+            if (p.TextOf(r).find(text) != std::string::npos)
+                found.push_back(FoundRun{std::string(p.TextOf(r)), p.FormatOf(r)});
     return found;
 }
 
@@ -180,7 +186,7 @@ private slots:
         QVERIFY(!boldAt("Mytown"));
         Click(m_page, "btnNext");
         QTRY_VERIFY(VisiblePage("frmWiz5"));
-        const std::vector<RtfRun> runs = RunsWith(Settings().OrderInstructions, "GOTTA HAVE IT");
+        const std::vector<FoundRun> runs = RunsWith(Settings().OrderInstructions, "GOTTA HAVE IT");
         QCOMPARE(runs.size(), size_t(1));
         QCOMPARE(runs[0].Text, std::string("GOTTA HAVE IT"));
         QVERIFY(runs[0].Format.Bold);
@@ -213,7 +219,7 @@ private slots:
         Click(m_page, "btnNext");
         QTRY_VERIFY(VisiblePage("frmWiz5"));
         const std::string rtf = Settings().OrderInstructions;
-        const std::vector<RtfRun> fax = RunsWith(rtf, "By Fax");
+        const std::vector<FoundRun> fax = RunsWith(rtf, "By Fax");
         QCOMPARE(fax.size(), size_t(1));
         QVERIFY(fax[0].Format.Italic);
         QCOMPARE(int(fax[0].Format.Underline), int(RtfUnderline::None));
@@ -307,7 +313,7 @@ private slots:
         open();
         QCOMPARE(shownFamily("Shipping"), shown);
         Click(m_page, "btnNext");
-        const std::vector<RtfRun> runs = RunsWith(Settings().OrderInstructions, "Shipping");
+        const std::vector<FoundRun> runs = RunsWith(Settings().OrderInstructions, "Shipping");
         QVERIFY(!runs.empty());
         // A run in the document's default font names none of its own.
         const std::string family = runs.front().Format.FontFamily.empty()

@@ -10,7 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -136,4 +138,29 @@ TEST(HostFiles, ListingScopeKeepsTheLookupsOfTheFolder)
     drives.write('E', "Build/blanket.rtf", "");
     EXPECT_EQ(HostEntryIgnoringCase(dir, "BLANKET.RTF"), "blanket.rtf");
     EXPECT_EQ(HostEntryIgnoringCase(dir, "Missing.RTF"), "");
+}
+
+// Whole files in one read of their size, files whose size the system does
+// not tell (/proc), empty files, and the reason of a failed read in errno.
+TEST(HostFiles, ReadHostFileReadsEveryByte)
+{
+    TestDrives drives;
+    std::string large(3 * 65536 + 17, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 + i / 251);
+    drives.write('E', "large.bin", large);
+    drives.write('E', "empty.bin", "");
+    EXPECT_EQ(ReadHostFile(drives.host('E') + "/large.bin"), large);
+    EXPECT_EQ(ReadHostFile(drives.host('E') + "/empty.bin"), "");
+
+    const std::optional<std::string> status = ReadHostFile("/proc/self/status");
+    ASSERT_TRUE(status.has_value());
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+
+    errno = 0;
+    EXPECT_EQ(ReadHostFile(drives.host('E') + "/missing.bin"), std::nullopt);
+    EXPECT_EQ(errno, ENOENT);
+    errno = 0;
+    EXPECT_EQ(ReadHostFile(drives.host('E')), std::nullopt);
+    EXPECT_EQ(errno, EISDIR);
 }

@@ -65,9 +65,11 @@ std::string Indented(const std::string& text, const std::string& indent)
 
 }  // namespace
 
-std::string AppendPayload(const std::string& programBytes, const std::string& layout)
+std::string AppendPayload(std::string programBytes, const std::string& layout)
 {
-    std::string out = programBytes + layout;
+    std::string out = std::move(programBytes);
+    out.reserve(out.size() + layout.size() + 8 + kMagicLength);
+    out += layout;
     const std::uint64_t length = layout.size();
     for (int k = 0; k < 8; ++k)
         out += static_cast<char>((length >> (8 * k)) & 0xFF);

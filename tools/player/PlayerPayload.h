@@ -24,8 +24,9 @@
 
 inline constexpr char kPayloadMagic[] = "PXLAYOUT";
 
-// The program bytes with the layout appended.
-std::string AppendPayload(const std::string& programBytes, const std::string& layout);
+// The program bytes with the layout appended (the program's bytes are taken
+// over: a runtime of several megabytes is not copied again).
+std::string AppendPayload(std::string programBytes, const std::string& layout);
 // The layout a file's bytes carry, or nothing.
 std::optional<std::string> PayloadOf(const std::string& fileBytes);
 // The layout carried by the host file (read from its end), or nothing.

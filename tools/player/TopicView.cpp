@@ -10,10 +10,11 @@
 
 namespace {
 
-bool IsHot(const RtfRun& run)
+bool IsHot(const RtfParagraph& paragraph, const RtfRun& run)
 {
-    return run.Footnote < 0 && !run.Format.Hidden &&
-           (run.Format.Underline == RtfUnderline::Single || run.Format.Underline == RtfUnderline::Double);
+    const RtfCharFormat& format = paragraph.FormatOf(run);
+    return run.Footnote < 0 && !format.Hidden &&
+           (format.Underline == RtfUnderline::Single || format.Underline == RtfUnderline::Double);
 }
 
 }  // namespace
@@ -30,17 +31,17 @@ void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>&
         const QTextBlock block = document.findBlockByNumber(static_cast<int>(p));
         if (!block.isValid())
             break;
-        const std::vector<RtfRun>& runs = doc.Paragraphs[p].Runs;
+        const RtfParagraph& paragraph = doc.Paragraphs[p];
         int offset = 0;     // in the block, of the text shown so far
         int hotStart = -1;  // where the hot text before this run began
         std::string hot;
-        for (const RtfRun& run : runs) {
+        for (const RtfRun& run : paragraph.Runs) {
             if (run.Footnote >= 0) {
                 hot.clear();
                 hotStart = -1;
                 continue;
             }
-            if (run.Format.Hidden) {
+            if (paragraph.FormatOf(run).Hidden) {
                 if (!hot.empty()) {
                     ++seq;
                     if (targets.count(seq)) {
@@ -57,15 +58,16 @@ void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>&
                 }
                 continue;
             }
-            if (IsHot(run)) {
+            const std::string_view text = paragraph.TextOf(run);
+            if (IsHot(paragraph, run)) {
                 if (hot.empty())
                     hotStart = offset;
-                hot += run.Text;
+                hot += text;
             } else {
                 hot.clear();
                 hotStart = -1;
             }
-            offset += static_cast<int>(QString::fromStdString(run.Text).size());
+            offset += static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).size());
         }
     }
 }

@@ -98,14 +98,14 @@ bool MakePlayer(const std::string& project, const std::string& runtimeHostPath, 
     if (findings.size() != before)
         return false;
 
-    const std::optional<std::string> runtime = ReadHostFile(runtimeHostPath);
+    std::optional<std::string> runtime = ReadHostFile(runtimeHostPath);
     if (!runtime) {
         findings.push_back({projectName, 0, "the player runtime " + runtimeHostPath + " is missing"});
         return false;
     }
     const std::string exePath = InProject(projectDir, *vbp.exeName32);
     try {
-        WriteFileBytes(exePath, AppendPayload(*runtime, CompileLayout(vbp, forms)));
+        WriteFileBytes(exePath, AppendPayload(std::move(*runtime), CompileLayout(vbp, forms)));
         ::chmod(HostFromWindows(exePath).c_str(), 0755);
     } catch (const RuntimeError& e) {
         findings.push_back({projectName, 0, "cannot write the executable " + exePath + ": " + e.what()});

@@ -49,10 +49,10 @@ void AppendFootnoteParagraph(RtfDocument& doc, const TopicValues& values, bool k
         RtfFootnote note;
         note.Mark = mark;
         RtfParagraph text;
-        text.Runs.push_back(RtfRun{Utf8FromAnsi(value), {}, -1});
+        text.AddRun(Utf8FromAnsi(value));
         note.Paragraphs.push_back(std::move(text));
         doc.Footnotes.push_back(std::move(note));
-        paragraph.Runs.push_back(RtfRun{std::string(), {}, static_cast<int>(doc.Footnotes.size() - 1)});
+        paragraph.AddAnchor(static_cast<int>(doc.Footnotes.size() - 1));
     }
     doc.Paragraphs.push_back(std::move(paragraph));
 }
@@ -161,7 +161,7 @@ extern "C" int32_t TopicDummy(int32_t handle, const char* contextString, const c
     RtfParagraph window;
     window.Format.KeepNext = keep;
     if (embeddedWindow && *embeddedWindow)
-        window.Runs.push_back(RtfRun{Utf8FromAnsi(embeddedWindow), {}, -1});
+        window.AddRun(Utf8FromAnsi(embeddedWindow));
     doc.Paragraphs.push_back(std::move(window));
     return 1;
 }

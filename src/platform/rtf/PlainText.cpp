@@ -11,7 +11,7 @@ RtfDocument DocumentFromPlainText(std::string_view text)
         RtfParagraph p;
         const std::string_view line = text.substr(start, end == std::string_view::npos ? text.npos : end - start);
         if (!line.empty())
-            p.Runs.push_back(RtfRun{std::string(line), RtfCharFormat{}, -1});
+            p.AddText(line);
         doc.Paragraphs.push_back(std::move(p));
         if (end == std::string_view::npos)
             break;

@@ -5,9 +5,17 @@
 // the topic writer, the title compiler and the player) works on this model.
 // Text is UTF-8. Inside a run, '\n' is a line break (RTF \line) and '\t' a tab;
 // paragraph breaks are the boundaries between paragraphs.
+//
+// The model is compact, as a document may hold tens of megabytes of text: a
+// paragraph keeps the text of all its runs in one string and the distinct
+// character formats of its runs in one small table; a run is where its text
+// lies in that string, which format of the table it has, and its footnote.
+// A paragraph is self-contained: it can be copied into another document as
+// it is.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct RtfColor {
@@ -17,9 +25,9 @@ struct RtfColor {
     bool operator==(const RtfColor&) const = default;
 };
 
-enum class RtfUnderline { None, Single, Double, Dotted, Word };
-enum class RtfVerticalAlign { Baseline, Super, Sub };
-enum class RtfAlignment { Left, Center, Right, Justify };
+enum class RtfUnderline : std::uint8_t { None, Single, Double, Dotted, Word };
+enum class RtfVerticalAlign : std::uint8_t { Baseline, Super, Sub };
+enum class RtfAlignment : std::uint8_t { Left, Center, Right, Justify };
 
 struct RtfCharFormat {
     bool Bold = false;
@@ -28,9 +36,9 @@ struct RtfCharFormat {
     bool Hidden = false;                 // \v: text a reader keeps but does not show
     RtfUnderline Underline = RtfUnderline::None;
     RtfVerticalAlign VerticalAlign = RtfVerticalAlign::Baseline;
-    std::string FontFamily;              // empty: the document's default font
-    int HalfPoints = 24;                 // \fs: size in half-points (RTF's default is 12 pt)
     std::optional<RtfColor> Color;       // empty: automatic colour
+    int HalfPoints = 24;                 // \fs: size in half-points (RTF's default is 12 pt)
+    std::string FontFamily;              // empty: the document's default font
     bool operator==(const RtfCharFormat&) const = default;
 };
 
@@ -40,21 +48,41 @@ struct RtfParagraphFormat {
     bool operator==(const RtfParagraphFormat&) const = default;
 };
 
-// A piece of text in one format, or the anchor of a footnote (Footnote >= 0,
-// an index into RtfDocument::Footnotes; the text of an anchor run is empty and
-// its format is the format of the anchor's mark).
+// A piece of its paragraph's text in one format, or the anchor of a footnote
+// (Footnote >= 0, an index into RtfDocument::Footnotes; an anchor has no text
+// and its format is the format of the anchor's mark). Read a run through its
+// paragraph: TextOf and FormatOf.
 struct RtfRun {
-    std::string Text;
-    RtfCharFormat Format;
-    int Footnote = -1;
-    bool operator==(const RtfRun&) const = default;
+    std::uint32_t Start = 0;             // where the text starts in the paragraph's Text
+    std::uint32_t Length = 0;            // bytes of text
+    std::uint32_t Format = 0;            // 0: RtfCharFormat{}; k: the paragraph's Formats[k - 1]
+    std::int32_t Footnote = -1;
 };
 
 struct RtfParagraph {
+    std::string Text;                    // the text of the runs, one after the other
     std::vector<RtfRun> Runs;
+    std::vector<RtfCharFormat> Formats;  // the runs' formats other than RtfCharFormat{}
     RtfParagraphFormat Format;
     bool EndsPage = false;               // followed by \page (topic separator)
-    bool operator==(const RtfParagraph&) const = default;
+
+    std::string_view TextOf(const RtfRun& run) const
+    {
+        return run.Start <= Text.size() ? std::string_view(Text).substr(run.Start, run.Length) : std::string_view();
+    }
+    const RtfCharFormat& FormatOf(const RtfRun& run) const;
+    // The number of a format in Formats for a run (added when new).
+    std::uint32_t FormatNumber(const RtfCharFormat& format);
+    // Appends text in a format: it joins the last run when that has the
+    // same format, else it is a run of its own. Empty text adds nothing.
+    void AddText(std::string_view text, const RtfCharFormat& format = {});
+    // Appends a run of its own, even when the last run has the same format.
+    void AddRun(std::string_view text, const RtfCharFormat& format = {});
+    // Appends the anchor of footnote number note, in the mark's format.
+    void AddAnchor(int note, const RtfCharFormat& format = {});
+
+    // Equal texts, runs, formats (whatever their order in Formats) and layout.
+    bool operator==(const RtfParagraph& other) const;
 };
 
 // A footnote. Mark is the custom mark character ("#", "$", "K", ...) that

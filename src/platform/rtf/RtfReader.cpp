@@ -10,6 +10,10 @@
 #include <map>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Groups up to this depth each have a state on the stack. Deeper ones work
@@ -29,6 +33,8 @@ enum class Destination {
 // Words that start a destination to be skipped even without \*.
 bool IsSkippedDestination(std::string_view w)
 {
+    if (w.size() < 2)
+        return false;   // the most frequent words, \b \i \f..., are none
     static const std::unordered_map<std::string_view, bool> words = {
         {"stylesheet", true}, {"info", true}, {"pict", true}, {"object", true},
         {"header", true}, {"nonesttables", true}, {"headerl", true}, {"headerr", true}, {"headerf", true},
@@ -71,11 +77,24 @@ struct FontEntry {
     bool NameDone = false;
 };
 
+// A group's own character formatting: the effective format without the
+// font's name and the colour, which come from the tables by index.
+struct CharState {
+    bool Bold = false;
+    bool Italic = false;
+    bool Strike = false;
+    bool Hidden = false;
+    RtfUnderline Underline = RtfUnderline::None;
+    RtfVerticalAlign VerticalAlign = RtfVerticalAlign::Baseline;
+    int HalfPoints = 24;
+    bool operator==(const CharState&) const = default;
+};
+
 struct GroupState {
     Destination Dest = Destination::Text;
     Destination UprOuter = Destination::Text;   // what \ud inside \upr goes back to
     bool InFootnote = false;
-    RtfCharFormat Char;       // FontFamily and Color are filled in from the two indexes
+    CharState Char;
     int Font = -1;            // -1: the \deff font
     int ColorIndex = 0;
     RtfParagraphFormat Para;
@@ -97,69 +116,90 @@ struct SavedStates {
     std::size_t Count = 0;
 };
 
-// Where text goes: the body or the footnote being read. The text of the run
-// being read is gathered apart, in a buffer kept from run to run, so that
-// each run receives its text in one piece of the right size and a finished
-// paragraph its runs in one block of the right size.
+// Where text goes: the body or the footnote being read. The paragraph being
+// read keeps its buffers from paragraph to paragraph, so that text goes in
+// without an allocation of its own and a finished paragraph is given its
+// text, runs and formats in pieces of the right size.
 struct TextTarget {
     std::vector<RtfParagraph> Paragraphs;
     RtfParagraph Pending;
-    std::string OpenText;   // the text of Pending's last run while Open
-    bool Open = false;
-    std::uint64_t OpenFormat = 0;   // which effective format the open run has; 0: unknown
-
-    // Gives the run being read its text.
-    void Flush()
-    {
-        if (!Open)
-            return;
-        Pending.Runs.back().Text = std::string(OpenText.data(), OpenText.size());
-        OpenText.clear();
-        Open = false;
-    }
+    // Which effective format the last run of Pending has, when it is text
+    // that new text may join; 0: unknown, the formats are compared.
+    std::uint64_t OpenFormat = 0;
+    // Effective formats already in Pending's table: number, then place.
+    static constexpr std::size_t kKnown = 8;
+    std::pair<std::uint64_t, std::uint32_t> Known[kKnown];
+    std::size_t KnownCount = 0;
+    std::size_t KnownNext = 0;
 
     // Text in a format: joins the last run when it has that format. The
     // format's number (0 for none) spares comparing a format known to be the
-    // open run's.
+    // last run's.
     void Append(const RtfCharFormat& f, std::uint64_t format, std::string_view text)
     {
-        if (Open && ((format != 0 && format == OpenFormat) || Pending.Runs.back().Format == f)) {
-            OpenText += text;
-            OpenFormat = format;
+        if (format != 0 && format == OpenFormat) {
+            Pending.Runs.back().Length += static_cast<std::uint32_t>(text.size());
+            Pending.Text += text;
             return;
         }
         OpenFormat = format;
-        Flush();
-        if (!Pending.Runs.empty() && Pending.Runs.back().Footnote < 0 && Pending.Runs.back().Format == f) {
-            OpenText.assign(Pending.Runs.back().Text);
-        } else {
-            Pending.Runs.push_back(RtfRun{std::string(), f, -1});
-            OpenText.clear();
+        for (std::size_t k = 0; k < KnownCount && format != 0; ++k) {
+            if (Known[k].first != format)
+                continue;
+            RtfRun* last = Pending.Runs.empty() ? nullptr : &Pending.Runs.back();
+            if (last && last->Footnote < 0 && (last->Format == Known[k].second || Pending.FormatOf(*last) == f)) {
+                last->Length += static_cast<std::uint32_t>(text.size());
+            } else {
+                Pending.Runs.push_back(RtfRun{static_cast<std::uint32_t>(Pending.Text.size()),
+                                              static_cast<std::uint32_t>(text.size()), Known[k].second, -1});
+            }
+            Pending.Text += text;
+            return;
         }
-        OpenText += text;
-        Open = true;
+        Pending.AddText(text, f);
+        if (format != 0) {
+            Known[KnownNext] = {format, Pending.Runs.back().Format};
+            KnownNext = (KnownNext + 1) % kKnown;
+            KnownCount = std::max(KnownCount, KnownNext == 0 ? kKnown : KnownNext);
+        }
     }
 
     // Pending becomes the next paragraph; Pending starts anew.
     void TakeParagraph()
     {
-        Flush();
         RtfParagraph done;
-        done.Runs.reserve(Pending.Runs.size());
-        for (RtfRun& run : Pending.Runs)
-            done.Runs.push_back(std::move(run));
+        done.Text = Pending.Text;
+        done.Runs = Pending.Runs;
+        done.Formats = Pending.Formats;
         done.Format = Pending.Format;
         done.EndsPage = Pending.EndsPage;
         Paragraphs.push_back(std::move(done));
-        Pending.Runs.clear();   // keeps its room for the next paragraph
+        // Pending keeps its room for the next paragraph.
+        Pending.Text.clear();
+        Pending.Runs.clear();
+        Pending.Formats.clear();
         Pending.Format = RtfParagraphFormat{};
         Pending.EndsPage = false;
+        OpenFormat = 0;
+        KnownCount = 0;
+        KnownNext = 0;
     }
 };
 
+// Takes count bytes of text from the start of a run, the runs after it moved up.
+void EraseRunFront(RtfParagraph& paragraph, std::size_t index, std::size_t count)
+{
+    RtfRun& run = paragraph.Runs[index];
+    count = std::min<std::size_t>(count, run.Length);
+    paragraph.Text.erase(run.Start, count);
+    run.Length -= static_cast<std::uint32_t>(count);
+    for (std::size_t k = index + 1; k < paragraph.Runs.size(); ++k)
+        paragraph.Runs[k].Start -= static_cast<std::uint32_t>(count);
+}
+
 // The code point that ends (or starts) a UTF-8 string, with its byte length;
 // a sequence that is not well formed reads as U+FFFD.
-char32_t LastCodePoint(const std::string& s, std::size_t& length)
+char32_t LastCodePoint(std::string_view s, std::size_t& length)
 {
     std::size_t i = s.size();
     while (i > 0 && (static_cast<unsigned char>(s[i - 1]) & 0xC0) == 0x80)
@@ -171,11 +211,11 @@ char32_t LastCodePoint(const std::string& s, std::size_t& length)
     --i;
     length = s.size() - i;
     std::size_t decoded = 0;
-    const char32_t cp = DecodeUtf8(std::string_view(s).substr(i), decoded);
+    const char32_t cp = DecodeUtf8(s.substr(i), decoded);
     return decoded == length ? cp : 0xFFFD;
 }
 
-char32_t FirstCodePoint(const std::string& s, std::size_t& length)
+char32_t FirstCodePoint(std::string_view s, std::size_t& length)
 {
     if (s.empty()) {
         length = 0;
@@ -212,6 +252,37 @@ struct PlainTextBytes {
 constexpr PlainTextBytes kPlainText;
 bool IsPlainTextByte(unsigned char b) { return kPlainText.Plain[b]; }
 
+// Where the span of plain text bytes that starts at from ends: sixteen bytes
+// at a time where the processor allows.
+std::size_t PlainTextEnd(std::string_view data, std::size_t from)
+{
+    std::size_t end = from;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (data.size() - end >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + end));
+        // Compared as signed bytes, 0x80 and above are below the blank as the
+        // control characters are; 0x7F is the one byte above '}' not plain.
+        __m128i special = _mm_cmpgt_epi8(space, bytes);
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, del));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, backslash));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, open));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, close));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0)
+            return end + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        end += 16;
+    }
+#endif
+    while (end < data.size() && IsPlainTextByte(static_cast<unsigned char>(data[end])))
+        ++end;
+    return end;
+}
+
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -239,7 +310,8 @@ private:
     void ControlSymbol(char c);
     void TextByte(unsigned char b, bool escaped);
     void TextCodePoint(char32_t cp);
-    void AppendText(std::string_view utf8);
+    // Text in the group's effective format, or in the format given with its number.
+    void AppendText(std::string_view utf8, const RtfCharFormat* format = nullptr, std::uint64_t number = 0);
     void EndParagraph();
     void EndPage();
     void StartFootnote();
@@ -295,16 +367,25 @@ private:
     std::optional<RtfCharFormat> m_bodyChftn;
 
     bool m_dirty = true;
-    RtfCharFormat m_effective;
-    // What m_effective was made from: the group's format, font and colour, and
-    // the font and colour tables as they were.
-    bool m_effectiveKnown = false;
-    RtfCharFormat m_effectiveChar;
-    int m_effectiveFont = 0;
-    int m_effectiveColor = 0;
-    std::uint64_t m_effectiveTables = 0;
+    // The effective formats made last, each with what it was made from: a
+    // group's format, font and colour, and the font and colour tables as they
+    // were. Text goes back and forth between a few formats; each keeps its
+    // number while it is here, and no number stands for two formats.
+    struct MadeFormat {
+        CharState Char;
+        int Font = 0;
+        int Color = 0;
+        std::uint64_t Tables = 0;
+        RtfCharFormat Format;
+        std::uint64_t Number = 0;
+    };
+    static constexpr std::size_t kMadeFormats = 4;
+    MadeFormat m_made[kMadeFormats];
+    std::size_t m_madeCount = 0;
+    std::size_t m_madeNext = 0;
+    std::size_t m_effective = 0;           // which of m_made is the group's, once m_madeCount > 0
     std::uint64_t m_tablesVersion = 0;
-    std::uint64_t m_effectiveNumber = 0;   // changes whenever m_effective is made anew
+    std::uint64_t m_lastNumber = 0;
     std::string m_defaultName;
     bool m_defaultNameKnown = false;
 
@@ -345,9 +426,7 @@ RtfDocument Reader::Run(RtfReadReport* report)
             // one look at the format. It means the same in every code page.
             if (c >= 0x20 && c < 0x7F && m_skip == 0 && m_leadByte < 0 && m_utf8Count == 0 &&
                 State().Dest == Destination::Text && !(c == '*' && m_groupStart)) {
-                std::size_t end = m_pos + 1;
-                while (end < m_data.size() && IsPlainTextByte(static_cast<unsigned char>(m_data[end])))
-                    ++end;
+                const std::size_t end = PlainTextEnd(m_data, m_pos + 1);
                 m_groupStart = false;
                 AppendText(m_data.substr(m_pos, end - m_pos));
                 m_pos = end;
@@ -718,32 +797,48 @@ const RtfCharFormat& Reader::Effective()
     if (m_dirty) {
         const GroupState& s = State();
         m_dirty = false;
-        if (m_effectiveKnown && s.Font == m_effectiveFont && s.ColorIndex == m_effectiveColor &&
-            m_tablesVersion == m_effectiveTables && s.Char == m_effectiveChar)
-            return m_effective;
-        m_effectiveKnown = true;
-        ++m_effectiveNumber;
-        m_effectiveChar = s.Char;
-        m_effectiveFont = s.Font;
-        m_effectiveColor = s.ColorIndex;
-        m_effectiveTables = m_tablesVersion;
-        m_effective = s.Char;
-        m_effective.FontFamily.clear();
+        auto madeFrom = [&](const MadeFormat& m) {
+            return s.Font == m.Font && s.ColorIndex == m.Color && m_tablesVersion == m.Tables && s.Char == m.Char;
+        };
+        if (m_madeCount > 0 && madeFrom(m_made[m_effective]))
+            return m_made[m_effective].Format;
+        for (std::size_t k = 0; k < m_madeCount; ++k) {
+            if (k != m_effective && madeFrom(m_made[k])) {
+                m_effective = k;
+                return m_made[k].Format;
+            }
+        }
+        m_effective = m_madeNext;
+        m_madeNext = (m_madeNext + 1) % kMadeFormats;
+        m_madeCount = std::max(m_madeCount, m_effective + 1);
+        MadeFormat& made = m_made[m_effective];
+        made.Number = ++m_lastNumber;
+        made.Char = s.Char;
+        made.Font = s.Font;
+        made.Color = s.ColorIndex;
+        made.Tables = m_tablesVersion;
+        made.Format.Bold = s.Char.Bold;
+        made.Format.Italic = s.Char.Italic;
+        made.Format.Strike = s.Char.Strike;
+        made.Format.Hidden = s.Char.Hidden;
+        made.Format.Underline = s.Char.Underline;
+        made.Format.VerticalAlign = s.Char.VerticalAlign;
+        made.Format.HalfPoints = s.Char.HalfPoints;
+        made.Format.FontFamily.clear();
         const auto it = m_fonts.find(s.Font < 0 ? m_deff : s.Font);
         if (it != m_fonts.end()) {
             const std::string& name = TrimmedName(it->second);
             if (name != DefaultFontName())
-                m_effective.FontFamily = name;
+                made.Format.FontFamily = name;
         }
-        m_effective.Color.reset();
+        made.Format.Color.reset();
         if (s.ColorIndex >= 0 && static_cast<std::size_t>(s.ColorIndex) < m_colors.size())
-            m_effective.Color = m_colors[s.ColorIndex];
-        m_dirty = false;
+            made.Format.Color = m_colors[s.ColorIndex];
     }
-    return m_effective;
+    return m_made[m_effective].Format;
 }
 
-void Reader::AppendText(std::string_view utf8)
+void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std::uint64_t number)
 {
     if (utf8.empty())
         return;
@@ -764,8 +859,12 @@ void Reader::AppendText(std::string_view utf8)
     if (!m_fields.empty())
         m_fields.back().HasResult = true;
     TextTarget& t = Target();
-    const RtfCharFormat& format = Effective();
-    t.Append(format, m_effectiveNumber, utf8);
+    if (format) {
+        t.Append(*format, number, utf8);
+    } else {
+        const RtfCharFormat& effective = Effective();
+        t.Append(effective, m_made[m_effective].Number, utf8);
+    }
     t.Pending.Format = s.Para;
     if (s.InFootnote)
         m_noteHasText = true;
@@ -822,7 +921,6 @@ void Reader::FinishFootnote()
     m_noteDepth = 0;
     if (!m_note.Pending.Runs.empty())
         m_note.TakeParagraph();
-    m_body.Flush();
     RtfFootnote note;
     note.Paragraphs = std::move(m_note.Paragraphs);
     note.Automatic = m_noteAutomatic;
@@ -831,36 +929,41 @@ void Reader::FinishFootnote()
 
     // The mark: "\chftn" first in the note, or the same character just before
     // the note and at its start; a blank after the mark separates it.
-    std::string* first = nullptr;
-    if (!note.Paragraphs.empty() && !note.Paragraphs.front().Runs.empty())
-        first = &note.Paragraphs.front().Runs.front().Text;
+    RtfParagraph* firstParagraph = nullptr;
+    std::string_view first;
+    if (!note.Paragraphs.empty() && !note.Paragraphs.front().Runs.empty()) {
+        firstParagraph = &note.Paragraphs.front();
+        first = firstParagraph->TextOf(firstParagraph->Runs.front());
+    }
+    RtfParagraph& body = m_body.Pending;
     if (note.Automatic) {
-        if (first && !first->empty() && ((*first)[0] == ' ' || (*first)[0] == '\t'))
-            first->erase(0, 1);
-    } else if (first && !first->empty() && !m_body.Pending.Runs.empty()) {
-        RtfRun& before = m_body.Pending.Runs.back();
+        if (!first.empty() && (first[0] == ' ' || first[0] == '\t'))
+            EraseRunFront(*firstParagraph, 0, 1);
+    } else if (!first.empty() && !body.Runs.empty()) {
+        RtfRun& before = body.Runs.back();
         std::size_t markLength = 0;
         std::size_t beforeLength = 0;
-        const char32_t mark = FirstCodePoint(*first, markLength);
-        const char32_t previous = before.Footnote < 0 ? LastCodePoint(before.Text, beforeLength) : 0;
+        const char32_t mark = FirstCodePoint(first, markLength);
+        const char32_t previous = before.Footnote < 0 ? LastCodePoint(body.TextOf(before), beforeLength) : 0;
         if (mark == previous && mark > ' ' && markLength == beforeLength) {
-            note.Mark = first->substr(0, markLength);
-            first->erase(0, markLength);
-            if (!first->empty() && (*first)[0] == ' ')
-                first->erase(0, 1);
-            anchor = before.Format;
-            before.Text.erase(before.Text.size() - beforeLength);
-            if (before.Text.empty())
-                m_body.Pending.Runs.pop_back();
+            note.Mark = std::string(first.substr(0, markLength));
+            const bool blank = first.size() > markLength && first[markLength] == ' ';
+            EraseRunFront(*firstParagraph, 0, markLength + (blank ? 1 : 0));
+            anchor = body.FormatOf(before);
+            body.Text.erase(before.Start + before.Length - beforeLength);
+            before.Length -= static_cast<std::uint32_t>(beforeLength);
+            if (before.Length == 0)
+                body.Runs.pop_back();
         }
     }
     for (RtfParagraph& p : note.Paragraphs)
-        std::erase_if(p.Runs, [](const RtfRun& r) { return r.Text.empty() && r.Footnote < 0; });
+        std::erase_if(p.Runs, [](const RtfRun& r) { return r.Length == 0 && r.Footnote < 0; });
     while (!note.Paragraphs.empty() && note.Paragraphs.back().Runs.empty())
         note.Paragraphs.pop_back();
 
     m_footnotes.push_back(std::move(note));
-    m_body.Pending.Runs.push_back(RtfRun{std::string(), anchor, static_cast<int>(m_footnotes.size() - 1)});
+    body.AddAnchor(static_cast<int>(m_footnotes.size() - 1), anchor);
+    m_body.OpenFormat = 0;
     m_bodyChftn.reset();
 }
 
@@ -1034,7 +1137,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     } else if (word == "pard") {
         s.Para = RtfParagraphFormat{};
     } else if (word == "plain") {
-        s.Char = RtfCharFormat{};
+        s.Char = CharState{};
         s.Font = -1;
         s.ColorIndex = 0;
     } else if (word == "b") {
@@ -1182,11 +1285,10 @@ void Reader::FieldSymbol(const std::string& instruction)
     }
     // Shown in the font the field names: the group's format with that font,
     // for this one piece of text.
-    Effective();
-    m_effective.FontFamily = font == DefaultFontName() ? std::string() : font;
-    ++m_effectiveNumber;        // a format of its own: compared with the open run's, not taken for it
-    AppendText(piece);
-    m_effectiveKnown = false;   // made anew from the group for the next text
+    RtfCharFormat shown = Effective();
+    shown.FontFamily = font == DefaultFontName() ? std::string() : font;
+    // A number of its own: the format is compared with the last run's, not taken for it.
+    AppendText(piece, &shown, ++m_lastNumber);
     m_dirty = true;
 }
 

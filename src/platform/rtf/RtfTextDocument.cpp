@@ -24,9 +24,9 @@ bool IsUtf8(const std::string& text)
         == QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString BoxText(const std::string& utf8)
+QString BoxText(std::string_view utf8)
 {
-    QString s = QString::fromStdString(utf8);
+    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
     s.replace(QChar('\n'), QChar(QChar::LineSeparator));
     return s;
 }
@@ -136,7 +136,7 @@ void FillTextDocument(const RtfDocument& rtf, QTextDocument& document)
     bool first = true;
     for (const RtfParagraph& p : rtf.Paragraphs) {
         const QTextBlockFormat block = BlockFormatOf(p.Format);
-        const QTextCharFormat blockChar = CharFormatOf(p.Runs.empty() ? RtfCharFormat{} : p.Runs.front().Format,
+        const QTextCharFormat blockChar = CharFormatOf(p.Runs.empty() ? RtfCharFormat{} : p.FormatOf(p.Runs.front()),
                                                        rtf.DefaultFontFamily);
         if (first) {
             cursor.setBlockFormat(block);
@@ -146,9 +146,10 @@ void FillTextDocument(const RtfDocument& rtf, QTextDocument& document)
         }
         first = false;
         for (const RtfRun& r : p.Runs) {
-            if (r.Footnote >= 0 || r.Format.Hidden || r.Text.empty())
+            const RtfCharFormat& format = p.FormatOf(r);
+            if (r.Footnote >= 0 || format.Hidden || r.Length == 0)
                 continue;
-            cursor.insertText(BoxText(r.Text), CharFormatOf(r.Format, rtf.DefaultFontFamily));
+            cursor.insertText(BoxText(p.TextOf(r)), CharFormatOf(format, rtf.DefaultFontFamily));
         }
     }
     cursor.endEditBlock();
@@ -175,11 +176,7 @@ RtfDocument DocumentFromTextDocument(const QTextDocument& document)
             if (text.isEmpty())
                 continue;
             const RtfCharFormat format = RunFormatOf(fragment.charFormat(), defaultFont);
-            const std::string utf8 = text.toStdString();
-            if (!p.Runs.empty() && p.Runs.back().Format == format)
-                p.Runs.back().Text += utf8;
-            else
-                p.Runs.push_back(RtfRun{utf8, format, -1});
+            p.AddText(text.toStdString(), format);
         }
         rtf.Paragraphs.push_back(std::move(p));
     }

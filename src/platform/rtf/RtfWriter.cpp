@@ -12,10 +12,10 @@ namespace {
 
 // Decodes one code point of UTF-8, advancing i; a byte that starts no
 // well-formed sequence gives U+FFFD.
-char32_t NextCodePoint(const std::string& s, std::size_t& i)
+char32_t NextCodePoint(std::string_view s, std::size_t& i)
 {
     std::size_t length = 0;
-    const char32_t cp = DecodeUtf8(std::string_view(s).substr(i), length);
+    const char32_t cp = DecodeUtf8(s.substr(i), length);
     if (length == 0) {
         ++i;
         return 0xFFFD;
@@ -34,11 +34,11 @@ private:
     int FontIndex(const std::string& family) const;
     int ColorIndex(const std::optional<RtfColor>& color) const;
     void Word(const char* word, int param = INT_MIN);
-    void Text(const std::string& utf8);
+    void Text(std::string_view utf8);
     void CodePoint(char32_t cp);
     void ParagraphFormat(const RtfParagraph& p);
     void Runs(const RtfParagraph& p, bool inNote);
-    void Footnote(const RtfRun& anchor);
+    void Footnote(const RtfParagraph& p, const RtfRun& anchor);
     void ChangeFormat(const RtfCharFormat& to);
     void EndParagraph();
 
@@ -58,10 +58,10 @@ void Writer::CollectTables(const std::vector<RtfParagraph>& paragraphs)
 {
     for (const RtfParagraph& p : paragraphs) {
         for (const RtfRun& r : p.Runs) {
-            const std::string& f = r.Format.FontFamily;
+            const std::string& f = p.FormatOf(r).FontFamily;
             if (!f.empty() && m_fontIndex.emplace(f, static_cast<int>(m_fonts.size())).second)
                 m_fonts.push_back(f);
-            if (const std::optional<RtfColor>& c = r.Format.Color) {
+            if (const std::optional<RtfColor>& c = p.FormatOf(r).Color) {
                 if (m_colorIndex.emplace(std::make_tuple(c->Red, c->Green, c->Blue), static_cast<int>(m_colors.size()) + 1).second)
                     m_colors.push_back(*c);
             }
@@ -145,7 +145,7 @@ void Writer::CodePoint(char32_t cp)
     }
 }
 
-void Writer::Text(const std::string& utf8)
+void Writer::Text(std::string_view utf8)
 {
     for (std::size_t i = 0; i < utf8.size();)
         CodePoint(NextCodePoint(utf8, i));
@@ -187,12 +187,12 @@ void Writer::ChangeFormat(const RtfCharFormat& to)
     m_current = to;
 }
 
-void Writer::Footnote(const RtfRun& anchor)
+void Writer::Footnote(const RtfParagraph& p, const RtfRun& anchor)
 {
     if (anchor.Footnote < 0 || static_cast<std::size_t>(anchor.Footnote) >= m_doc.Footnotes.size())
         return;
     const RtfFootnote& note = m_doc.Footnotes[anchor.Footnote];
-    ChangeFormat(anchor.Format);
+    ChangeFormat(p.FormatOf(anchor));
     if (!note.Mark.empty())
         Text(note.Mark);
     else if (note.Automatic)
@@ -255,13 +255,13 @@ void Writer::Runs(const RtfParagraph& p, bool inNote)
     for (const RtfRun& r : p.Runs) {
         if (r.Footnote >= 0) {
             if (!inNote)
-                Footnote(r);
+                Footnote(p, r);
             continue;
         }
-        if (r.Text.empty())
+        if (r.Length == 0)
             continue;
-        ChangeFormat(r.Format);
-        Text(r.Text);
+        ChangeFormat(p.FormatOf(r));
+        Text(p.TextOf(r));
     }
 }
 

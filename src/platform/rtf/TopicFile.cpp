@@ -14,9 +14,10 @@ std::string NoteText(const RtfFootnote& note)
     for (std::size_t i = 0; i < note.Paragraphs.size(); ++i) {
         if (i)
             text += '\n';
-        for (const RtfRun& run : note.Paragraphs[i].Runs)
+        const RtfParagraph& paragraph = note.Paragraphs[i];
+        for (const RtfRun& run : paragraph.Runs)
             if (run.Footnote < 0)
-                text += run.Text;
+                text += paragraph.TextOf(run);
     }
     return text;
 }
@@ -38,7 +39,7 @@ std::string* ValueOf(TopicFileEntry& entry, std::string_view mark)
     return nullptr;
 }
 
-bool IsBlank(const std::string& text)
+bool IsBlank(std::string_view text)
 {
     return text.find_first_not_of(" \t") == std::string::npos;
 }
@@ -47,7 +48,7 @@ bool IsBlank(const std::string& text)
 bool IsFootnoteParagraph(const RtfParagraph& paragraph)
 {
     for (const RtfRun& run : paragraph.Runs)
-        if (run.Footnote < 0 && !IsBlank(run.Text))
+        if (run.Footnote < 0 && !IsBlank(paragraph.TextOf(run)))
             return false;
     return true;
 }
@@ -55,14 +56,14 @@ bool IsFootnoteParagraph(const RtfParagraph& paragraph)
 bool IsEmptyParagraph(const RtfParagraph& paragraph)
 {
     for (const RtfRun& run : paragraph.Runs)
-        if (run.Footnote >= 0 || !run.Text.empty())
+        if (run.Footnote >= 0 || run.Length > 0)
             return false;
     return true;
 }
 
-bool IsUnderlined(const RtfRun& run)
+bool IsUnderlined(const RtfCharFormat& format)
 {
-    return run.Format.Underline == RtfUnderline::Single || run.Format.Underline == RtfUnderline::Double;
+    return format.Underline == RtfUnderline::Single || format.Underline == RtfUnderline::Double;
 }
 
 // Hot text is an underlined run (or several in a row) followed at once by a
@@ -77,10 +78,11 @@ void CollectJumps(const RtfDocument& region, std::vector<TopicJump>& jumps)
             if (run.Footnote >= 0) {
                 hot.clear();
                 ++i;
-            } else if (run.Format.Hidden) {
+            } else if (paragraph.FormatOf(run).Hidden) {
                 std::string target;
-                while (i < paragraph.Runs.size() && paragraph.Runs[i].Footnote < 0 && paragraph.Runs[i].Format.Hidden)
-                    target += paragraph.Runs[i++].Text;
+                while (i < paragraph.Runs.size() && paragraph.Runs[i].Footnote < 0
+                       && paragraph.FormatOf(paragraph.Runs[i]).Hidden)
+                    target += paragraph.TextOf(paragraph.Runs[i++]);
                 if (!hot.empty()) {
                     if (!target.empty() && (target[0] == '%' || target[0] == '*'))
                         target.erase(0, 1);
@@ -88,8 +90,8 @@ void CollectJumps(const RtfDocument& region, std::vector<TopicJump>& jumps)
                 }
                 hot.clear();
             } else {
-                if (IsUnderlined(run))
-                    hot += run.Text;
+                if (IsUnderlined(paragraph.FormatOf(run)))
+                    hot += paragraph.TextOf(run);
                 else
                     hot.clear();
                 ++i;
@@ -113,7 +115,7 @@ void AddToRegion(const RtfDocument& document, RtfParagraph paragraph, RtfDocumen
         region.Footnotes.push_back(document.Footnotes[static_cast<std::size_t>(run.Footnote)]);
         run.Footnote = static_cast<int>(region.Footnotes.size() - 1);
     }
-    std::erase_if(paragraph.Runs, [](const RtfRun& r) { return r.Footnote < 0 && r.Text.empty(); });
+    std::erase_if(paragraph.Runs, [](const RtfRun& r) { return r.Footnote < 0 && r.Length == 0; });
     region.Paragraphs.push_back(std::move(paragraph));
 }
 

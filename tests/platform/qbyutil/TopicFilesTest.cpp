@@ -86,7 +86,7 @@ TEST_F(TopicFiles, TopicFileLayout)
     EXPECT_TRUE(topics[0].FootnoteParagraphKeepNext);
     ASSERT_EQ(topics[0].Text.size(), 3u);
     EXPECT_EQ(ParagraphText(topics[0].Text[0]), "Garden Chair");
-    EXPECT_TRUE(topics[0].Text[0].Runs[0].Format.Bold);
+    EXPECT_TRUE(topics[0].Text[0].FormatOf(topics[0].Text[0].Runs[0]).Bold);
     EXPECT_EQ(ParagraphText(topics[0].Text[2]), "Teak, oiled.");
     EXPECT_EQ(NonScrollingParagraphCount(RtfDocument{topics[0].Text, {}, {}}), 2);
 

@@ -30,7 +30,7 @@ RtfDocument SampleDocument()
     auto run = [](RtfParagraph& p, const std::string& text, auto change) {
         RtfCharFormat f;
         change(f);
-        p.Runs.push_back(RtfRun{text, f, -1});
+        p.AddRun(text, f);
     };
     auto plain = [](RtfCharFormat&) {};
     RtfParagraph& title = paragraph(RtfAlignment::Center);

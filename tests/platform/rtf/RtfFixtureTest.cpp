@@ -18,11 +18,11 @@ std::vector<std::string> Texts(const RtfDocument& doc)
     return texts;
 }
 
-const RtfCharFormat& FormatOf(const RtfDocument& doc, const std::string& text)
+RtfCharFormat FormatOf(const RtfDocument& doc, const std::string& text)
 {
-    static const RtfCharFormat none;
-    const RtfRun* run = FindRun(doc, text);
-    EXPECT_NE(run, nullptr) << "no run holds \"" << text << "\"\n" << DumpDocument(doc);
+    const RtfCharFormat none;
+    const std::optional<FoundRun> run = FindRun(doc, text);
+    EXPECT_TRUE(run) << "no run holds \"" << text << "\"\n" << DumpDocument(doc);
     return run ? run->Format : none;
 }
 
@@ -65,15 +65,15 @@ TEST(RtfFixtures, LibreOfficeFormatting)
     EXPECT_EQ(FormatOf(doc, "underlined").Underline, RtfUnderline::Single);
     EXPECT_EQ(FormatOf(doc, "Red text").Color, (RtfColor{255, 0, 0}));
     EXPECT_EQ(FormatOf(doc, "blue text").Color, (RtfColor{0, 0, 255}));
-    EXPECT_EQ(doc.Paragraphs.at(2).Runs.at(1).Text, " and ");
-    EXPECT_FALSE(doc.Paragraphs.at(2).Runs.at(1).Format.Color);
+    EXPECT_EQ(RunsOf(doc.Paragraphs.at(2)).at(1).Text, " and ");
+    EXPECT_FALSE(RunsOf(doc.Paragraphs.at(2)).at(1).Format.Color);
     EXPECT_EQ(FormatOf(doc, "Large").HalfPoints, 36);
     EXPECT_EQ(FormatOf(doc, "small").HalfPoints, 16);
     EXPECT_EQ(FormatOf(doc, " sizes.").HalfPoints, 24);
     EXPECT_EQ(FormatOf(doc, "Sans font").FontFamily, "Liberation Sans");
     EXPECT_EQ(FormatOf(doc, "mono font").FontFamily, "Liberation Mono");
-    EXPECT_EQ(doc.Paragraphs.at(4).Runs.at(1).Text, " and ");
-    EXPECT_EQ(doc.Paragraphs.at(4).Runs.at(1).Format.FontFamily, "");
+    EXPECT_EQ(RunsOf(doc.Paragraphs.at(4)).at(1).Text, " and ");
+    EXPECT_EQ(RunsOf(doc.Paragraphs.at(4)).at(1).Format.FontFamily, "");
     EXPECT_EQ(doc.Paragraphs.at(5).Format.Alignment, RtfAlignment::Right);
     EXPECT_EQ(doc.Paragraphs.at(6).Format.Alignment, RtfAlignment::Justify);
     EXPECT_EQ(doc.Paragraphs.at(7).Format.Alignment, RtfAlignment::Left);
@@ -95,7 +95,7 @@ TEST(RtfFixtures, LibreOfficeUnicodeAndFootnote)
     ASSERT_EQ(doc.Footnotes[0].Paragraphs.size(), 1u);
     EXPECT_EQ(ParagraphText(doc.Footnotes[0].Paragraphs[0]), "The note text.");
     EXPECT_EQ(FormatOf(doc, "The note text.").HalfPoints, 20);
-    const auto& runs = doc.Paragraphs.at(4).Runs;
+    const std::vector<FoundRun> runs = RunsOf(doc.Paragraphs.at(4));
     ASSERT_EQ(runs.size(), 3u) << DumpDocument(doc);
     EXPECT_EQ(runs[1].Footnote, 0);
     EXPECT_EQ(runs[1].Format.VerticalAlign, RtfVerticalAlign::Super);

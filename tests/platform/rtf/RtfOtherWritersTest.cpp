@@ -93,8 +93,8 @@ TEST(RtfReader, GroupsPastTheDepthLimitKeepTheirOwnFormatting)
 {
     const RtfDocument doc = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}{\\colortbl;\\red255\\green0\\blue0;}a"
                                     + Nested(3000, "{\\b\\i\\ul\\super\\fs40\\f1\\cf1\\qc\\uc3 deep}plain") + " top}");
-    const RtfRun* deep = FindRun(doc, "deep");
-    ASSERT_NE(deep, nullptr) << DumpDocument(doc);
+    const std::optional<FoundRun> deep = FindRun(doc, "deep");
+    ASSERT_TRUE(deep) << DumpDocument(doc);
     EXPECT_TRUE(deep->Format.Bold && deep->Format.Italic);
     EXPECT_EQ(deep->Format.Underline, RtfUnderline::Single);
     EXPECT_EQ(deep->Format.VerticalAlign, RtfVerticalAlign::Super);
@@ -102,8 +102,8 @@ TEST(RtfReader, GroupsPastTheDepthLimitKeepTheirOwnFormatting)
     EXPECT_EQ(deep->Format.FontFamily, "Courier");
     EXPECT_EQ(deep->Format.Color, (RtfColor{255, 0, 0}));
     for (const char* after : {"plain", " top"}) {
-        const RtfRun* run = FindRun(doc, after);
-        ASSERT_NE(run, nullptr) << after << DumpDocument(doc);
+        const std::optional<FoundRun> run = FindRun(doc, after);
+        ASSERT_TRUE(run) << after << DumpDocument(doc);
         EXPECT_EQ(run->Format, RtfCharFormat{}) << after;
     }
     EXPECT_EQ(doc.Paragraphs.at(0).Format.Alignment, RtfAlignment::Left) << "\\qc ends with its group";
@@ -122,7 +122,7 @@ TEST(RtfReader, GroupsPastTheDepthLimitKeepTheirOwnFormatting)
     ASSERT_EQ(alt.Paragraphs.size(), 1u);
     std::string bold;
     std::string plain;
-    for (const RtfRun& r : alt.Paragraphs[0].Runs)
+    for (const FoundRun& r : RunsOf(alt.Paragraphs[0]))
         (r.Format.Bold ? bold : plain) += r.Text;
     EXPECT_EQ(bold, std::string(1500, 'B')) << "x is inside a \\b0 group";
     EXPECT_EQ(plain, "x" + std::string(1500, 'o'));
@@ -132,8 +132,8 @@ TEST(RtfReader, SymbolFieldIsShownInItsFont)
 {
     const RtfDocument doc = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" "
                                     "\\\\s 10}{\\fldrslt }}b}");
-    const RtfRun* symbol = FindRun(doc, "\xC2\xB7");
-    ASSERT_NE(symbol, nullptr) << DumpDocument(doc);
+    const std::optional<FoundRun> symbol = FindRun(doc, "\xC2\xB7");
+    ASSERT_TRUE(symbol) << DumpDocument(doc);
     EXPECT_EQ(symbol->Format.FontFamily, "Symbol");
     EXPECT_TRUE(symbol->Format.Bold);
     EXPECT_EQ(FindRun(doc, "b")->Format.FontFamily, "");
@@ -155,11 +155,14 @@ TEST(RtfWriter, WhatTheReaderDropsTheWriterNeverWrites)
     raised.VerticalAlign = RtfVerticalAlign::Super;
     RtfCharFormat lowered;
     lowered.VerticalAlign = RtfVerticalAlign::Sub;
-    doc.Paragraphs[0].Runs = {RtfRun{"E=mc", {}, -1}, RtfRun{"2", raised, -1}};
+    doc.Paragraphs[0].AddRun("E=mc");
+    doc.Paragraphs[0].AddRun("2", raised);
     doc.Paragraphs.push_back(RtfParagraph{});
-    doc.Paragraphs[1].Runs = {RtfRun{"H", {}, -1}, RtfRun{"2", lowered, -1}, RtfRun{"", {}, 0}};
-    doc.Footnotes[0].Paragraphs[0].Runs = {RtfRun{"note", raised, -1}};
-    doc.Footnotes[0].Paragraphs[1].Runs = {RtfRun{"more", {}, -1}};
+    doc.Paragraphs[1].AddRun("H");
+    doc.Paragraphs[1].AddRun("2", lowered);
+    doc.Paragraphs[1].AddAnchor(0);
+    doc.Footnotes[0].Paragraphs[0].AddRun("note", raised);
+    doc.Footnotes[0].Paragraphs[1].AddRun("more");
     const std::string rtf = WriteRtf(doc);
     // Each paragraph ends on the baseline: LibreOffice drops raised text at a paragraph end.
     EXPECT_NE(rtf.find("\\super 2\\nosupersub\\par"), std::string::npos) << rtf;

@@ -81,8 +81,8 @@ TEST(RtfReader, CharacterFormattingOnAndOff)
             "\\fs36 big\\fs24  \\cf1 red\\cf0  \\cf2 blue\\cf0  {\\b\\i group}after \\b\\cf1\\fs40 x\\plain plain"
             " \\super raised\\nosupersub  \\sub sunk\\sub0  \\v hidden\\v0 end"));
     auto format = [&](const char* text) {
-        const RtfRun* r = FindRun(doc, text);
-        EXPECT_NE(r, nullptr) << text << "\n" << DumpDocument(doc);
+        const std::optional<FoundRun> r = FindRun(doc, text);
+        EXPECT_TRUE(r) << text << "\n" << DumpDocument(doc);
         return r ? r->Format : RtfCharFormat{};
     };
     EXPECT_TRUE(format("bold").Bold);
@@ -186,7 +186,7 @@ TEST(RtfReader, FootnotesWithCustomAndAutomaticMarks)
     EXPECT_EQ(ParagraphText(doc.Footnotes[3].Paragraphs.at(0)), "no mark");
     EXPECT_EQ(DocumentText(doc), "Text more end") << "marks and notes are not body text";
     ASSERT_EQ(doc.Paragraphs.size(), 1u);
-    const auto& runs = doc.Paragraphs[0].Runs;
+    const std::vector<FoundRun> runs = RunsOf(doc.Paragraphs[0]);
     ASSERT_GE(runs.size(), 4u);
     EXPECT_EQ(runs[0].Footnote, 0);
     EXPECT_EQ(runs[1].Footnote, 1);

@@ -18,13 +18,13 @@ std::string ReadFixture(const std::string& name)
 
 namespace {
 
-const RtfRun* FindIn(const std::vector<RtfParagraph>& paragraphs, const std::string& text)
+std::optional<FoundRun> FindIn(const std::vector<RtfParagraph>& paragraphs, const std::string& text)
 {
     for (const RtfParagraph& p : paragraphs)
         for (const RtfRun& r : p.Runs)
-            if (r.Footnote < 0 && r.Text.find(text) != std::string::npos)
-                return &r;
-    return nullptr;
+            if (r.Footnote < 0 && p.TextOf(r).find(text) != std::string::npos)
+                return FoundRun{std::string(p.TextOf(r)), p.FormatOf(r), r.Footnote};
+    return std::nullopt;
 }
 
 std::string FormatText(const RtfCharFormat& f)
@@ -47,23 +47,31 @@ void DumpParagraphs(std::ostringstream& s, const std::vector<RtfParagraph>& para
           << (p.EndsPage ? " page" : "") << "\n";
         for (const RtfRun& r : p.Runs) {
             if (r.Footnote >= 0)
-                s << indent << "  [footnote " << r.Footnote << "] " << FormatText(r.Format) << "\n";
+                s << indent << "  [footnote " << r.Footnote << "] " << FormatText(p.FormatOf(r)) << "\n";
             else
-                s << indent << "  \"" << r.Text << "\" " << FormatText(r.Format) << "\n";
+                s << indent << "  \"" << p.TextOf(r) << "\" " << FormatText(p.FormatOf(r)) << "\n";
         }
     }
 }
 
 } // namespace
 
-const RtfRun* FindRun(const RtfDocument& doc, const std::string& text)
+std::vector<FoundRun> RunsOf(const RtfParagraph& paragraph)
 {
-    if (const RtfRun* r = FindIn(doc.Paragraphs, text))
+    std::vector<FoundRun> runs;
+    for (const RtfRun& r : paragraph.Runs)
+        runs.push_back(FoundRun{std::string(paragraph.TextOf(r)), paragraph.FormatOf(r), r.Footnote});
+    return runs;
+}
+
+std::optional<FoundRun> FindRun(const RtfDocument& doc, const std::string& text)
+{
+    if (std::optional<FoundRun> r = FindIn(doc.Paragraphs, text))
         return r;
     for (const RtfFootnote& n : doc.Footnotes)
-        if (const RtfRun* r = FindIn(n.Paragraphs, text))
+        if (std::optional<FoundRun> r = FindIn(n.Paragraphs, text))
             return r;
-    return nullptr;
+    return std::nullopt;
 }
 
 std::string DumpDocument(const RtfDocument& doc)
@@ -107,7 +115,7 @@ std::string WriteTestTopicFile(const std::vector<TestTopic>& topics)
             note.Mark = mark;
             note.Paragraphs.push_back(TextParagraph(*value));
             doc.Footnotes.push_back(note);
-            notes.Runs.push_back(RtfRun{std::string(), RtfCharFormat{}, static_cast<int>(doc.Footnotes.size() - 1)});
+            notes.AddAnchor(static_cast<int>(doc.Footnotes.size() - 1), RtfCharFormat{});
         }
         notes.Format.KeepNext = !topic.Paragraphs.empty() && topic.Paragraphs.front().Format.KeepNext;
         doc.Paragraphs.push_back(notes);
@@ -122,7 +130,7 @@ std::string WriteTestTopicFile(const std::vector<TestTopic>& topics)
 RtfParagraph TextParagraph(const std::string& text, bool keepNext)
 {
     RtfParagraph p;
-    p.Runs.push_back(RtfRun{text, RtfCharFormat{}, -1});
+    p.AddRun(text, RtfCharFormat{});
     p.Format.KeepNext = keepNext;
     return p;
 }
@@ -136,10 +144,10 @@ RtfParagraph JumpParagraph(const std::string& before, const std::string& hot, co
     RtfCharFormat hidden;
     hidden.Hidden = true;
     if (!before.empty())
-        p.Runs.push_back(RtfRun{before, RtfCharFormat{}, -1});
-    p.Runs.push_back(RtfRun{hot, hotFormat, -1});
-    p.Runs.push_back(RtfRun{target, hidden, -1});
+        p.AddRun(before, RtfCharFormat{});
+    p.AddRun(hot, hotFormat);
+    p.AddRun(target, hidden);
     if (!after.empty())
-        p.Runs.push_back(RtfRun{after, RtfCharFormat{}, -1});
+        p.AddRun(after, RtfCharFormat{});
     return p;
 }

@@ -2,6 +2,7 @@
 // Helpers shared by the RTF tests: fixtures, finding runs, readable dumps.
 #include "platform/rtf/RtfDocument.h"
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -9,10 +10,17 @@
 // The bytes of tests/platform/rtf/fixtures/<name>.
 std::string ReadFixture(const std::string& name);
 
-// The run (body or footnote) whose text contains text; nullptr when none.
-const RtfRun* FindRun(const RtfDocument& doc, const std::string& text);
-// The run would point into a document destroyed at the end of the statement.
-const RtfRun* FindRun(const RtfDocument&& doc, const std::string& text) = delete;
+// A run as its paragraph gives it: its text and format.
+struct FoundRun {
+    std::string Text;
+    RtfCharFormat Format;
+    int Footnote = -1;
+    bool operator==(const FoundRun&) const = default;
+};
+// The runs of a paragraph with their texts and formats.
+std::vector<FoundRun> RunsOf(const RtfParagraph& paragraph);
+// The run (body or footnote) whose text contains text; empty when none.
+std::optional<FoundRun> FindRun(const RtfDocument& doc, const std::string& text);
 
 // One line per paragraph and run, formats spelled out; for failure messages.
 std::string DumpDocument(const RtfDocument& doc);

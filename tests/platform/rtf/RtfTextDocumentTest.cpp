@@ -141,8 +141,8 @@ TEST(RtfTextDocument, LibreOfficeDocumentShowsItsFormatting)
     QTextDocument second;
     LoadRtfIntoDocument(DocumentToRtf(doc), second);
     EXPECT_EQ(ReadRtf(DocumentToRtf(second)), once);
-    const RtfRun* red = FindRun(once, "Red text");
-    ASSERT_NE(red, nullptr);
+    const std::optional<FoundRun> red = FindRun(once, "Red text");
+    ASSERT_TRUE(red);
     EXPECT_EQ(red->Format.Color, (RtfColor{255, 0, 0}));
 }
 
@@ -217,8 +217,8 @@ TEST(RtfTextDocument, BoldMadeInTheBoxStaysBold)
     LoadRtfIntoDocument(DocumentToRtf(reloaded), third);
     EXPECT_EQ(FormatAt(third, "GOTTA HAVE IT").fontWeight(), QFont::Bold);
     const RtfDocument written = ReadRtf(DocumentToRtf(third));
-    const RtfRun* run = FindRun(written, "GOTTA");
-    ASSERT_NE(run, nullptr);
+    const std::optional<FoundRun> run = FindRun(written, "GOTTA");
+    ASSERT_TRUE(run);
     EXPECT_TRUE(run->Format.Bold);
     EXPECT_EQ(run->Text, "GOTTA HAVE IT");
 }
@@ -254,11 +254,12 @@ RtfDocument ManyFonts(int fonts)
     for (int k = 0; size < 300000;) {
         RtfParagraph p;
         for (int r = 0; r < 20; ++r, ++k) {
-            RtfRun run{"word" + std::to_string(k) + " ", {}, -1};
-            run.Format.FontFamily = "Font " + std::to_string(k % fonts);
-            run.Format.Bold = k % 3 == 0;
-            size += run.Text.size();
-            p.Runs.push_back(run);
+            const std::string text = "word" + std::to_string(k) + " ";
+            RtfCharFormat format;
+            format.FontFamily = "Font " + std::to_string(k % fonts);
+            format.Bold = k % 3 == 0;
+            size += text.size();
+            p.AddRun(text, format);
         }
         doc.Paragraphs.push_back(p);
     }
@@ -295,5 +296,5 @@ TEST(RtfTextDocument, ManyFontsCostNoMoreThanTwo)
     const RtfDocument read = ReadRtf(backMany);
     EXPECT_EQ(DocumentText(read), DocumentText(many));
     ASSERT_FALSE(read.Paragraphs.empty());
-    EXPECT_EQ(read.Paragraphs[0].Runs, many.Paragraphs[0].Runs) << "every run keeps its own font";
+    EXPECT_EQ(RunsOf(read.Paragraphs[0]), RunsOf(many.Paragraphs[0])) << "every run keeps its own font";
 }

@@ -13,7 +13,7 @@ RtfDocument OneParagraph(const std::string& text, RtfCharFormat format = {})
     RtfDocument doc;
     doc.DefaultFontFamily = "Arial";
     RtfParagraph p;
-    p.Runs.push_back(RtfRun{text, format, -1});
+    p.AddRun(text, format);
     doc.Paragraphs.push_back(p);
     return doc;
 }
@@ -79,8 +79,8 @@ TEST(RtfWriter, LeadingBlanksAfterControlWordsSurvive)
     RtfCharFormat bold;
     bold.Bold = true;
     RtfDocument doc = OneParagraph("   three", bold);
-    doc.Paragraphs[0].Runs.push_back(RtfRun{" 1 2", RtfCharFormat{}, -1});
-    doc.Paragraphs[0].Runs.push_back(RtfRun{"-x", bold, -1});
+    doc.Paragraphs[0].AddRun(" 1 2", RtfCharFormat{});
+    doc.Paragraphs[0].AddRun("-x", bold);
     const RtfDocument back = ReadRtf(WriteRtf(doc));
     EXPECT_EQ(back, doc) << WriteRtf(doc);
 }
@@ -90,19 +90,19 @@ TEST(RtfWriter, FootnotesWithMarksAndNumbers)
     RtfDocument doc;
     doc.DefaultFontFamily = "Arial";
     RtfParagraph p;
-    p.Runs.push_back(RtfRun{"", RtfCharFormat{}, 0});
+    p.AddAnchor(0, RtfCharFormat{});
     RtfCharFormat super;
     super.VerticalAlign = RtfVerticalAlign::Super;
-    p.Runs.push_back(RtfRun{"Body", RtfCharFormat{}, -1});
-    p.Runs.push_back(RtfRun{"", super, 1});
+    p.AddRun("Body", RtfCharFormat{});
+    p.AddAnchor(1, super);
     doc.Paragraphs.push_back(p);
     RtfFootnote custom;
     custom.Mark = "#";
-    custom.Paragraphs.push_back(RtfParagraph{{RtfRun{"CONTEXT", RtfCharFormat{}, -1}}, {}, false});
+    custom.Paragraphs.push_back(TextParagraph("CONTEXT"));
     RtfFootnote numbered;
     numbered.Automatic = true;
-    numbered.Paragraphs.push_back(RtfParagraph{{RtfRun{"First", RtfCharFormat{}, -1}}, {}, false});
-    numbered.Paragraphs.push_back(RtfParagraph{{RtfRun{"Second", RtfCharFormat{}, -1}}, {}, false});
+    numbered.Paragraphs.push_back(TextParagraph("First"));
+    numbered.Paragraphs.push_back(TextParagraph("Second"));
     doc.Footnotes = {custom, numbered};
 
     const std::string rtf = WriteRtf(doc);
@@ -116,8 +116,11 @@ TEST(RtfWriter, ParagraphFormatsAndPageEnds)
 {
     RtfDocument doc = OneParagraph("Title");
     doc.Paragraphs[0].Format = RtfParagraphFormat{RtfAlignment::Center, true};
-    doc.Paragraphs.push_back(RtfParagraph{{RtfRun{"Right", RtfCharFormat{}, -1}}, {RtfAlignment::Right, false}, false});
-    doc.Paragraphs.push_back(RtfParagraph{{RtfRun{"Just", RtfCharFormat{}, -1}}, {RtfAlignment::Justify, false}, true});
+    doc.Paragraphs.push_back(TextParagraph("Right"));
+    doc.Paragraphs.back().Format = {RtfAlignment::Right, false};
+    doc.Paragraphs.push_back(TextParagraph("Just"));
+    doc.Paragraphs.back().Format = {RtfAlignment::Justify, false};
+    doc.Paragraphs.back().EndsPage = true;
     doc.Paragraphs.push_back(RtfParagraph{});
     std::vector<std::size_t> ends;
     const std::string rtf = WriteRtf(doc, &ends);
@@ -139,7 +142,7 @@ TEST(RtfWriter, EveryFormatReadsBack)
     auto add = [&](const std::string& text, auto change) {
         RtfCharFormat f;
         change(f);
-        p.Runs.push_back(RtfRun{text, f, -1});
+        p.AddRun(text, f);
     };
     add("bold", [](RtfCharFormat& f) { f.Bold = true; });
     add("italic", [](RtfCharFormat& f) { f.Italic = true; });
@@ -200,7 +203,7 @@ TEST(RtfWriter, PlainTextLinesBecomeParagraphs)
     EXPECT_EQ(DocumentText(doc), "one\n  two\n\nthree\nfour\n");
     EXPECT_EQ(DocumentText(ReadRtf(WriteRtf(doc))), DocumentText(doc));
     EXPECT_TRUE(DocumentFromPlainText("").Paragraphs.empty());
-    EXPECT_EQ(DocumentFromPlainText("\t x ").Paragraphs.at(0).Runs.at(0).Text, "\t x ");
+    EXPECT_EQ(RunsOf(DocumentFromPlainText("\t x ").Paragraphs.at(0)).at(0).Text, "\t x ");
 }
 
 } // namespace

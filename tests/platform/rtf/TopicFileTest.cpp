@@ -84,18 +84,26 @@ TEST(TopicFile, Jumps)
 {
     TestTopic topic;
     topic.ContextString = "Item1";
-    RtfParagraph split = JumpParagraph("See ", "the ", "T3", " too");
     RtfCharFormat boldUnderlined;
     boldUnderlined.Underline = RtfUnderline::Double;
     boldUnderlined.Bold = true;
-    split.Runs.insert(split.Runs.begin() + 2, RtfRun{"blue kettle", boldUnderlined, -1});
+    RtfCharFormat doubleUnderlined;
+    doubleUnderlined.Underline = RtfUnderline::Double;
+    RtfCharFormat hiddenTarget;
+    hiddenTarget.Hidden = true;
+    RtfParagraph split;   // "See ", hot "the " and "blue kettle", target "T3", " too"
+    split.AddRun("See ");
+    split.AddRun("the ", doubleUnderlined);
+    split.AddRun("blue kettle", boldUnderlined);
+    split.AddRun("T3", hiddenTarget);
+    split.AddRun(" too");
     RtfParagraph notHot = TextParagraph("plain ");
     RtfCharFormat hidden;
     hidden.Hidden = true;
-    notHot.Runs.push_back(RtfRun{"NotAJump", hidden, -1});
+    notHot.AddRun("NotAJump", hidden);
     RtfCharFormat underlined;
     underlined.Underline = RtfUnderline::Single;
-    notHot.Runs.push_back(RtfRun{" underlined but no target", underlined, -1});
+    notHot.AddRun(" underlined but no target", underlined);
     topic.Paragraphs = {JumpParagraph("", "Top", "homepage", "", RtfUnderline::Double),
                         split,
                         JumpParagraph("a ", "popup", "%T4"),
