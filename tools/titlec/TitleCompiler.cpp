@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -214,6 +215,35 @@ std::string Lower(std::string text)
     return text;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Keys compared ignoring ASCII letter case, as context strings and group
+// names compare; a key keeps the spelling it was first given.
+struct NoCaseHash {
+    std::size_t operator()(const std::string& key) const
+    {
+        std::size_t h = 1469598103934665603ULL;
+        for (const char c : key)
+            h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ULL;
+        return h;
+    }
+};
+
+struct NoCaseEqual {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
+template <class Value>
+using NoCaseMap = std::unordered_map<std::string, Value, NoCaseHash, NoCaseEqual>;
+
 bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A name of the project file, taken from the root directory unless absolute.
@@ -267,21 +297,23 @@ bool ReadRegularFile(const std::string& host, std::string& bytes)
 // lookups and its errors.
 class SourceFiles {
 public:
-    // Into bytes, whose room is used again.
-    void Read(const std::string& fullPath, std::string& bytes)
+    // Into bytes, whose room is used again. False when the file's folder is
+    // not there (the file is missing); the general way raises its errors.
+    bool Read(const std::string& fullPath, std::string& bytes)
     {
         const std::size_t slash = fullPath.find_last_of('\\');
         if (slash != std::string::npos && slash + 1 < fullPath.size()) {
             const Directory& dir = DirectoryOf(fullPath.substr(0, slash + 1));
             if (dir.Missing)
-                RaiseError(ErrPathNotFound, fullPath);
+                return false;
             if (dir.Host) {
                 const std::string& host = *dir.Host;
                 if (ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), bytes))
-                    return;
+                    return true;
             }
         }
         bytes = ReadFileBytes(fullPath);
+        return true;
     }
 
 private:
@@ -522,10 +554,10 @@ private:
     std::set<int> m_ignore;
     SourceFiles m_sources;
     std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
-    std::map<std::string, std::size_t> m_byContext;         // lower-case context string -> index
+    NoCaseMap<std::size_t> m_byContext;                      // context string -> index
     std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
     std::map<std::string, std::string> m_keywordTags;       // tag -> name
-    std::map<std::string, std::string> m_groups;            // lower-case name -> name as declared
+    NoCaseMap<std::string> m_groups;                         // name -> name as declared
     std::string m_contents;
 };
 
@@ -542,7 +574,10 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
     std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
         try {
-            m_sources.Read(ResolveListed(rootDir, file), bytes);
+            if (!m_sources.Read(ResolveListed(rootDir, file), bytes)) {
+                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
+                continue;
+            }
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
@@ -565,7 +600,7 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
                 Report(FindingNoContextString, file, topic.Name, "the topic has no context string and is left out");
                 continue;
             }
-            const auto [it, added] = m_byContext.emplace(Lower(context), m_topics.size());
+            const auto [it, added] = m_byContext.emplace(context, m_topics.size());
             if (!added) {
                 const SourceTopic& first = m_topics[it->second];
                 Report(FindingDuplicateContext, file, topic.Name,
@@ -585,7 +620,10 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
         const std::string name = FileNamePart(line);
         std::string bytes;
         try {
-            m_sources.Read(ResolveListed(rootDir, line), bytes);
+            if (!m_sources.Read(ResolveListed(rootDir, line), bytes)) {
+                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
+                continue;
+            }
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
@@ -606,10 +644,10 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
     for (const TitleProject::KeywordGroup& group : project.KeywordGroups)
         m_keywordTags.emplace(group.Tag, group.Name);
     for (const TitleProject::Group& group : project.Groups)
-        m_groups.emplace(Lower(group.Name), group.Name);
+        m_groups.emplace(group.Name, group.Name);
 
     if (!project.Contents.empty()) {
-        const auto it = m_byContext.find(Lower(project.Contents));
+        const auto it = m_byContext.find(project.Contents);
         if (it == m_byContext.end())
             Report(FindingUnknownContents, projectFile, "",
                    "CONTENTS= names the unknown context string \"" + project.Contents + "\"");
@@ -629,20 +667,20 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
                 Report(FindingUndeclaredKeywordTag, topic.File, topic.Name,
                        "the keyword group tag \"" + k.Tag + "\" is not declared in [KEYINDEX]");
         const GroupList& groups = topic.Groups;
-        if (groups.Browse && !m_groups.count(Lower(groups.Browse->Group)))
+        if (groups.Browse && !m_groups.count(groups.Browse->Group))
             Report(FindingUndeclaredGroup, topic.File, topic.Name,
                    "the browse group \"" + groups.Browse->Group + "\" is not declared in [GROUPS]");
         for (const std::string& g : groups.Search)
-            if (!m_groups.count(Lower(g)))
+            if (!m_groups.count(g))
                 Report(FindingUndeclaredGroup, topic.File, topic.Name,
                        "the group \"" + g + "\" is not declared in [GROUPS]");
         for (const MacroReference& ref : MacroReferences(e.EntryMacros))
-            if (!m_byContext.count(Lower(ref.Context)))
+            if (!m_byContext.count(ref.Context))
                 Report(ref.IsPane ? FindingUnknownPaneTopic : FindingUnknownPageMacro, topic.File, topic.Name,
                        "the entry macro \"" + ref.Macro + "\" names the unknown context string \"" + ref.Context
                            + "\"");
         for (const TopicJump& jump : e.Jumps)
-            if (!m_byContext.count(Lower(jump.ContextString)))
+            if (!m_byContext.count(jump.ContextString))
                 Report(FindingUnknownJump, topic.File, topic.Name,
                        "the jump \"" + jump.HotText + "\" names the unknown context string \"" + jump.ContextString
                            + "\"");
@@ -763,7 +801,7 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
         long long seq = 0;
         for (const TopicJump& jump : e.Jumps) {
             ++seq;
-            const auto target = m_byContext.find(Lower(jump.ContextString));
+            const auto target = m_byContext.find(jump.ContextString);
             if (target != m_byContext.end())
                 jumpRow.Bind(1, id)
                     .Bind(2, seq)
@@ -772,12 +810,12 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
                     .Run();
         }
         for (const std::string& g : groups.Search) {
-            const auto declared = m_groups.find(Lower(g));
+            const auto declared = m_groups.find(g);
             if (declared != m_groups.end())
                 topicGroup.Bind(1, id).Bind(2, declared->second).Run();
         }
         if (groups.Browse && groups.Browse->Position) {
-            const auto declared = m_groups.find(Lower(groups.Browse->Group));
+            const auto declared = m_groups.find(groups.Browse->Group);
             if (declared != m_groups.end())
                 browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
