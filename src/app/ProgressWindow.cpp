@@ -45,6 +45,11 @@ void ProgressWindow::Show()
         m_max = 100;
         m_value = 0;
     }
+    // A window already on the screen, painted since it was shown, is left
+    // as it is: what changes in it is drawn as it changes.
+    QWindow* handle = m_window->windowHandle();
+    if (m_window->isVisible() && handle && handle->isExposed())
+        return;
     m_window->show();
     PaintNow(m_window);
 }
@@ -61,9 +66,18 @@ void ProgressWindow::SetActionText(const std::string& text)
 {
     if (!m_window)
         return;
-    m_window->lblAction()->setText(QString::fromStdString(text));
-    // The operations do not yield to the event loop between steps.
-    PaintNow(m_window);
+    QLabel* label = m_window->lblAction();
+    const QString shown = QString::fromStdString(text);
+    if (label->text() == shown)
+        return;
+    label->setText(shown);
+    // The operations do not yield to the event loop between steps: the
+    // label is drawn at once (the rest of the window shows what it showed).
+    QWindow* handle = m_window->windowHandle();
+    if (handle && handle->isExposed())
+        label->repaint();
+    else
+        PaintNow(m_window);
 }
 
 void ProgressWindow::SetBarVisible(bool visible)

@@ -10,12 +10,15 @@
 
 #include <QCoreApplication>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -235,27 +238,60 @@ int StartProgram(const std::string& commandLine, WindowStyle style)
     return static_cast<int>(pid);
 }
 
+namespace {
+
+// A descriptor that becomes readable when the process ends (-1 when the
+// system gives none): the wait sleeps on it rather than for a fixed time, so
+// that it notices the end of a short program at once.
+int ProcessEndDescriptor(int processId)
+{
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, processId, 0));
+#else
+    (void)processId;
+    return -1;
+#endif
+}
+
+}  // namespace
+
 void WaitForProcess(int processId)
 {
     if (processId <= 0)
         return;
-    using namespace std::chrono_literals;
+    // Between two looks at the process the user interface handles its
+    // events; a look comes every few milliseconds, or as soon as the process
+    // has ended.
+    constexpr int kPollMilliseconds = 5;
+    const int ended = ProcessEndDescriptor(processId);
     while (true) {
         int status = 0;
         const pid_t r = ::waitpid(processId, &status, WNOHANG);
         if (r == processId) {
             Record(processId, status);
-            return;
+            break;
         }
-        if (r < 0) {
-            // Not our child: poll for it to go away.
-            if (::kill(processId, 0) != 0)
-                return;
-        }
+        // Not our child: poll for it to go away.
+        const bool notOurs = r < 0;
+        if (notOurs && ::kill(processId, 0) != 0)
+            break;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
-        std::this_thread::sleep_for(5ms);
+        if (ended >= 0) {
+            pollfd end{ended, POLLIN, 0};
+            const int n = ::poll(&end, 1, kPollMilliseconds);
+            // Another program's process has ended even while its own
+            // parent has not yet collected it; a child of ours is reaped at
+            // the next look.
+            if (n > 0 && notOurs)
+                break;
+            if (n >= 0 || errno == EINTR)
+                continue;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
     }
+    if (ended >= 0)
+        ::close(ended);
 }
 
 std::optional<int> ProcessExitCode(int processId)

@@ -9,8 +9,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -172,4 +175,35 @@ TEST(WaitForProcess, AnEndedProgramReturnsAtOnce)
     WaitForProcess(pid);  // already reaped: still no wait
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.05);
     WaitForProcess(0);
+}
+
+// Another program's process is waited for until it ends, not until its own
+// parent gets round to collecting it.
+TEST(WaitForProcess, AnotherProgramsEndedProcessEndsTheWait)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t parent = ::fork();
+    ASSERT_GE(parent, 0);
+    if (parent == 0) {
+        // Starts a process that ends at once and leaves it uncollected.
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0)
+            ::_exit(0);
+        (void)!::write(fds[1], &grandchild, sizeof grandchild);
+        ::sleep(5);
+        ::_exit(0);
+    }
+    pid_t ended = 0;
+    ASSERT_EQ(::read(fds[0], &ended, sizeof ended), static_cast<ssize_t>(sizeof ended));
+    ::close(fds[0]);
+    ::close(fds[1]);
+    ASSERT_GT(ended, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto start = std::chrono::steady_clock::now();
+    WaitForProcess(ended);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::kill(parent, SIGKILL);
+    ::waitpid(parent, nullptr, 0);
+    EXPECT_LT(waited, 2.0);
 }

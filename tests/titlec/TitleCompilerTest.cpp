@@ -394,6 +394,52 @@ TEST_F(CompilerTest, FailedCompilesLeaveThePreviousTitle)
     EXPECT_EQ(t.One("SELECT Title FROM Topics WHERE Id=2"), "Changed");
 }
 
+// The compiled title has the tables, indexes and full-text index of the
+// schema as the header writes them, whatever order they were made in.
+TEST_F(CompilerTest, TheSchemaOfTheHeader)
+{
+    Write(GoodTitle());
+    ASSERT_EQ(CompileTitle(project).ExitCode, 0);
+    const std::string objects = "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name";
+    const std::string schemaFile = drives.host('E') + "/schema.db";
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(schemaFile.c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, kCompiledTitleSchema, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
+    const Strings expected = Title(schemaFile).Rows(objects);
+    ASSERT_GT(expected.size(), 10u);
+    EXPECT_EQ(Title(drives.host('E') + "/Build/SHOP.P14").Rows(objects), expected);
+}
+
+// Sources are found ignoring letter case, in the file and in its folders;
+// one in a folder that is not there, or below a file, is missing.
+TEST_F(CompilerTest, SourcesUnderAnotherLetterCase)
+{
+    TitleSpec spec = GoodTitle();
+    spec.Baggage = {"E:\\Build\\Catalog.$$$", "e:\\res\\catalog.shg", "E:\\Gone\\PIC.BMP", "E:\\Build\\T2.RTF\\X.BMP",
+                    "E:\\RES\\ITEM9.BMP"};
+    Write(spec);
+    std::string pxp = drives.read('E', "Build/SHOP.PXP");
+    pxp.replace(pxp.find("\r\nT1.RTF\r\n"), 10, "\r\nt1.rtf\r\n");
+    pxp.replace(pxp.find("\r\n__Pages.RTF\r\n"), 15, "\r\n..\\build\\__PAGES.rtf\r\n");
+    drives.write('E', "Build/SHOP.PXP", pxp);
+
+    const CompileResult r = CompileTitle(project);
+    ASSERT_EQ(r.ExitCode, 0) << r.Error;
+    Strings findings;
+    for (const CompilerFinding& f : r.Findings)
+        findings.push_back(std::to_string(f.Number) + " " + f.File);
+    EXPECT_EQ(findings, (Strings{"4621 E:\\Gone\\PIC.BMP", "4621 E:\\Build\\T2.RTF\\X.BMP", "4621 E:\\RES\\ITEM9.BMP"}))
+        << Log();
+    Title t(drives.host('E') + "/Build/SHOP.P14");
+    EXPECT_EQ(t.Rows("SELECT ContextString, SourceFile FROM Topics ORDER BY Id"),
+              (Strings{"Item1|t1.rtf", "T2|T2.RTF", "homepage|..\\build\\__PAGES.rtf", "__12_3|..\\build\\__PAGES.rtf"}));
+    EXPECT_EQ(t.Rows("SELECT Name, hex(Data) FROM Baggage ORDER BY Name"),
+              (Strings{"Catalog.$$$|", "catalog.shg|7069637400757265"}));
+}
+
 // Topic files as the library writes them: values, regions and jumps of a
 // topic text, and placeholders.
 TEST_F(CompilerTest, TopicFilesOfTheLibrary)

@@ -25,6 +25,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace {
 
@@ -82,9 +83,11 @@ public:
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
+    // Text and blobs are not copied: they stay where they are until Run
+    // (a temporary of the same full expression as Run does).
     Statement& Bind(int i, const std::string& text)
     {
-        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT));
+        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
         return *this;
     }
     Statement& Bind(int i, long long n)
@@ -101,7 +104,7 @@ public:
     Statement& BindBlob(int i, const std::string& bytes)
     {
         Check(sqlite3_bind_blob(m_stmt, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_TRANSIENT));
+                                SQLITE_STATIC));
         return *this;
     }
     void Run()
@@ -212,6 +215,35 @@ std::string Lower(std::string text)
     return text;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Keys compared ignoring ASCII letter case, as context strings and group
+// names compare; a key keeps the spelling it was first given.
+struct NoCaseHash {
+    std::size_t operator()(const std::string& key) const
+    {
+        std::size_t h = 1469598103934665603ULL;
+        for (const char c : key)
+            h = (h ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ULL;
+        return h;
+    }
+};
+
+struct NoCaseEqual {
+    bool operator()(const std::string& a, const std::string& b) const
+    {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (LowerAscii(a[i]) != LowerAscii(b[i]))
+                return false;
+        return true;
+    }
+};
+
+template <class Value>
+using NoCaseMap = std::unordered_map<std::string, Value, NoCaseHash, NoCaseEqual>;
+
 bool IsDriveLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // A name of the project file, taken from the root directory unless absolute.
@@ -223,6 +255,91 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
         return FullWindowsPath(rootDir.substr(0, 2) + name);
     return FullWindowsPath(rootDir + "\\" + name);
 }
+
+// The whole of a regular host file, as large as it is when opened, into
+// bytes (whose room is used again): one read of its size. False, bytes
+// undefined, when it cannot be opened as one or a read fails.
+bool ReadRegularFile(const std::string& host, std::string& bytes)
+{
+    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool read = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bytes.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        read = true;
+        while (done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                read = false;
+                break;
+            }
+            if (n == 0) {   // it shrank meanwhile
+                bytes.resize(done);
+                break;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+// Reads the files the project lists (full Windows paths). The host
+// directory of each Windows directory is looked up once; a file found there
+// under its own spelling is read straight away, and a file of a directory
+// that is not there is missing at once. Anything else (another letter case,
+// a missing or unreadable file, a directory) takes the general way, with its
+// lookups and its errors.
+class SourceFiles {
+public:
+    // Into bytes, whose room is used again. False when the file's folder is
+    // not there (the file is missing); the general way raises its errors.
+    bool Read(const std::string& fullPath, std::string& bytes)
+    {
+        const std::size_t slash = fullPath.find_last_of('\\');
+        if (slash != std::string::npos && slash + 1 < fullPath.size()) {
+            const Directory& dir = DirectoryOf(fullPath.substr(0, slash + 1));
+            if (dir.Missing)
+                return false;
+            if (dir.Host) {
+                const std::string& host = *dir.Host;
+                if (ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), bytes))
+                    return true;
+            }
+        }
+        bytes = ReadFileBytes(fullPath);
+        return true;
+    }
+
+private:
+    struct Directory {
+        std::optional<std::string> Host;
+        bool Missing = false;   // nothing of that name, in any letter case
+    };
+
+    const Directory& DirectoryOf(const std::string& windowsDir)
+    {
+        const auto found = m_dirs.find(windowsDir);
+        if (found != m_dirs.end())
+            return found->second;
+        Directory dir;
+        try {
+            dir.Host = HostFromWindows(windowsDir);
+            struct stat st{};
+            dir.Missing = ::stat(dir.Host->c_str(), &st) != 0 && errno == ENOENT;
+        } catch (const RuntimeError&) {
+            dir.Host.reset();   // the general way reports it
+        }
+        return m_dirs.emplace(windowsDir, std::move(dir)).first->second;
+    }
+
+    std::map<std::string, Directory> m_dirs;   // by Windows directory, with its final "\\"
+};
 
 struct BrowseEntry {
     std::string Group;
@@ -391,7 +508,29 @@ struct SourceTopic {
     TopicFileEntry Entry;
     std::string File;
     std::string Name;     // how the log names it
+    // Taken apart once, by the checks, for the rows.
+    GroupList Groups;
+    std::vector<KeywordEntry> Keywords;
+    // The texts of its row, made as soon as it is read: its two documents
+    // are let go then (Entry keeps its values and jumps).
+    bool HasNonScrolling = false;
+    std::string NsrRtf;
+    std::string SrRtf;
+    std::string Body;   // the visible text, for the full-text index
 };
+
+void MakeRowTexts(SourceTopic& topic)
+{
+    TopicFileEntry& e = topic.Entry;
+    topic.HasNonScrolling = !e.NonScrolling.Paragraphs.empty();
+    if (topic.HasNonScrolling)
+        topic.NsrRtf = WriteRtf(e.NonScrolling);
+    topic.SrRtf = WriteRtf(e.Scrolling);
+    if (!e.Title.empty() && e.EmbeddedWindow.empty())
+        topic.Body = VisibleText(e);
+    e.NonScrolling = RtfDocument();
+    e.Scrolling = RtfDocument();
+}
 
 // ---- The compile --------------------------------------------------------------
 
@@ -413,11 +552,12 @@ private:
     const CompilerFaults& m_faults;
     CompileResult& m_result;
     std::set<int> m_ignore;
+    SourceFiles m_sources;
     std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
-    std::map<std::string, std::size_t> m_byContext;         // lower-case context string -> index
+    NoCaseMap<std::size_t> m_byContext;                      // context string -> index
     std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
     std::map<std::string, std::string> m_keywordTags;       // tag -> name
-    std::map<std::string, std::string> m_groups;            // lower-case name -> name as declared
+    NoCaseMap<std::string> m_groups;                         // name -> name as declared
     std::string m_contents;
 };
 
@@ -431,10 +571,13 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
 {
     for (const std::string& line : project.NotUnderstood)
         Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
+    std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
-        std::string bytes;
         try {
-            bytes = ReadFileBytes(ResolveListed(rootDir, file));
+            if (!m_sources.Read(ResolveListed(rootDir, file), bytes)) {
+                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
+                continue;
+            }
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
@@ -448,20 +591,23 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         }
         std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            SourceTopic topic{std::move(entries[i]), file, {}};
+            SourceTopic topic;
+            topic.Entry = std::move(entries[i]);
+            topic.File = file;
             const std::string& context = topic.Entry.ContextString;
             topic.Name = context.empty() ? "topic " + std::to_string(i + 1) + " of the file" : context;
             if (context.empty()) {
                 Report(FindingNoContextString, file, topic.Name, "the topic has no context string and is left out");
                 continue;
             }
-            const auto [it, added] = m_byContext.emplace(Lower(context), m_topics.size());
+            const auto [it, added] = m_byContext.emplace(context, m_topics.size());
             if (!added) {
                 const SourceTopic& first = m_topics[it->second];
                 Report(FindingDuplicateContext, file, topic.Name,
                        "the context string is already used by a topic of " + first.File + " and is left out");
                 continue;
             }
+            MakeRowTexts(topic);
             m_topics.push_back(std::move(topic));
         }
     }
@@ -474,7 +620,10 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
         const std::string name = FileNamePart(line);
         std::string bytes;
         try {
-            bytes = ReadFileBytes(ResolveListed(rootDir, line));
+            if (!m_sources.Read(ResolveListed(rootDir, line), bytes)) {
+                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
+                continue;
+            }
         } catch (const RuntimeError& e) {
             if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
                 Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
@@ -495,10 +644,10 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
     for (const TitleProject::KeywordGroup& group : project.KeywordGroups)
         m_keywordTags.emplace(group.Tag, group.Name);
     for (const TitleProject::Group& group : project.Groups)
-        m_groups.emplace(Lower(group.Name), group.Name);
+        m_groups.emplace(group.Name, group.Name);
 
     if (!project.Contents.empty()) {
-        const auto it = m_byContext.find(Lower(project.Contents));
+        const auto it = m_byContext.find(project.Contents);
         if (it == m_byContext.end())
             Report(FindingUnknownContents, projectFile, "",
                    "CONTENTS= names the unknown context string \"" + project.Contents + "\"");
@@ -506,34 +655,61 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
             m_contents = m_topics[it->second].Entry.ContextString;
     }
 
-    for (const SourceTopic& topic : m_topics) {
+    for (SourceTopic& topic : m_topics) {
         const TopicFileEntry& e = topic.Entry;
+        topic.Keywords = ParseKeywords(e.Keywords);
+        topic.Groups = ParseGroupList(e.GroupList);
         if (e.Title.empty())
             Report(FindingNoTitle, topic.File, topic.Name, "the topic has no title and is not in the full-text index");
         std::set<std::string> reportedTags;
-        for (const KeywordEntry& k : ParseKeywords(e.Keywords))
+        for (const KeywordEntry& k : topic.Keywords)
             if (!m_keywordTags.count(k.Tag) && reportedTags.insert(k.Tag).second)
                 Report(FindingUndeclaredKeywordTag, topic.File, topic.Name,
                        "the keyword group tag \"" + k.Tag + "\" is not declared in [KEYINDEX]");
-        const GroupList groups = ParseGroupList(e.GroupList);
-        if (groups.Browse && !m_groups.count(Lower(groups.Browse->Group)))
+        const GroupList& groups = topic.Groups;
+        if (groups.Browse && !m_groups.count(groups.Browse->Group))
             Report(FindingUndeclaredGroup, topic.File, topic.Name,
                    "the browse group \"" + groups.Browse->Group + "\" is not declared in [GROUPS]");
         for (const std::string& g : groups.Search)
-            if (!m_groups.count(Lower(g)))
+            if (!m_groups.count(g))
                 Report(FindingUndeclaredGroup, topic.File, topic.Name,
                        "the group \"" + g + "\" is not declared in [GROUPS]");
         for (const MacroReference& ref : MacroReferences(e.EntryMacros))
-            if (!m_byContext.count(Lower(ref.Context)))
+            if (!m_byContext.count(ref.Context))
                 Report(ref.IsPane ? FindingUnknownPaneTopic : FindingUnknownPageMacro, topic.File, topic.Name,
                        "the entry macro \"" + ref.Macro + "\" names the unknown context string \"" + ref.Context
                            + "\"");
         for (const TopicJump& jump : e.Jumps)
-            if (!m_byContext.count(Lower(jump.ContextString)))
+            if (!m_byContext.count(jump.ContextString))
                 Report(FindingUnknownJump, topic.File, topic.Name,
                        "the jump \"" + jump.HotText + "\" names the unknown context string \"" + jump.ContextString
                            + "\"");
     }
+}
+
+// The statements of the compiled title's schema, its indexes apart. An index
+// made over the rows already there is built from one sort; one made before
+// them takes every row into its place as it comes, which at tens of
+// thousands of rows far outgrows the page cache.
+struct SchemaParts {
+    std::string Tables;    // and the full-text index
+    std::string Indexes;
+};
+
+SchemaParts SplitSchema(const std::string& schema)
+{
+    SchemaParts parts;
+    std::size_t pos = 0;
+    while (pos < schema.size()) {
+        std::size_t end = schema.find(';', pos);
+        end = end == std::string::npos ? schema.size() : end + 1;
+        const std::string statement = schema.substr(pos, end - pos);
+        const std::size_t start = statement.find_first_not_of(" \t\r\n");
+        if (start != std::string::npos)
+            (statement.compare(start, 13, "CREATE INDEX ") == 0 ? parts.Indexes : parts.Tables) += statement;
+        pos = end;
+    }
+    return parts;
 }
 
 void Compiler::Write(const TitleProject& project)
@@ -542,9 +718,14 @@ void Compiler::Write(const TitleProject& project)
     TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
     {
         Database db(file.Path());
-        db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE;");
+        // The file is new and private until the rename: no journal, no sync
+        // but the one before the rename. The cache holds the pages of a large
+        // title's indexes while its rows go in.
+        db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
+                "PRAGMA cache_size=-65536;");
         db.Exec("BEGIN");
-        db.Exec(kCompiledTitleSchema);
+        const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
+        db.Exec(schema.Tables.c_str());
         Statement(db, "INSERT INTO Format(Version) VALUES(?1)").Bind(1, kCompiledTitleVersion).Run();
         Statement(db, "INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
             .Bind(1, project.Title)
@@ -552,6 +733,7 @@ void Compiler::Write(const TitleProject& project)
             .Run();
 
         WriteRows(db, project);
+        db.Exec(schema.Indexes.c_str());
         db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
         db.Exec("COMMIT");
         db.Close();
@@ -583,10 +765,11 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
     Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
     for (std::size_t i = 0; i < m_topics.size(); ++i) {
-        const TopicFileEntry& e = m_topics[i].Entry;
+        const SourceTopic& topic = m_topics[i];
+        const TopicFileEntry& e = topic.Entry;
         const long long id = static_cast<long long>(i) + 1;
         const bool placeholder = !e.EmbeddedWindow.empty();
-        const GroupList groups = ParseGroupList(e.GroupList);
+        const GroupList& groups = topic.Groups;
         std::string searchGroups;
         for (const std::string& g : groups.Search)
             searchGroups += ";" + g;
@@ -599,12 +782,12 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
             .Bind(4, e.Keywords)
             .Bind(7, searchGroups)
             .Bind(8, e.EntryMacros)
-            .Bind(9, e.NonScrolling.Paragraphs.empty() ? std::string() : WriteRtf(e.NonScrolling))
-            .Bind(10, WriteRtf(e.Scrolling))
+            .Bind(9, topic.NsrRtf)
+            .Bind(10, topic.SrRtf)
             .Bind(11, e.EmbeddedWindow)
-            .Bind(12, placeholder && !e.NonScrolling.Paragraphs.empty() ? -1 : 0)
+            .Bind(12, placeholder && topic.HasNonScrolling ? -1 : 0)
             .Bind(13, placeholder ? 1 : 0)
-            .Bind(14, m_topics[i].File);
+            .Bind(14, topic.File);
         if (groups.Browse)
             topicRow.Bind(5, groups.Browse->Group);
         else
@@ -618,7 +801,7 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
         long long seq = 0;
         for (const TopicJump& jump : e.Jumps) {
             ++seq;
-            const auto target = m_byContext.find(Lower(jump.ContextString));
+            const auto target = m_byContext.find(jump.ContextString);
             if (target != m_byContext.end())
                 jumpRow.Bind(1, id)
                     .Bind(2, seq)
@@ -627,24 +810,24 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
                     .Run();
         }
         for (const std::string& g : groups.Search) {
-            const auto declared = m_groups.find(Lower(g));
+            const auto declared = m_groups.find(g);
             if (declared != m_groups.end())
                 topicGroup.Bind(1, id).Bind(2, declared->second).Run();
         }
         if (groups.Browse && groups.Browse->Position) {
-            const auto declared = m_groups.find(Lower(groups.Browse->Group));
+            const auto declared = m_groups.find(groups.Browse->Group);
             if (declared != m_groups.end())
                 browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
         std::set<std::pair<std::string, std::string>> seen;
-        for (const KeywordEntry& k : ParseKeywords(e.Keywords)) {
+        for (const KeywordEntry& k : topic.Keywords) {
             if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
                 continue;
             keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
             ++m_result.Keywords;
         }
         if (!e.Title.empty())
-            text.Bind(1, id).Bind(2, e.Title).Bind(3, placeholder ? std::string() : VisibleText(e)).Run();
+            text.Bind(1, id).Bind(2, e.Title).Bind(3, topic.Body).Run();
     }
 
     Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
@@ -663,8 +846,13 @@ void Compiler::Run(const std::string& projectPath)
         ? FullWindowsPath(root)
         : !root.empty() && root[0] == '\\' ? FullWindowsPath(projectPath.substr(0, 2) + root)
                                            : FullWindowsPath(projectDir + root);
-    ReadTopics(project, rootDir, projectFile);
-    ReadBaggage(project, rootDir);
+    {
+        // The sources are only read: each directory that a lookup under
+        // another letter case (or of a missing file) needs is listed once.
+        const HostListingScope listing;
+        ReadTopics(project, rootDir, projectFile);
+        ReadBaggage(project, rootDir);
+    }
     Check(project, projectFile);
     Write(project);
 }

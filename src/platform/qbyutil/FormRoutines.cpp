@@ -170,10 +170,14 @@ void Close(int32_t handle)
 {
     OpenForm form = std::move(FormOf(handle));
     State().forms.erase(handle);
+    // Form files are a player project's sources, made again from the
+    // templates at every Finish and read by the compile a moment later: the
+    // replacement is atomic (a failed write leaves the old file) but not
+    // forced to the disk, as the files they were written beside are not.
     if (form.sideChanged)
-        ReplaceFileContents(SidePath(form, form.sideName), form.sideBytes);
+        ReplaceFileContents(SidePath(form, form.sideName), form.sideBytes, false);
     if (form.changed)
-        ReplaceFileContents(form.windowsPath, FormFileBytes(form.doc));
+        ReplaceFileContents(form.windowsPath, FormFileBytes(form.doc), false);
 }
 
 // Runs one routine: clears the last error, turns every failure into 0 and the error.

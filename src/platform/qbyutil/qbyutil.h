@@ -30,8 +30,9 @@ QBY_API int32_t QuenbyDLL(void);
  * Windows paths ("E:\Titles\Shop Player\CatPX.frm"), mapped through the
  * drive table of the calling program. FormOpen reads the file whole; edits
  * stay in memory and FormClose writes the file back (through a temporary
- * file, so a failed write leaves the old file), changing only the edited
- * lines. A file without edits is not written at all.
+ * file, so a failed write leaves the old file; the new contents are not
+ * forced to the disk), changing only the edited lines. A file without edits
+ * is not written at all.
  *
  * A control is named by its class ("VB.Menu", "VB.CommandButton",
  * "VB.Label", "MSComDlg.CommonDialog", also "VB.Form" for the form itself)

@@ -2,6 +2,8 @@
 // file beside an open database, and closing.
 #include "BlankProject.h"
 
+#include <sqlite3.h>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -23,6 +25,75 @@ bool LockIsFree(const std::string& hostPath)
 }
 
 using DatabaseFile = BlankProject;
+
+// A file system layer over SQLite's own that counts the syncs of the main
+// database files and of their rollback journals. Registered as the default
+// while it lives, so the engine's next open goes through it.
+class CountingSyncs {
+public:
+    CountingSyncs()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        s_databaseSyncs = s_journalSyncs = 0;
+        m_vfs = *s_base;
+        m_vfs.zName = "counting-syncs";
+        m_vfs.szOsFile = static_cast<int>(sizeof(File)) + s_base->szOsFile;
+        m_vfs.xOpen = &Open;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~CountingSyncs()
+    {
+        sqlite3_vfs_unregister(&m_vfs);
+        sqlite3_vfs_register(s_base, 1);
+    }
+    static int DatabaseSyncs() { return s_databaseSyncs; }
+    static int JournalSyncs() { return s_journalSyncs; }
+
+private:
+    struct File {
+        sqlite3_file base;
+        sqlite3_file* real;
+        int* syncs;
+    };
+    static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<File*>(f)->real; }
+
+    static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        File* f = reinterpret_cast<File*>(file);
+        f->real = reinterpret_cast<sqlite3_file*>(f + 1);
+        f->syncs = (flags & SQLITE_OPEN_MAIN_DB) ? &s_databaseSyncs : (flags & SQLITE_OPEN_MAIN_JOURNAL) ? &s_journalSyncs : nullptr;
+        const int rc = s_base->xOpen(s_base, name, f->real, flags, outFlags);
+        f->base.pMethods = f->real->pMethods ? &kMethods : nullptr;
+        return rc;
+    }
+
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline int s_databaseSyncs = 0;
+    static inline int s_journalSyncs = 0;
+    static const sqlite3_io_methods kMethods;
+    sqlite3_vfs m_vfs{};
+};
+
+const sqlite3_io_methods CountingSyncs::kMethods = {
+    1,
+    [](sqlite3_file* f) { return Real(f)->pMethods->xClose(Real(f)); },
+    [](sqlite3_file* f, void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xRead(Real(f), b, n, o); },
+    [](sqlite3_file* f, const void* b, int n, sqlite3_int64 o) { return Real(f)->pMethods->xWrite(Real(f), b, n, o); },
+    [](sqlite3_file* f, sqlite3_int64 n) { return Real(f)->pMethods->xTruncate(Real(f), n); },
+    [](sqlite3_file* f, int flags) {
+        if (int* syncs = reinterpret_cast<File*>(f)->syncs)
+            ++*syncs;
+        return Real(f)->pMethods->xSync(Real(f), flags);
+    },
+    [](sqlite3_file* f, sqlite3_int64* n) { return Real(f)->pMethods->xFileSize(Real(f), n); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xLock(Real(f), l); },
+    [](sqlite3_file* f, int l) { return Real(f)->pMethods->xUnlock(Real(f), l); },
+    [](sqlite3_file* f, int* r) { return Real(f)->pMethods->xCheckReservedLock(Real(f), r); },
+    [](sqlite3_file* f, int op, void* a) { return Real(f)->pMethods->xFileControl(Real(f), op, a); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xSectorSize(Real(f)); },
+    [](sqlite3_file* f) { return Real(f)->pMethods->xDeviceCharacteristics(Real(f)); },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+};
 
 }  // namespace
 
@@ -118,4 +189,31 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensForReading)
     Recordset topics = readOnly->OpenRecordset("Topics", dbOpenTable);
     EXPECT_EQ(topics.Fields("Topic Name").AsString(), "T1");
     ErrorOf([&] { readOnly->Execute("DELETE * FROM [Topics]"); }, ErrReadOnly);
+}
+
+// A transaction's commit makes the file durable: the journal is synced once
+// before the file is changed, the file once when the changes are in.
+TEST_F(DatabaseFile, ACommitSyncsTheJournalOnceAndTheFileOnce)
+{
+    db->Close();
+    CountingSyncs counting;
+    db = DefaultWorkspace().OpenDatabase(kPath);
+    {
+        Transaction transaction(DefaultWorkspace());
+        for (int i = 0; i < 50; ++i)
+            AddTopicRow("T" + std::to_string(i), "C" + std::to_string(i), std::string(2000, 'x'));
+        db->Execute("UPDATE [Topics] SET [Text] = 'y'");
+        EXPECT_EQ(CountingSyncs::DatabaseSyncs() + CountingSyncs::JournalSyncs(), 0) << "synced before the commit";
+        transaction.Commit();
+    }
+    EXPECT_EQ(CountingSyncs::JournalSyncs(), 1);
+    EXPECT_EQ(CountingSyncs::DatabaseSyncs(), 1);
+    EXPECT_FALSE(drives.exists('E', "Titles/Shop.PXA-journal"));
+    db->Close();
+
+    // What was committed is there when the file is opened again.
+    db = DefaultWorkspace().OpenDatabase(kPath);
+    Recordset topics = db->OpenRecordset("SELECT * FROM [Topics] WHERE [Text] = 'y'", dbOpenSnapshot);
+    topics.MoveLast();
+    EXPECT_EQ(topics.RecordCount(), 50);
 }
