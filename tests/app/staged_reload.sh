@@ -19,19 +19,24 @@ sqlite3 "$work/Other.PXA" "INSERT INTO \"Wizard Info\" (\"Wizard Name\", \"Wizar
 head -c 4096 /dev/zero | tr '\0' 'x' > "$work/Bad.PXA"
 
 failed=0
+# what the wizard printed, shown with a failure
+fail() { echo "FAIL $1"; sed 's/^/  wizard: /' "$work/wizard.log"; failed=$((failed + 1)); }
 # run <title> <window name> <expect: zero|nonzero>
 run() {
-  "$root/Wizards/Catalog/Tremlis" "$1" >/dev/null 2>&1 & wpid=$!
+  "$root/Wizards/Catalog/Tremlis" "$1" >"$work/wizard.log" 2>&1 & wpid=$!
   local win=
   for _ in $(seq 300); do
     win=$(xdotool search --name "^$2\$" 2>/dev/null | head -n1)
     [ -n "$win" ] && break
     sleep 0.1
   done
-  if [ -z "$win" ]; then echo "FAIL $1: no window named $2"; failed=$((failed + 1)); return; fi
+  if [ -z "$win" ]; then
+    kill -0 "$wpid" 2>/dev/null || { wait "$wpid"; echo "  the wizard ended with status $?"; }
+    fail "$1: no window named $2"; return
+  fi
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ]; then
-    echo "FAIL $1: the welcome page is shown"; failed=$((failed + 1))
+    fail "$1: the welcome page is shown"
   fi
   xdotool windowfocus --sync "$win" key Return
   local status=
@@ -40,9 +45,9 @@ run() {
     sleep 0.1
   done
   wpid=
-  if [ -z "$status" ]; then echo "FAIL $1: still running after OK"; failed=$((failed + 1)); return; fi
+  if [ -z "$status" ]; then fail "$1: still running after OK"; return; fi
   if { [ "$3" = zero ] && [ "$status" -ne 0 ]; } || { [ "$3" = nonzero ] && [ "$status" -eq 0 ]; }; then
-    echo "FAIL $1: exit status $status"; failed=$((failed + 1)); return
+    fail "$1: exit status $status"; return
   fi
   echo "ok $(basename "$1"): \"$2\" shown, exit status $status"
 }

@@ -180,13 +180,6 @@ std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath)
     // A bracketed name that matches no column must fail, not pass for text.
     sqlite3_db_config(c->m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(c->m_db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    // A commit syncs the rollback journal once before the file is changed
-    // (the folder too when the journal is new) and the file itself once at
-    // the end. SQLite's default syncs the journal a second time, after
-    // writing its record count; each record carries a checksum, so records
-    // that did not reach the disk behind their count are found and left out
-    // when the journal is played back.
-    sqlite3_exec(c->m_db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     try {
         // SQLite reads the file only when asked; ask now so that a file that is
         // not a database fails here.

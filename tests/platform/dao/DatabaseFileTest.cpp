@@ -191,9 +191,10 @@ TEST_F(DatabaseFile, AReadOnlyFileOpensForReading)
     ErrorOf([&] { readOnly->Execute("DELETE * FROM [Topics]"); }, ErrReadOnly);
 }
 
-// A transaction's commit makes the file durable: the journal is synced once
-// before the file is changed, the file once when the changes are in.
-TEST_F(DatabaseFile, ACommitSyncsTheJournalOnceAndTheFileOnce)
+// A transaction's commit makes the file durable: the journal is synced before
+// the file is changed (its records, then its record count), the file once when
+// the changes are in. A project is worth the second journal sync.
+TEST_F(DatabaseFile, ACommitSyncsTheJournalBeforeTheFileAndTheFileAtTheEnd)
 {
     db->Close();
     CountingSyncs counting;
@@ -206,7 +207,7 @@ TEST_F(DatabaseFile, ACommitSyncsTheJournalOnceAndTheFileOnce)
         EXPECT_EQ(CountingSyncs::DatabaseSyncs() + CountingSyncs::JournalSyncs(), 0) << "synced before the commit";
         transaction.Commit();
     }
-    EXPECT_EQ(CountingSyncs::JournalSyncs(), 1);
+    EXPECT_EQ(CountingSyncs::JournalSyncs(), 2);
     EXPECT_EQ(CountingSyncs::DatabaseSyncs(), 1);
     EXPECT_FALSE(drives.exists('E', "Titles/Shop.PXA-journal"));
     db->Close();
