@@ -49,31 +49,12 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-namespace {
-
-// Where the run of ASCII bytes that starts at from ends: ASCII reads the same
-// in both encodings, so such runs are copied whole.
-std::size_t AsciiEnd(std::string_view text, std::size_t from)
-{
-    while (from < text.size() && static_cast<unsigned char>(text[from]) < 0x80)
-        ++from;
-    return from;
-}
-
-}  // namespace
-
 std::string Utf8FromAnsi(std::string_view ansi)
 {
     std::string out;
     out.reserve(ansi.size());
-    for (std::size_t i = 0; i < ansi.size();) {
-        const std::size_t end = AsciiEnd(ansi, i);
-        out.append(ansi.data() + i, end - i);
-        if (end == ansi.size())
-            break;
-        AppendUtf8(out, CodePointFromAnsi(static_cast<unsigned char>(ansi[end])));
-        i = end + 1;
-    }
+    for (unsigned char c : ansi)
+        AppendUtf8(out, CodePointFromAnsi(c));
     return out;
 }
 
@@ -122,10 +103,6 @@ std::string AnsiFromUtf8(std::string_view utf8)
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
-        const std::size_t end = AsciiEnd(utf8, i);
-        out.append(utf8.data() + i, end - i);
-        if ((i = end) == utf8.size())
-            break;
         std::size_t length = 0;
         const char32_t cp = DecodeUtf8(utf8.substr(i), length);
         const int b = length > 0 ? AnsiFromCodePoint(cp) : -1;
