@@ -147,24 +147,8 @@ void Writer::CodePoint(char32_t cp)
 
 void Writer::Text(std::string_view utf8)
 {
-    for (std::size_t i = 0; i < utf8.size();) {
-        // Printable ASCII that needs no escape goes out a span at a time.
-        std::size_t end = i;
-        for (; end < utf8.size(); ++end) {
-            const unsigned char c = static_cast<unsigned char>(utf8[end]);
-            if (c < 0x20 || c >= 0x7F || c == '\\' || c == '{' || c == '}')
-                break;
-        }
-        if (end == i) {
-            CodePoint(NextCodePoint(utf8, i));
-            continue;
-        }
-        if (m_delimit)
-            m_out += ' ';
-        m_out.append(utf8, i, end - i);
-        m_delimit = false;
-        i = end;
-    }
+    for (std::size_t i = 0; i < utf8.size();)
+        CodePoint(NextCodePoint(utf8, i));
 }
 
 void Writer::ChangeFormat(const RtfCharFormat& to)
