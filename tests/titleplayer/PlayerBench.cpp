@@ -65,7 +65,13 @@ private slots:
         const double worst = times.back();
         std::printf("jump to page shown, %zu jumps: median %.2f ms, 90th percentile %.2f ms, worst %.2f ms; browse %.2f ms\n",
                     times.size(), median, times[times.size() * 9 / 10], worst, browse);
+#ifdef CW_SANITIZED_BUILD
+        // A sanitizer build runs several times slower: there the jumps are
+        // checked for what they show, and the time is the optimized build's.
+        std::printf("time limit not applied in a sanitizer build\n");
+#else
         QVERIFY2(worst < 100.0, "a jump took 100 ms or more");
+#endif
     }
 };
 
