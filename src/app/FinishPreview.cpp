@@ -78,6 +78,7 @@ std::vector<PreviewItem> PreviewFinish(const WizardSettings& s, const WizardSett
         return items;
     }
     items.push_back({PreviewItem::Replace, s.TitleFile, "the stored choices and the ordering instructions"});
+    Write(items, TitleBasePath(s.TitleFile) + ".LDB", "who holds the title, while Finish runs");
     const std::string& f = s.TitleFile;
     const WizardSettings& o = *stored;
     Compare(items, f, "Splash screen", Shown(o.SplashPageName), Shown(s.SplashPageName));

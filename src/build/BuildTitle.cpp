@@ -15,6 +15,7 @@
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiService.h"
 #include "project/ProjectDatabase.h"
+#include "project/TitleHold.h"
 
 #include <filesystem>
 #include <optional>
@@ -249,6 +250,19 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     const std::string projectFile = buildDir + "\\" + base + ".PXP";
     const std::string compiledTitle = buildDir + "\\" + base + ".P14";
     const std::string log = buildDir + "\\" + base + ".LOG";
+
+    // The build holds the title while it writes and compiles: a second build
+    // or a wizard's Finish on it meanwhile is refused, and so is this build
+    // while another program holds the title.
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, titleBase, &holder)) {
+        const ProjectDatabase& project = Project();
+        std::string text = TitleInUseText(project.IsOpen() ? project.Db->Name() : titleBase, holder);
+        text[0] = 't';  // after "The title was not built: "
+        Report(text);
+        return false;
+    }
 
     // The build reads thousands of rows: one transaction keeps the engine
     // from taking and dropping its lock for every statement.

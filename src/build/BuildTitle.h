@@ -21,6 +21,9 @@ inline constexpr int kLogLinesShown = 10;
 // those files after compiling; without runCompiler the build ends after the
 // files are written and Last Build Time is set, and every file stays.
 //
+// The build holds the title (its lock file, exclusively) while it runs; when
+// another program holds it, the user is told who and nothing is written.
+//
 // Gives true when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
 // user has been told what failed (a file that could not be written, a

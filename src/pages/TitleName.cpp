@@ -6,6 +6,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
 #include "player/PlayerTemplate.h"
+#include "project/TitleHold.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
@@ -105,6 +106,14 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
     if (!changeFiles) {
         SetTitleFile(path);
         return TitleNameOutcome::Accepted;
+    }
+    // A title that another wizard is finishing or building is not replaced
+    // under it.
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, path, &holder)) {
+        MsgBox(TitleInUseText(path, holder), "Title in use");
+        return TitleNameOutcome::StayOpen;
     }
     try {
         const std::string& resources = Settings().ResourcesDir;
