@@ -1,6 +1,6 @@
 #include "project/InstructionsTopic.h"
 
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 #include "project/ProjectDatabase.h"
 
 #include <string>
