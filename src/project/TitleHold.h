@@ -3,7 +3,7 @@
 // title's lock file exclusively while it runs (LockFile, LockMode::Exclusive),
 // so that a second wizard or build on the same title is told who holds it
 // and stops before it changes anything.
-#include "platform/dao/LockFile.h"
+#include "engine/LockFile.h"
 
 #include <string>
 
