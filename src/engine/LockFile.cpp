@@ -41,15 +41,18 @@ std::map<std::pair<dev_t, ino_t>, HeldLock>& HeldLocks()
 }
 
 // A holder may only be passing through (another wizard reading a title's
-// choices, an engine between two statements): give it a moment.
+// choices, an engine between two statements): give it a moment, shorter for
+// an exclusive hold, which a second Finish on the title must not wait out.
 bool Lock(int fd, int operation)
 {
-    for (int attempt = 0; attempt < 20; ++attempt) {
+    const int attempts = (operation & LOCK_EX) ? 10 : 20;
+    const auto pause = std::chrono::milliseconds((operation & LOCK_EX) ? 5 : 10);
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         if (::flock(fd, operation | LOCK_NB) == 0)
             return true;
         if (errno != EWOULDBLOCK && errno != EINTR)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(pause);
     }
     return false;
 }
@@ -202,7 +205,9 @@ std::string Describe(const Holder& h)
     return text + " (user " + h.user + ", process " + std::to_string(h.processId) + ")";
 }
 
-std::string DescribeHost(const std::string& host)
+// The holder of the lock file, as far as the record and the lock table tell;
+// nothing when neither names a running holder.
+std::optional<std::string> FindHolder(const std::string& host)
 {
     struct stat st{};
     const bool found = ::stat(host.c_str(), &st) == 0;
@@ -216,8 +221,10 @@ std::string DescribeHost(const std::string& host)
     for (long pid : table)
         if (const std::optional<Holder> holder = ProcessHolder(pid))
             return Describe(*holder);
-    return "another program";
+    return std::nullopt;
 }
+
+std::string DescribeHost(const std::string& host) { return FindHolder(host).value_or("another program"); }
 
 }  // namespace
 
@@ -266,9 +273,20 @@ bool LockFile::TryTake(const std::string& databaseWindowsPath, LockMode mode, st
         return true;
     }
     const std::pair<dev_t, ino_t> key{st.st_dev, st.st_ino};
-    const auto refuse = [&] {
+    // Refused: the holder is named. A holder that nobody can name any more
+    // has just let go, so the lock is tried again.
+    const auto lockOrName = [&](int lockFd, int operation) {
+        for (int round = 0; round < 5; ++round) {
+            if (Lock(lockFd, operation))
+                return true;
+            if (const std::optional<std::string> named = FindHolder(host)) {
+                if (holder)
+                    *holder = *named;
+                return false;
+            }
+        }
         if (holder)
-            *holder = DescribeHost(host);
+            *holder = "another program";
         return false;
     };
 
@@ -277,19 +295,19 @@ bool LockFile::TryTake(const std::string& databaseWindowsPath, LockMode mode, st
     if (found != held.end()) {
         ::close(fd);
         HeldLock& lock = found->second;
-        if (mode == LockMode::Exclusive && lock.exclusive == 0 && !Lock(lock.fd, LOCK_EX)) {
+        if (mode == LockMode::Exclusive && lock.exclusive == 0 && !lockOrName(lock.fd, LOCK_EX)) {
             // A refused conversion may have let the shared lock go: take it again.
             Lock(lock.fd, LOCK_SH);
-            return refuse();
+            return false;
         }
         ++(mode == LockMode::Exclusive ? lock.exclusive : lock.shared);
         // A copy of the blank lock file over this one empties the record.
         if (lock.exclusive > 0)
             WriteRecord(lock.fd);
     } else {
-        if (!Lock(fd, mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH)) {
+        if (!lockOrName(fd, mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH)) {
             ::close(fd);
-            return refuse();
+            return false;
         }
         HeldLock lock{fd, mode == LockMode::Shared ? 1 : 0, mode == LockMode::Exclusive ? 1 : 0};
         if (lock.exclusive > 0)
