@@ -1,13 +1,13 @@
 // The title compiler: what a small title compiles into, each finding of the
 // log and its suppression, and compiles that cannot write their output.
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/Process.h"
-#include "platform/qbyutil/qbyutil.h"
-#include "platform/rtf/TopicText.h"
+#include "qbyutil/qbyutil.h"
+#include "rtf/TopicText.h"
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "RtfTestSupport.h"
 #include "support/TestDrives.h"
 
