@@ -1,10 +1,10 @@
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 
 #include "app/WizardLook.h"
-#include "pages/RichTextBox.h"
 #include "platform/FileOps.h"
+#include "rtf/RtfTextDocument.h"
 
-#include <QWidget>
+#include <QTextDocument>
 
 bool IsUsableSplashName(const std::string& text) { return text.empty() || FileExists(text); }
 
@@ -17,11 +17,10 @@ std::uint8_t ButtonLocationAfterPage(bool hasButtons, std::uint8_t location)
 
 std::string InstructionsAfterPage(const std::string& text)
 {
-    // The box takes its default font from the page it stands on, and the RTF
-    // it gives names that font: a window of the pages' look stands in.
-    QWidget page;
-    ApplyWizardLook(&page);
-    RichTextBox box(&page);
-    box.SetRtf(text);
-    return box.Rtf();
+    // The page's box takes its default font from the page it stands on, and
+    // the RTF it gives names that font: a document in the pages' font stands in.
+    QTextDocument document;
+    document.setDefaultFont(WizardWindowFont());
+    LoadRtfIntoDocument(text, document);
+    return DocumentToRtf(document);
 }
