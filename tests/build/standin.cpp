@@ -9,7 +9,8 @@
 // The compiler writes <project without extension>.P14 and .LOG beside the
 // project file it is given (a Windows path, mapped through $PANDREL_DRIVES),
 // or, with $STANDIN_COMPILER_EXIT not 0, only the log ($STANDIN_COMPILER_LOG)
-// and exits with that status. Each waits first until the file
+// and exits with that status; with $STANDIN_COMPILER_WRITES_NOTHING set it
+// writes only the log and exits 0. Each waits first until the file
 // $STANDIN_COMPILER_WAIT or $STANDIN_PLAYER_WAIT exists (60 seconds at most)
 // when it is given.
 #include "platform/WinPath.h"
@@ -95,6 +96,10 @@ int main(int argc, char** argv)
         if (status != 0) {
             Write(stem + ".LOG", Env("STANDIN_COMPILER_LOG"));
             return status;
+        }
+        if (!Env("STANDIN_COMPILER_WRITES_NOTHING").empty()) {
+            Write(stem + ".LOG", Env("STANDIN_COMPILER_LOG"));
+            return 0;
         }
         Write(stem + ".P14", "compiled " + fs::path(project).filename().string() + "\n");
         Write(stem + ".LOG", "No findings.\r\n");
