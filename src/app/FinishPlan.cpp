@@ -1,12 +1,15 @@
-#include "app/FinishPreview.h"
+#include "app/FinishPlan.h"
 
 #include "platform/FileOps.h"
-#include "platform/PathHelpers.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
+#include "player/GeneratePlayer.h"
 #include "player/PlayerManifest.h"
+#include "settings/PlayerChoices.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
+
+#include <type_traits>
 
 namespace {
 
@@ -28,88 +31,75 @@ bool SamePath(const std::string& a, const std::string& b)
     }
 }
 
-void Write(std::vector<PreviewItem>& items, const std::string& path, const std::string& detail = {})
+void Write(std::vector<PlanItem>& items, const std::string& path, const std::string& detail = {})
 {
-    items.push_back({Exists(path) ? PreviewItem::Replace : PreviewItem::Create, path, detail});
+    items.push_back({Exists(path) ? PlanItem::Replace : PlanItem::Create, path, detail});
 }
 
-std::string YesNo(bool b) { return b ? "yes" : "no"; }
+// A choice as the list shows it.
+std::string Shown(bool b) { return b ? "yes" : "no"; }
 std::string Shown(const std::string& text) { return text.empty() ? "(none)" : text; }
-
-void Compare(std::vector<PreviewItem>& items, const std::string& file, const char* name, const std::string& was,
-             const std::string& now)
+std::string Shown(std::uint8_t location)
 {
-    if (was != now)
-        items.push_back({PreviewItem::Change, file, std::string(name) + ": " + was + " -> " + now});
+    const char* name = ButtonPositionName(location);
+    return name ? std::string(name) : std::to_string(location);
 }
 
 }  // namespace
 
-std::vector<PreviewItem> PreviewFinish(const WizardSettings& s, const WizardSettings* stored)
+FinishPlan PlanFinish(const WizardSettings& s, const WizardSettings* stored)
 {
-    std::vector<PreviewItem> items;
+    FinishPlan plan;
+    std::vector<PlanItem>& items = plan.items;
 
     // The author's own changes, copied aside before anything is replaced.
-    for (const AuthorEdit& edit : FindAuthorEdits(s))
-        items.push_back({PreviewItem::Keep, s.PlayerDir + "\\" + edit.copyName, s.PlayerDir + "\\" + edit.name});
+    plan.keep = FindAuthorEdits(s);
+    for (const AuthorEdit& edit : plan.keep)
+        items.push_back({PlanItem::Keep, s.PlayerDir + "\\" + edit.copyName, s.PlayerDir + "\\" + edit.name});
 
     // The player folder, the player and the copies beside it.
     for (const std::string& name : GeneratedPlayerFiles(s))
         Write(items, s.PlayerDir + "\\" + name);
     Write(items, s.PlayerDir + "\\" + kPlayerManifestFile);
     Write(items, s.PlayerExe);
-    const std::string splash = s.TitleDir + "\\" + TitleBaseName(s.TitleFile) + ".BMP";
+    const std::string splash = SplashPicturePath(s);
     if (!s.SplashPageName.empty()) {
         if (!SamePath(s.SplashPageName, splash))
             Write(items, splash);
     } else if (Exists(splash)) {
-        items.push_back({PreviewItem::Delete, splash, {}});
+        items.push_back({PlanItem::Delete, splash, {}});
     }
-    if (s.HasHelp && Exists(s.HelpFileName)) {
-        const std::string help = s.TitleDir + "\\" + FileNamePart(s.HelpFileName);
-        if (!SamePath(s.HelpFileName, help))
-            Write(items, help);
-    }
+    if (const std::optional<std::string> help = HelpFileCopy(s); help && !SamePath(s.HelpFileName, *help))
+        Write(items, *help);
 
     // The project.
     if (s.IsNewTitle || !stored) {
         Write(items, s.TitleFile, "a new project: the page templates, a home page and two sample pages");
         Write(items, TitleBasePath(s.TitleFile) + ".LDB");
-        return items;
+        return plan;
     }
-    items.push_back({PreviewItem::Replace, s.TitleFile, "the stored choices and the ordering instructions"});
-    const std::string& f = s.TitleFile;
-    const WizardSettings& o = *stored;
-    Compare(items, f, "Splash screen", Shown(o.SplashPageName), Shown(s.SplashPageName));
-    Compare(items, f, "Full-text search", YesNo(o.HasSearch), YesNo(s.HasSearch));
-    Compare(items, f, "Keyword index", YesNo(o.HasKeyword), YesNo(s.HasKeyword));
-    Compare(items, f, "Browse sequences", YesNo(o.HasBrowse), YesNo(s.HasBrowse));
-    Compare(items, f, "History list", YesNo(o.HasHistory), YesNo(s.HasHistory));
-    Compare(items, f, "Backtrack", YesNo(o.HasBack), YesNo(s.HasBack));
-    Compare(items, f, "Print", YesNo(o.HasPrinting), YesNo(s.HasPrinting));
-    Compare(items, f, "Copy", YesNo(o.HasSelect), YesNo(s.HasSelect));
-    Compare(items, f, "Help", YesNo(o.HasHelp), YesNo(s.HasHelp));
-    Compare(items, f, "Help file", Shown(o.HelpFileName), Shown(s.HelpFileName));
-    Compare(items, f, "Menu bar", YesNo(o.HasMenus), YesNo(s.HasMenus));
-    Compare(items, f, "Button bar", YesNo(o.HasButtons), YesNo(s.HasButtons));
-    const auto position = [](std::uint8_t p) {
-        static const char* const names[] = {"Top", "Bottom", "Left", "Right"};
-        return p < 4 ? std::string(names[p]) : std::to_string(p);
-    };
-    Compare(items, f, "Button bar position", position(o.ButtonLocation), position(s.ButtonLocation));
-    if (o.OrderInstructions != s.OrderInstructions)
-        items.push_back({PreviewItem::Change, f, "Ordering instructions: changed"});
-    return items;
+    items.push_back({PlanItem::Replace, s.TitleFile, "the stored choices and the ordering instructions"});
+    for (const NamedChoice& choice : kNamedChoices)
+        std::visit(
+            [&](auto member) {
+                const std::string was = Shown(stored->*member), now = Shown(s.*member);
+                if (was != now)
+                    items.push_back({PlanItem::Change, s.TitleFile, std::string(choice.Name) + ": " + was + " -> " + now});
+            },
+            choice.Member);
+    if (stored->OrderInstructions != s.OrderInstructions)
+        items.push_back({PlanItem::Change, s.TitleFile, "Ordering instructions: changed"});
+    return plan;
 }
 
-std::string PreviewLine(const PreviewItem& item)
+std::string PlanLine(const PlanItem& item)
 {
     switch (item.kind) {
-    case PreviewItem::Create: return "create  " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
-    case PreviewItem::Replace: return "replace " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
-    case PreviewItem::Delete: return "delete  " + item.path;
-    case PreviewItem::Keep: return "keep    " + item.detail + " as " + item.path + " (your changes)";
-    case PreviewItem::Change: return "change  " + item.detail;
+    case PlanItem::Create: return "create  " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
+    case PlanItem::Replace: return "replace " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
+    case PlanItem::Delete: return "delete  " + item.path;
+    case PlanItem::Keep: return "keep    " + item.detail + " as " + item.path + " (your changes)";
+    case PlanItem::Change: return "change  " + item.detail;
     }
     return {};
 }
