@@ -1,6 +1,6 @@
 // The form-file routines of the authoring library (open, get, set, close) on
 // an arbitrary form file and side file in a scratch directory.
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

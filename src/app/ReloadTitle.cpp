@@ -1,6 +1,6 @@
 #include "app/InitializeWizard.h"
 
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"

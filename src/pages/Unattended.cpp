@@ -3,7 +3,7 @@
 #include "app/FinishPlan.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "pages/PageRules.h"
 #include "pages/TitleName.h"
 #include "platform/FileOps.h"

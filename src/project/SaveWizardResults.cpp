@@ -14,7 +14,7 @@
 #include "platform/ui/UiService.h"
 #include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <string>
 

@@ -4,7 +4,7 @@
 #include "support/ModalWindows.h"
 #include "pages/PageRules.h"
 #include "pages/RichTextBox.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "StepPageFixture.h"
 
 #include <QClipboard>

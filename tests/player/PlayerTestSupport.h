@@ -8,7 +8,7 @@
 #include "settings/TitlePaths.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <array>
 #include <fstream>

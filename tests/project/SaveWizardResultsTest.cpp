@@ -6,7 +6,7 @@
 #include "project/SaveWizardResults.h"
 #include "platform/StringFromPointer.h"
 #include "project/TemplateDefinitions.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <gtest/gtest.h>
 

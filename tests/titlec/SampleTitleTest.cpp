@@ -1,7 +1,7 @@
 // The sample title that the wizard writes for a new title, built by the
 // title build and compiled by the staged PXCC14N.EXE, found by the program
 // search in the wizard's own directory.
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "platform/ProgramInfo.h"
 #include "project/ProjectFixture.h"
 #include "project/SaveWizardResults.h"

@@ -4,10 +4,10 @@
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/Process.h"
-#include "platform/qbyutil/qbyutil.h"
-#include "platform/rtf/TopicText.h"
+#include "qbyutil/qbyutil.h"
+#include "rtf/TopicText.h"
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "RtfTestSupport.h"
 #include "support/TestDrives.h"
 

@@ -1,6 +1,6 @@
 #include "SampleTitle.h"
 
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "player/GeneratePlayer.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ui/Progress.h"
@@ -15,8 +15,8 @@
 #include "tools/vb32/Vb32.h"
 
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <sqlite3.h>
 
