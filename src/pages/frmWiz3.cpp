@@ -1,7 +1,7 @@
 #include "pages/frmWiz3.h"
 
 #include "pages/PageControls.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"

@@ -14,6 +14,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiService.h"
+#include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
 
 #include <filesystem>
@@ -115,10 +116,13 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
     Action("Creating RTF Files...");
     Recordset& topics = p.Topics;
     topics.Index(kPrimaryKeyIndex);
+    // The ordering instructions go into the order form, never into a page.
+    const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
     if (CountRecords(topics) > 0) {
-        topics.MoveFirst();
-        for (topics.MoveNext(); !topics.Eof(); topics.MoveNext()) {
+        for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext()) {
             const std::int32_t topicId = topics.Fields("Topic ID").AsLong();
+            if (topicId == instructions)
+                continue;
             // The panes that show the topic are read once, for the choice of
             // the writer and for the writer itself.
             const TopicPanes panes = PanesOfTopic(topicId);
@@ -199,12 +203,14 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
     DeleteIfPresent(buildDir + "\\__TOC__");
     DeleteIfPresent(marker);
     if (!keepTopicFiles) {
-        Recordset& topics = Project().Topics;
+        ProjectDatabase& p = Project();
+        Recordset& topics = p.Topics;
         topics.Index(kPrimaryKeyIndex);
+        const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
         if (CountRecords(topics) > 0) {
-            topics.MoveFirst();
-            for (topics.MoveNext(); !topics.Eof(); topics.MoveNext())
-                DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
+            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext())
+                if (topics.Fields("Topic ID").AsLong() != instructions)
+                    DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
         }
         DeleteIfPresent(buildDir + "\\__Pages.RTF");
     }

@@ -7,7 +7,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/ScriptedUi.h"
 #include "app/WizardApp.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "pages/WizardPages.h"
 #include "project/ProjectDatabase.h"
 #include "settings/WizardSettings.h"

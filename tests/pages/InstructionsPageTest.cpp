@@ -2,7 +2,7 @@
 // RTF, keeps formatting across Back and Next, and leaves OrderInstructions as
 // an RTF document.
 #include "support/ModalWindows.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "pages/RichTextBox.h"
 #include "rtf/RtfReader.h"
 #include "StepPageFixture.h"

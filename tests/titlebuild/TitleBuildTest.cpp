@@ -152,6 +152,24 @@ TEST_F(TitleBuild, ProjectFileSections)
     EXPECT_EQ(Section(bare, "[GROUPS]"), (std::vector<std::string>{}));
 }
 
+// The ordering instructions are no page of the title, whichever row holds
+// them: here a rerun of an older wizard gave them the highest Topic ID.
+TEST_F(TitleBuild, TheInstructionsTopicIsLeftOutWhereverItsRowIs)
+{
+    ProjectInfo(0);
+    const std::int32_t layout = Template("MasterPane(1)", {{1, true}});
+    home = Page("homepage", "Home Page", layout);
+    SetPage(home, {{"Is Home Page", true}});
+    Show(Topic("T1", "T1"), home, 1);
+    Topic("T2", "T2");
+    Topic("INSTRUCTIONS", "Instructions");
+    ASSERT_TRUE(Build());
+    EXPECT_EQ(Section(Pxp(), "[FILES]"), (std::vector<std::string>{"T1.RTF", "T2.RTF", "__Pages.RTF"}));
+    EXPECT_TRUE(InTitles("T1.RTF"));
+    EXPECT_FALSE(InTitles("INSTRUCTIONS.RTF"));
+    EXPECT_TRUE(ui->messages().empty());
+}
+
 // The sample title of a new title: the project file equals the reference
 // kept beside this test, byte for byte (with the build directory as a
 // placeholder); the contents and marker files as laid down.

@@ -6,7 +6,7 @@
 #include "project/ProjectFixture.h"
 #include "project/SaveWizardResults.h"
 #include "settings/TitlePaths.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 
 #include <gtest/gtest.h>
 

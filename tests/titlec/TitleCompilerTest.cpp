@@ -1,6 +1,6 @@
 // The title compiler: what a small title compiles into, each finding of the
 // log and its suppression, and compiles that cannot write their output.
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/Process.h"

@@ -10,7 +10,7 @@
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 #include "support/TestDrives.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 #include "tools/player/PlayerPayload.h"
 #include "tools/vb32/Vb32.h"
 

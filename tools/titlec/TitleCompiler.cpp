@@ -10,7 +10,7 @@
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "rtf/TopicFile.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 
 #include <sqlite3.h>
 

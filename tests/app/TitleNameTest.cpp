@@ -1,5 +1,5 @@
 // The title name rules without the window: validity and completion.
-#include "pages/TitleName.h"
+#include "app/TitleName.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pages/TitleName.h"
+#include "app/TitleName.h"
 
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"

@@ -1,6 +1,6 @@
-#include "TitleData.h"
+#include "compiled/TitleData.h"
 
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 
 #include <sqlite3.h>
 

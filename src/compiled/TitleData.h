@@ -1,6 +1,6 @@
 #pragma once
 // The player's read-only view of a compiled title (<base>.P14, laid down in
-// tools/titlec/CompiledTitle.h): topics by context string, the browse
+// src/compiled/CompiledTitle.h): topics by context string, the browse
 // sequences, the keyword index, the full-text index and the baggage files.
 #include <map>
 #include <memory>
