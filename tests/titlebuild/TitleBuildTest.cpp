@@ -396,6 +396,28 @@ TEST_F(TitleBuild, CompilerFailures)
         << ui->messages()[0].text;
     EXPECT_EQ(ui->messages()[0].text.find('\x1b'), std::string::npos);
 
+    // Exits 0 without writing the compiled title: no title, and the old one
+    // left from the build before does not count either.
+    qputenv("STANDIN_COMPILER_WRITES_NOTHING", "1");
+    qputenv("STANDIN_COMPILER_LOG", "Out of disk space.\r\n");
+    for (const bool old : {false, true}) {
+        SCOPED_TRACE(old ? "with an old compiled title" : "without one");
+        std::filesystem::remove(TitlesHost("Shop.P14"));
+        if (old) {
+            drives.write('D', "Titles/Shop.P14", "old");
+            std::filesystem::last_write_time(TitlesHost("Shop.P14"),
+                                             std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        ui->clear();
+        EXPECT_FALSE(Build(false, true));
+        ASSERT_EQ(ui->messages().size(), 1u);
+        EXPECT_EQ(ui->messages()[0].caption, kBuildFailedCaption);
+        EXPECT_EQ(ui->messages()[0].text, "The title was not built: the title compiler did not write D:\\Titles\\Shop.P14."
+                                          "\r\n\r\nCompiler log:\r\nOut of disk space.");
+    }
+    qunsetenv("STANDIN_COMPILER_WRITES_NOTHING");
+    qunsetenv("STANDIN_COMPILER_LOG");
+
     // A file that cannot be written: the message names it, the compiler is not run.
     std::filesystem::remove_all(TitlesHost());
     ui->clear();
