@@ -1,7 +1,9 @@
 #include "forms/FormFile.h"
 
+#include "forms/FormProperties.h"
 #include "platform/TextCase.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -52,6 +54,23 @@ bool SameName(const std::string& a, const std::string& b)
         if (FoldAnsi(a[i]) != FoldAnsi(b[i]))
             return false;
     return true;
+}
+
+// True when name a comes before name b, letter case ignored.
+bool NameBefore(const std::string& a, const std::string& b)
+{
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                        [](char x, char y) { return FoldAnsi(x) < FoldAnsi(y); });
+}
+
+// A block's class as callers name it: "VB.Label" is also the "Label" of a
+// version 2 form, which writes the designer's own classes without library.
+bool SameClass(const std::string& blockClass, const std::string& className)
+{
+    if (SameName(blockClass, className))
+        return true;
+    return blockClass.find('.') == std::string::npos && className.size() == blockClass.size() + 3
+        && SameName(className.substr(0, 3), "VB.") && SameName(className.substr(3), blockClass);
 }
 
 std::string LeadingBlanks(const std::string& s)
@@ -116,7 +135,8 @@ bool IsClassName(const std::string& s)
 
 // Property names: parts joined by dots ("Object.Width"), each an identifier
 // with any number of indexes after it: "TabCaption(0)", "Tab(0).Control(3)",
-// "_Band(0).Cols", "ExtraData[]", "FontSize[0]".
+// "_Band(0).Cols", "ExtraData[]", "FontSize[0]"; an index may have several
+// numbers, as a data grid's cells have ("GraphData[0,0]", "Cell(2,3)").
 bool IsPropertyName(const std::string& s)
 {
     std::size_t i = 0;
@@ -128,8 +148,12 @@ bool IsPropertyName(const std::string& s)
         while (i < s.size() && (s[i] == '(' || s[i] == '[')) {
             const char close = s[i] == '(' ? ')' : ']';
             const std::size_t first = ++i;
-            while (i < s.size() && IsDigit(s[i]))
+            while (i < s.size() && IsDigit(s[i])) {
                 ++i;
+                // "n,m": every number after a comma needs its digits.
+                if (i + 1 < s.size() && s[i] == ',' && IsDigit(s[i + 1]))
+                    ++i;
+            }
             if (i >= s.size() || s[i] != close || (close == ')' && i == first))
                 return false;
             ++i;
@@ -217,12 +241,30 @@ bool Fail(FormParseError* error, std::size_t line, const std::string& message)
     return false;
 }
 
+// The class of a Begin line: "VB.Label"; in forms of version 2 (and 3),
+// which name the designer's own classes without their library, also "Label".
+bool IsBlockClass(const std::string& s, bool bareClasses)
+{
+    return IsClassName(s) || (bareClasses && IsIdentifier(s));
+}
+
+// True for a VERSION line's number below 4.00: forms written before the
+// designer named its classes with their library.
+bool HasBareClasses(const std::string& version)
+{
+    std::size_t i = 0;
+    int major = 0;
+    while (i < version.size() && IsDigit(version[i]) && i < 3)
+        major = major * 10 + (version[i++] - '0');
+    return i > 0 && major < 4;
+}
+
 // The lines between the outermost End and the code ("Attribute" lines and
 // what follows) may still look like the form's own lines. An End among them
 // that no Begin there opened closes more blocks than the file opened: the
 // form's structure is broken, and the lines before it would be taken for
 // code. Begin ... End pairs there are code that looks like blocks.
-bool CheckAfterForm(const FormDocument& doc, std::size_t first, FormParseError* error)
+bool CheckAfterForm(const FormDocument& doc, std::size_t first, bool bareClasses, FormParseError* error)
 {
     int depth = 0;
     for (std::size_t n = first; n < doc.lines.size(); ++n) {
@@ -234,7 +276,7 @@ bool CheckAfterForm(const FormDocument& doc, std::size_t first, FormParseError* 
         std::string name;
         std::string value;
         std::size_t valueStart = 0;
-        if (EqualsNoCase(word, "Begin") && words.size() == 3 && IsClassName(words[1]) && IsIdentifier(words[2])) {
+        if (EqualsNoCase(word, "Begin") && words.size() == 3 && IsBlockClass(words[1], bareClasses) && IsIdentifier(words[2])) {
             ++depth;
         } else if (EqualsNoCase(word, "End") && words.size() == 1) {
             if (depth == 0)
@@ -249,7 +291,7 @@ bool CheckAfterForm(const FormDocument& doc, std::size_t first, FormParseError* 
 }
 
 // Classifies the lines inside the outermost block and records the blocks.
-bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
+bool ParseBody(FormDocument& doc, std::size_t first, bool bareClasses, FormParseError* error)
 {
     struct Open {
         bool isGroup;
@@ -268,7 +310,7 @@ bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
         if (EqualsNoCase(word, "Begin")) {
             if (!stack.empty() && stack.back().isGroup)
                 return Fail(error, n, "Begin inside a BeginProperty group");
-            if (words.size() != 3 || !IsClassName(words[1]) || !IsIdentifier(words[2]))
+            if (words.size() != 3 || !IsBlockClass(words[1], bareClasses) || !IsIdentifier(words[2]))
                 return Fail(error, n, "Begin needs a class and a name");
             FormBlock block;
             block.className = words[1];
@@ -289,7 +331,7 @@ bool ParseBody(FormDocument& doc, std::size_t first, FormParseError* error)
                 doc.codeStart = n + 1;
                 for (std::size_t k = n + 1; k < doc.lines.size(); ++k)
                     doc.lines[k].kind = FormLineKind::Code;
-                return CheckAfterForm(doc, n + 1, error);
+                return CheckAfterForm(doc, n + 1, bareClasses, error);
             }
         } else if (EqualsNoCase(word, "BeginProperty")) {
             if (stack.empty())
@@ -446,7 +488,9 @@ bool IsNumberLiteral(const std::string& v)
     std::size_t digits = 0;
     while (i < v.size() && IsDigit(v[i]))
         ++i, ++digits;
-    if (i < v.size() && v[i] == '.') {
+    // The decimal separator as the author's system wrote it: user controls
+    // on a Spanish or Portuguese system write "FontSize = 8,25".
+    if (i < v.size() && (v[i] == '.' || (v[i] == ',' && digits > 0 && i + 1 < v.size() && IsDigit(v[i + 1])))) {
         ++i;
         while (i < v.size() && IsDigit(v[i]))
             ++i, ++digits;
@@ -533,6 +577,7 @@ std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseErr
         }
     }
     bool sawVersion = false;
+    bool bareClasses = false;
     for (std::size_t n = 0; n < doc.lines.size(); ++n) {
         FormLine& line = doc.lines[n];
         const std::string trimmed = TrimBlanks(line.text);
@@ -549,6 +594,7 @@ std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseErr
             }
             line.kind = FormLineKind::Header;
             sawVersion = true;
+            bareClasses = HasBareClasses(words[1]);
             continue;
         }
         if (EqualsNoCase(word, "Object")) {
@@ -563,7 +609,7 @@ std::optional<FormDocument> ParseFormFile(const std::string& bytes, FormParseErr
             continue;
         }
         if (EqualsNoCase(word, "Begin")) {
-            if (!ParseBody(doc, n, error))
+            if (!ParseBody(doc, n, bareClasses, error))
                 return std::nullopt;
             return doc;
         }
@@ -601,7 +647,7 @@ int FindFormBlock(const FormDocument& doc, const std::string& className, const s
     }
     for (std::size_t i = 0; i < doc.blocks.size(); ++i) {
         const FormBlock& b = doc.blocks[i];
-        if (!SameName(b.className, className) || !SameName(b.name, plain))
+        if (!SameClass(b.className, className) || !SameName(b.name, plain))
             continue;
         if (!index)
             return static_cast<int>(i);
@@ -642,6 +688,10 @@ void AddFormProperty(FormDocument& doc, int block, const std::string& property, 
         name = property.substr(dot + 1);
         openerIndent = LeadingBlanks(doc.lines[groupBegin].text);
     }
+    // A property the designer writes for its own controls goes where the
+    // designer puts it, among the others in the order of their names; any
+    // other goes after the control's own properties.
+    const bool ordered = first == b.beginLine + 1 && IsDesignerProperty(b.className, name);
     std::optional<std::string> indent;
     std::size_t at = last;
     ScanLevel(doc, first, last, [&](std::size_t n, std::size_t) {
@@ -650,8 +700,25 @@ void AddFormProperty(FormDocument& doc, int block, const std::string& property, 
             at = n;
             return false;
         }
-        if (!indent && (kind == FormLineKind::Property || kind == FormLineKind::BeginProperty))
+        if (kind != FormLineKind::Property && kind != FormLineKind::BeginProperty)
+            return true;
+        if (!indent)
             indent = LeadingBlanks(doc.lines[n].text);
+        if (ordered) {
+            std::string lineName;
+            if (kind == FormLineKind::BeginProperty) {
+                const std::vector<std::string> words = Words(doc.lines[n].text);
+                lineName = words.size() >= 2 ? words[1] : std::string();
+            } else {
+                std::size_t valueStart = 0;
+                std::string lineValue;
+                SplitPropertyLine(doc.lines[n].text, lineName, valueStart, lineValue);
+            }
+            if (NameBefore(name, lineName)) {
+                at = n;
+                return false;
+            }
+        }
         return true;
     });
     FormLine line;
@@ -668,8 +735,10 @@ bool IsFormLiteral(const std::string& value)
 {
     if (value.empty())
         return false;
+    // DEL is a byte the designer writes inside quoted strings as it is.
+    const bool quoted = value[0] == '"';
     for (char c : value)
-        if (IsControl(c))
+        if (IsControl(c) && !(quoted && c == 0x7F))
             return false;
     if (value[0] == '"' || (value[0] == '$' && value.size() > 1 && value[1] == '"')) {
         if (ParseSideFileReference(value))

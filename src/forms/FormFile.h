@@ -8,18 +8,22 @@
 // property lines ("Name = value"), "BeginProperty <Name> [{GUID}]" ...
 // "EndProperty" groups (which nest) and nested Begin ... End blocks; after
 // the outermost End comes the code section ("Attribute" lines and code),
-// which is kept verbatim and never looked at.
+// which is kept verbatim and never looked at. Forms of version 2 ("VERSION
+// 2.00") name the designer's own classes without their library ("Begin
+// Form Form1", "Begin CommandButton cmdOK"); callers name them "VB.Form" too.
 //
 // Names. Control and menu names are identifiers of letters (Windows-1252
 // letters too: "mnuBest\xD6ffnen"), digits and "_", compared ignoring the case
 // of every letter. Property names are identifiers joined by dots, each part
-// with any number of indexes after it: "Caption", "Object.Width",
-// "TabCaption(0)", "Tab(0).Control(3)", "_Band(0).Cols", "ExtraData[]",
-// "FontSize[0]".
+// with any number of indexes after it, each of one number or several:
+// "Caption", "Object.Width", "TabCaption(0)", "Tab(0).Control(3)",
+// "_Band(0).Cols", "ExtraData[]", "FontSize[0]", "GraphData[0,0]".
 //
 // Values. A *literal* is a value written as the file writes it, on one line:
-// a quoted string with embedded quotes doubled ("""A"" B"), a number with an
-// optional comment (-1  'True), a hexadecimal number (&H00FF8080&), a menu
+// a quoted string with embedded quotes doubled ("""A"" B"; it may hold the
+// byte 0x7F), a number with an optional comment (-1  'True; the decimal
+// separator a point or, as systems in Spanish write it, a comma: 8,25), a
+// hexadecimal number (&H00FF8080&), a menu
 // shortcut (^O, {F3}, +{DEL}; a lone letter is a word) or a side-file reference ("CatPX.frx":0000,
 // $"catOrder.frx":0A1C). Any other value (line breaks, control characters,
 // bare words, leading or trailing blanks, the empty text) is a *text*: it is
@@ -99,7 +103,9 @@ std::optional<FormPropertyLine> FindFormProperty(const FormDocument& doc, int bl
 // line's terminator.
 void ReplaceFormValue(FormDocument& doc, const FormPropertyLine& property, const std::string& value);
 // Adds "Name = value" to a block that lacks the property, after the block's
-// own properties and before its first nested block (or its End). The line
+// own properties and before its first nested block (or its End); a property
+// the designer writes for its own controls (FormProperties.h) goes before
+// the first of the block's own lines whose name comes after it. The line
 // takes the indentation of the block's own property lines (or the Begin
 // line's plus three blanks), the name left-justified in 16 characters, then
 // "=   " and the value, and the file's line terminator.

@@ -1,6 +1,7 @@
 // The C interface of the form-file routines: open form files by handle, the
 // file I/O, the side file. The parsing and editing is FormFile.
 #include "forms/FormFile.h"
+#include "forms/FormProperties.h"
 #include "qbyutil/SafeWrite.h"
 #include "qbyutil/qbyutil.h"
 
@@ -114,6 +115,22 @@ std::string ValueOf(OpenForm& form, const std::string& written)
     return *text;
 }
 
+// True when the property line's value reads as the value: the same
+// literal, or a text record of the side file holding that text.
+bool SameValue(OpenForm& form, const std::string& written, const std::string& value)
+{
+    if (written == value)
+        return true;
+    const std::optional<SideFileReference> ref = ParseSideFileReference(written);
+    if (!ref || !ref->isText)
+        return false;
+    try {
+        return ValueOf(form, written) == value;
+    } catch (const std::exception&) {
+        return false;   // a record that is not there reads as no value
+    }
+}
+
 int32_t Open(const std::string& path)
 {
     if (path.empty())
@@ -140,15 +157,22 @@ void Set(int32_t handle, const std::string& className, const std::string& contro
     const int block = BlockOf(form, className, control);
     if (!IsFormPropertyName(property))  // a line the file could not read back
         Refuse(ErrInvalidProcedureCall, "\"" + Utf8FromAnsi(property) + "\" is no property name");
-    std::string written = value;
-    if (!IsFormLiteral(value)) {
+    const std::optional<FormPropertyLine> line = FindFormProperty(form.doc, block, property);
+    // A value set back as it reads leaves its line as it is: a literal as
+    // written (whatever kind of literal), a text as its record holds it.
+    if (line && SameValue(form, line->value, value))
+        return;
+    std::string written = FormValueAsWritten(property, value);
+    if (line && line->value == written)
+        return;
+    if (!IsFormLiteral(written)) {
         LoadSide(form);
         const std::uint32_t offset = static_cast<std::uint32_t>(form.sideBytes.size());
         form.sideBytes += MakeSideRecord(value);
         form.sideChanged = true;
         written = FormatSideFileReference(form.sideName, offset);
     }
-    if (const std::optional<FormPropertyLine> line = FindFormProperty(form.doc, block, property))
+    if (line)
         ReplaceFormValue(form.doc, *line, written);
     else
         AddFormProperty(form.doc, block, property, written);

@@ -36,7 +36,8 @@ QBY_API int32_t QuenbyDLL(void);
  *
  * A control is named by its class ("VB.Menu", "VB.CommandButton",
  * "VB.Label", "MSComDlg.CommonDialog", also "VB.Form" for the form itself)
- * and its name, both compared ignoring case, at any depth of nested blocks.
+ * and its name, both compared ignoring case, at any depth of nested blocks
+ * (forms of version 2, which write "Begin Form Form1", name the same classes).
  * For a control array a plain name is the element written first in the
  * file; "Name(n)" is the element whose Index is n. A property is one of the
  * control's own lines ("Caption"); a dotted name ("Font.Size") that is no
@@ -51,7 +52,12 @@ QBY_API int32_t QuenbyDLL(void);
  * in the form's side file (<form>.frx, or the side file the form already
  * uses): a 32-bit little-endian byte count and the bytes, appended at the
  * end; the property line becomes $"<side file>":XXXX (hexadecimal offset).
- * Reading such a property gives the text exactly as it was set.
+ * Reading such a property gives the text exactly as it was set. A value
+ * set as the property reads leaves its line as it is. A boolean property of
+ * the designer's own controls set to 0 or -1 is written as the designer
+ * writes it ("0   'False", "-1  'True"), and a property the designer writes
+ * for its own controls is added among the control's lines in the
+ * designer's order (the order of the names).
  *
  * Routines that fail give 0; FormLastError then tells why: 53 file not
  * found, 76 path not found, 68 device unavailable, 75 path/file access

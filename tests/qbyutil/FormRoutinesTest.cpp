@@ -184,11 +184,12 @@ TEST_F(FormRoutines, AnAbsentPropertyIsAddedInsideItsControl)
     EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", "WhatsThisButton", "-1  'True"), 1);
     EXPECT_EQ(FormSetProperty(form, "VB.Form", "frmShop", "Font.Bold", "-1"), 1);
     EXPECT_EQ(FormSetProperty(form, "VB.Frame", "fraTools", "ClipControlsForAll", "0"), 1);
-    EXPECT_EQ(Get(form, "VB.Menu", "mnuExit", "Visible"), "0");
+    // A boolean of the designer's own controls is written as the designer writes it.
+    EXPECT_EQ(Get(form, "VB.Menu", "mnuExit", "Visible"), "0   'False");
     EXPECT_EQ(FormClose(form), 1);
 
     std::string expected = WithLine(ShopForm(), "         Caption         =   \"E&xit\"\r\n",
-                                    "         Caption         =   \"E&xit\"\r\n         Visible         =   0\r\n");
+                                    "         Caption         =   \"E&xit\"\r\n         Visible         =   0   'False\r\n");
     expected = WithLine(expected, "      _Version        =   393216\r\n",
                         "      _Version        =   393216\r\n      HelpFile        =   \"Shop.hlp\"\r\n");
     expected = WithLine(expected, "   StartUpPosition =   3  'Windows Default\r\n",
