@@ -69,7 +69,7 @@ std::optional<Refusal> RefuseLongPaths(const std::string& path)
     title.TitleFile = path;
     DeriveTitlePaths(title);
     std::vector<std::string> written{title.PlayerExe, title.PlayerProjectBase + ".VBP",
-                                     title.TitleDir + "\\" + TitleBaseName(path) + ".BMP"};
+                                     SplashPicturePath(title)};
     try {
         for (const std::string& name : ListFiles(title.WizardDir + "\\" + kPlayerSourceFolder))
             written.push_back(title.PlayerDir + "\\" + name);
@@ -100,8 +100,9 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
     const std::string directory = DirectoryPart(path);
     if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
         return TitleNameOutcome::StayOpen;
-    if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo) ==
-        MsgResult::No)
+    // No is the default: Enter must not wipe a project.
+    if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo,
+               MsgIcon::None, 2) == MsgResult::No)
         return TitleNameOutcome::StayOpen;
     if (!changeFiles) {
         SetTitleFile(path);
