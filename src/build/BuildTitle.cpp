@@ -1,12 +1,14 @@
 #include "build/BuildTitle.h"
 
 #include "build/BuildText.h"
+#include "build/ProjectNameCheck.h"
 #include "build/TitleProjectFile.h"
 #include "build/TopicLookups.h"
 #include "build/TopicRtf.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/HostFiles.h"
+#include "platform/NameRules.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -76,7 +78,9 @@ std::string LogStart(const std::string& logPath)
             line.pop_back();
         out += (n ? "\r\n" : "") + line;
     }
-    return TrimWhitespace(out);
+    // The log repeats names from the project: none of their control
+    // characters may act on the terminal or the message.
+    return PrintableText(TrimWhitespace(out));
 }
 
 std::int32_t BuildSteps()
@@ -87,6 +91,16 @@ std::int32_t BuildSteps()
                               &p.MediaElements, &p.PageInstances})
         steps += CountRecords(*cursor);
     return steps;
+}
+
+// The wizard marker file, after the first Wizard Info row (made current);
+// "" when the wizard's name cannot be a file name.
+std::string MarkerFile(const std::string& buildDir)
+{
+    Recordset& info = Project().WizardInfo;
+    info.MoveFirst();
+    const std::string name = TextOf(info.Fields("Wizard Name"));
+    return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
 }
 
 std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
@@ -102,8 +116,7 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
     OpenProgress(BuildSteps());
     ShowProgressAction(kCreatingPxp);
 
-    p.WizardInfo.MoveFirst();
-    const std::string marker = buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$";
+    const std::string marker = MarkerFile(buildDir);
     WriteFileBytes(marker, "");
     if (writeToc)
         WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText());
@@ -185,8 +198,14 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
 void SetLastBuildTime()
 {
     Recordset& info = Project().ProjectInfo;
-    info.MoveFirst();
-    info.Edit();
+    // A project without its Project Info record gets one, rather than a
+    // build that fails on it.
+    if (CountRecords(info) > 0) {
+        info.MoveFirst();
+        info.Edit();
+    } else {
+        info.AddNew();
+    }
     info.Fields("Last Build Time") = DateTime::Now();
     info.Update();
     info.Bookmark(info.LastModified());
@@ -197,14 +216,19 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
                              bool keepTopicFiles, bool keepProjectFile)
 {
     DeleteIfPresent(buildDir + "\\__TOC__");
-    DeleteIfPresent(marker);
+    if (!marker.empty())
+        DeleteIfPresent(marker);
     if (!keepTopicFiles) {
         Recordset& topics = Project().Topics;
         topics.Index(kPrimaryKeyIndex);
         if (CountRecords(topics) > 0) {
             topics.MoveFirst();
-            for (topics.MoveNext(); !topics.Eof(); topics.MoveNext())
-                DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
+            for (topics.MoveNext(); !topics.Eof(); topics.MoveNext()) {
+                // Only a file the build can have written is removed.
+                const std::string name = TextOf(topics.Fields("Topic Name"));
+                if (FileNameFault(name).empty())
+                    DeleteIfPresent(TopicFileName(buildDir, name));
+            }
         }
         DeleteIfPresent(buildDir + "\\__Pages.RTF");
     }
@@ -255,6 +279,18 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     Workspace& workspace = DefaultWorkspace();
     std::string marker;
     try {
+        // A name that would reach outside the build folder, or add lines to
+        // its files, stops the build before anything is written.
+        const std::vector<std::string> refused = RefusedProjectNames();
+        if (!refused.empty()) {
+            Report(RefusedNamesMessage(refused));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Report(std::string("its project could not be read (") + e.what() + ").");
+        return false;
+    }
+    try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
@@ -270,12 +306,15 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(buildDir, base,
-                                    buildDir + "\\" + TextOf(Project().WizardInfo.Fields("Wizard Name")) + ".$$$",
-                                    keepTopicFiles, keepProjectFile);
+            RemoveIntermediateFiles(buildDir, base, MarkerFile(buildDir), keepTopicFiles, keepProjectFile);
         } catch (const std::exception&) {
         }
-        Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
+        // An engine error is the project's; any other is the file system's.
+        const auto* error = dynamic_cast<const RuntimeError*>(&e);
+        if (error && error->number() >= ErrEngine)
+            Report(std::string("its project could not be read (") + e.what() + ").");
+        else
+            Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
         return false;
     }
     if (!runCompiler)

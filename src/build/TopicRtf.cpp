@@ -4,6 +4,7 @@
 #include "build/PaneSubstitution.h"
 #include "build/TopicLookups.h"
 #include "platform/CodePage.h"
+#include "platform/NameRules.h"
 #include "platform/RuntimeError.h"
 #include "platform/qbyutil/qbyutil.h"
 #include "platform/ui/UiService.h"
@@ -82,6 +83,10 @@ private:
 
 std::string TopicFileName(const std::string& buildDir, const std::string& topicName)
 {
+    // The build checks the names first; this keeps any other way from
+    // writing outside the build folder.
+    if (const std::string fault = FileNameFault(topicName); !fault.empty())
+        RaiseError(ErrBadFileName, "the topic name \"" + PrintableLine(topicName) + "\" " + fault);
     return buildDir + "\\" + topicName + ".RTF";
 }
 
@@ -100,6 +105,10 @@ void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const 
     Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
     pages.Seek("=", pageId);
+    if (pages.NoMatch())
+        throw RuntimeError(ErrNoCurrentRecord, "the topic \"" + PrintableLine(TextOf(topic.Fields("Topic Name"))) +
+                                                   "\" is shown in a pane of the page with Page ID " +
+                                                   std::to_string(pageId) + ", which the project does not hold");
     TopicValues v;
     v.ContextString = TextOf(pages.Fields("Context String"));
     const std::int32_t templateId = pages.Fields("Template ID").AsLong();

@@ -7,6 +7,7 @@
 #include "pages/PageRules.h"
 #include "pages/TitleName.h"
 #include "platform/FileOps.h"
+#include "platform/NameRules.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
@@ -48,14 +49,16 @@ const FlagAnswer kFlags[] = {
     {"Menu bar", &WizardSettings::HasMenus},          {"Button bar", &WizardSettings::HasButtons},
 };
 
+// Texts carry names from projects and logs: their control characters are
+// shown, never sent to the terminal as they are.
 void Say(const std::string& text)
 {
-    std::cout << text << std::endl;
+    std::cout << PrintableText(text) << std::endl;
 }
 
 void Complain(const std::string& text)
 {
-    std::cerr << text << std::endl;
+    std::cerr << PrintableText(text) << std::endl;
 }
 
 // Message boxes become lines on standard error; a question takes the answer
