@@ -8,21 +8,6 @@ namespace {
 
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
-// The length of the UTF-8 sequence that starts at text[i], 0 when none does.
-std::size_t Utf8Length(const std::string& text, std::size_t i)
-{
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-            return 0;
-    if (length == 2 && c < 0xC2)
-        return 0;   // an overlong form
-    return length;
-}
-
 // A C1 control character: U+0080 to U+009F, which UTF-8 writes C2 80 to C2 9F.
 bool IsC1(const std::string& text, std::size_t i, std::size_t length)
 {
@@ -84,39 +69,4 @@ std::string FileNameFault(const std::string& name)
     if (IsReservedDeviceName(name))
         return "is the name of a device";
     return {};
-}
-
-std::string PrintableText(const std::string& text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const std::size_t length = Utf8Length(text, i);
-        if (length == 0) {
-            out += Hex("\\x%02X", c);
-            ++i;
-        } else if (IsC1(text, i, length)) {
-            out += Hex("\\u%04X", static_cast<unsigned char>(text[i + 1]));
-            i += 2;
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            out += "\r\n";
-            i += 2;
-        } else if (IsControl(c) && c != '\t' && c != '\n') {
-            out += Hex("\\x%02X", c);
-            ++i;
-        } else {
-            out.append(text, i, length);
-            i += length;
-        }
-    }
-    return out;
-}
-
-std::string PrintableLine(const std::string& text)
-{
-    std::string line = PrintableText(text);
-    for (std::size_t at = line.find_first_of("\r\n"); at != std::string::npos; at = line.find_first_of("\r\n", at))
-        line.replace(at, 1, line[at] == '\r' ? "\\x0D" : "\\x0A");
-    return line;
 }

@@ -15,13 +15,3 @@ std::string FileNameFault(const std::string& name);
 // Why the text cannot stand on one line of a text file ("" when it can): it
 // holds a NUL, a line break or another control character (tab aside).
 std::string LineTextFault(const std::string& text);
-
-// The text with every control character (C0 but tab and line feed, a
-// carriage return not followed by a line feed, DEL and C1) and every byte
-// that is no part of UTF-8 written visibly as "\xHH" (C1 as "\u00HH"), so
-// that it can go to a terminal or a message without acting on it.
-std::string PrintableText(const std::string& text);
-
-// PrintableText that also shows line breaks ("\x0D", "\x0A"), for a name
-// or a text quoted within one line.
-std::string PrintableLine(const std::string& text);

@@ -2,13 +2,14 @@
 
 #include "titlebuild/BuildText.h"
 #include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "project/ProjectDatabase.h"
 
 #include <functional>
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + PrintableLine(text) + "\""; }
+std::string Quoted(const std::string& text) { return "\"" + ShownText(text) + "\""; }
 
 // Every row of the statement, each handed to onRow.
 void EachRow(const std::string& sql, const std::function<void(Recordset&)>& onRow)

@@ -5,6 +5,7 @@
 #include "titlebuild/TopicLookups.h"
 #include "platform/CodePage.h"
 #include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "platform/RuntimeError.h"
 #include "qbyutil/qbyutil.h"
 #include "platform/ui/UiService.h"
@@ -86,7 +87,7 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
     // The build checks the names first; this keeps any other way from
     // writing outside the build folder.
     if (const std::string fault = FileNameFault(topicName); !fault.empty())
-        RaiseError(ErrBadFileName, "the topic name \"" + PrintableLine(topicName) + "\" " + fault);
+        RaiseError(ErrBadFileName, "the topic name \"" + ShownText(topicName) + "\" " + fault);
     return buildDir + "\\" + topicName + ".RTF";
 }
 
@@ -106,7 +107,7 @@ void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const 
     pages.Index(kPrimaryKeyIndex);
     pages.Seek("=", pageId);
     if (pages.NoMatch())
-        throw RuntimeError(ErrNoCurrentRecord, "the topic \"" + PrintableLine(TextOf(topic.Fields("Topic Name"))) +
+        throw RuntimeError(ErrNoCurrentRecord, "the topic \"" + ShownText(TextOf(topic.Fields("Topic Name"))) +
                                                    "\" is shown in a pane of the page with Page ID " +
                                                    std::to_string(pageId) + ", which the project does not hold");
     TopicValues v;

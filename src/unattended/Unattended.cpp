@@ -7,7 +7,7 @@
 #include "app/PageRules.h"
 #include "app/TitleName.h"
 #include "platform/FileOps.h"
-#include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
@@ -41,12 +41,12 @@ const char* const kInstructions = "Ordering instructions";
 // shown, never sent to the terminal as they are.
 void Say(const std::string& text)
 {
-    std::cout << PrintableText(text) << std::endl;
+    std::cout << ShownText(text, true) << std::endl;
 }
 
 void Complain(const std::string& text)
 {
-    std::cerr << PrintableText(text) << std::endl;
+    std::cerr << ShownText(text, true) << std::endl;
 }
 
 // Message boxes become lines on standard error; a question takes the answer

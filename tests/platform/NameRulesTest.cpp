@@ -1,5 +1,4 @@
-// Names that become file names or lines: what is refused and why, and the
-// printable form of texts bound for a terminal.
+// Names that become file names or lines: what is refused and why.
 #include "platform/NameRules.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +37,7 @@ TEST(NameRules, FileNames)
         {"conout$", "is the name of a device"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FileNameFault(c.name), c.fault) << PrintableLine(c.name);
+        EXPECT_EQ(FileNameFault(c.name), c.fault) << c.name;
 }
 
 TEST(NameRules, LinesTakeTabsAndSeparatorsButNoBreaksOrControls)
@@ -50,15 +49,4 @@ TEST(NameRules, LinesTakeTabsAndSeparatorsButNoBreaksOrControls)
     EXPECT_EQ(LineTextFault("a\x0c"), "holds the control character \\x0C");
     EXPECT_EQ(LineTextFault("a\xc2\x9b"), "holds the control character \\u009B");
     EXPECT_EQ(LineTextFault("caf\xc3\xa9 \xe2\x80\xa6"), "");
-}
-
-TEST(NameRules, PrintableForms)
-{
-    EXPECT_EQ(PrintableText("plain, caf\xc3\xa9\ttab\nline\r\nnext"), "plain, caf\xc3\xa9\ttab\nline\r\nnext");
-    EXPECT_EQ(PrintableText("\x1b]0;title\x07\x1b[2J"), "\\x1B]0;title\\x07\\x1B[2J");
-    EXPECT_EQ(PrintableText("over\rwrite"), "over\\x0Dwrite");
-    EXPECT_EQ(PrintableText("csi \xc2\x9b" "31m, bare \x9b, cut \xe2\x80"), "csi \\u009B31m, bare \\x9B, cut \\xE2\\x80");
-    EXPECT_EQ(PrintableText("nul\0end"s), "nul\\x00end");
-    EXPECT_EQ(PrintableText("overlong \xc0\xaf"), "overlong \\xC0\\xAF");
-    EXPECT_EQ(PrintableLine("one\r\ntwo\nthree"), "one\\x0D\\x0Atwo\\x0Athree");
 }

@@ -4,6 +4,7 @@
 #include "platform/FileOps.h"
 #include "platform/HostFiles.h"
 #include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
@@ -865,17 +866,17 @@ std::string Compiler::LogText(const std::string& projectPath) const
     // characters are written visibly, so that a log shown on a terminal
     // cannot act on it and a finding stays on its line.
     for (const CompilerFinding& f : m_result.Findings) {
-        log += "Warning " + std::to_string(f.Number) + ": " + PrintableLine(f.File);
+        log += "Warning " + std::to_string(f.Number) + ": " + ShownText(f.File);
         if (!f.Topic.empty())
-            log += ", topic " + PrintableLine(f.Topic);
-        log += ": " + PrintableLine(f.Text) + "\r\n";
+            log += ", topic " + ShownText(f.Topic);
+        log += ": " + ShownText(f.Text) + "\r\n";
     }
     if (m_result.ExitCode == 0)
         log += std::to_string(m_result.Topics) + " topics, " + std::to_string(m_result.Keywords) + " keywords, "
             + std::to_string(m_result.BaggageFiles) + " baggage files, " + std::to_string(m_result.Findings.size())
             + " findings\r\n";
     else
-        log += PrintableLine(m_result.Error) + ". No compiled title was written.\r\n";
+        log += ShownText(m_result.Error) + ". No compiled title was written.\r\n";
     return AnsiFromUtf8(log);
 }
 
@@ -948,6 +949,6 @@ int RunTitleCompiler(const std::vector<std::string>& arguments)
     }
     const CompileResult result = CompileTitle(path);
     if (!result.Error.empty())
-        std::cerr << "PXCC14N: " << PrintableText(result.Error) << "\n";
+        std::cerr << "PXCC14N: " << ShownText(result.Error) << "\n";
     return result.ExitCode;
 }
