@@ -6,6 +6,13 @@
 
 #include <vector>
 
+struct ProjectDatabase;
+struct WizardSettings;
+
+// The project that Finish writes: open from Finish until the program ends,
+// for the completion screen and the title build.
+ProjectDatabase& FinishedProject();
+
 // BuildDir = TitleDir, GeneratePlayer, CompilePlayer, SaveWizardResults.
 // An existing title with a page that holds the context string of the
 // ordering instructions topic is refused (with the page's title) before
@@ -15,10 +22,10 @@
 // recorded in the player folder's manifest.
 // Gives true when all of it was done; otherwise the user has been told what
 // failed.
-bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept = nullptr);
+bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, std::vector<AuthorEdit>* kept = nullptr);
 
 // Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (unquoted)
 // in a normal window, without waiting. Gives false after telling the user
 // when the Title Manager cannot be started.
-bool StartTitleManager();
+bool StartTitleManager(const WizardSettings& s);
 

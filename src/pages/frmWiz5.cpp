@@ -122,7 +122,7 @@ void frmWiz5::Finish()
     bool done = false;
     std::vector<AuthorEdit> kept;
     try {
-        done = BuildPlayerAndProject(&kept);
+        done = BuildPlayerAndProject(FinishedProject(), Settings(), &kept);
     } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }
@@ -139,6 +139,6 @@ void frmWiz5::Finish()
         close();
         return;
     }
-    StartTitleManager();
+    StartTitleManager(Settings());
     EndProgram(0);
 }
