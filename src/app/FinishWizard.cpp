@@ -17,7 +17,7 @@ ProjectDatabase& FinishedProject()
     return project;
 }
 
-bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, std::vector<AuthorEdit>* kept)
+bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan, std::vector<AuthorEdit>* kept)
 {
     s.BuildDir = s.TitleDir;
     // A page holding the instructions topic's context string would make the
@@ -33,7 +33,7 @@ bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, std::vector<Au
     // when a copy cannot be made, nothing is replaced.
     std::vector<AuthorEdit> copies;
     try {
-        copies = KeepAuthorEdits(s);
+        copies = KeepAuthorEdits(s, plan.keep);
     } catch (const std::exception& e) {
         MsgBox(std::string("Your changes to the title player's files could not be kept: ") + e.what() +
                    ". Nothing has been changed.",

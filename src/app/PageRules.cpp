@@ -8,13 +8,6 @@
 
 bool IsUsableSplashName(const std::string& text) { return text.empty() || FileExists(text); }
 
-bool BothBarsOff(bool hasMenus, bool hasButtons) { return !hasMenus && !hasButtons; }
-
-std::uint8_t ButtonLocationAfterPage(bool hasButtons, std::uint8_t location)
-{
-    return hasButtons && location < 4 ? location : 0;
-}
-
 std::string InstructionsAfterPage(const std::string& text)
 {
     // The page's box takes its default font from the page it stands on, and

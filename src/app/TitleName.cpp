@@ -68,7 +68,7 @@ std::optional<Refusal> RefuseLongPaths(const std::string& path)
     title.TitleFile = path;
     DeriveTitlePaths(title);
     std::vector<std::string> written{title.PlayerExe, title.PlayerProjectBase + ".VBP",
-                                     title.TitleDir + "\\" + TitleBaseName(path) + ".BMP"};
+                                     SplashPicturePath(title)};
     try {
         for (const std::string& name : ListFiles(title.WizardDir + "\\" + kPlayerSourceFolder))
             written.push_back(title.PlayerDir + "\\" + name);

@@ -97,13 +97,9 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
 
     const WizardSettings& s = Settings();
     m_chkMenu->setChecked(s.HasMenus);
-    if (s.HasButtons) {
-        // A location without an item (a damaged title) shows the first one.
-        ChoosePosition(s.ButtonLocation < 4 ? s.ButtonLocation : 0);
-    } else {
+    if (!s.HasButtons)
         m_chkButtonBar->setChecked(false);
-        ChoosePosition(0);
-    }
+    ChoosePosition(ButtonLocationAfterPage(s.HasButtons, s.ButtonLocation));
 }
 
 bool frmWiz3::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,6 @@
 #include "unattended/Unattended.h"
 
-#include "app/FinishPreview.h"
+#include "app/FinishPlan.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "titlebuild/BuildTitle.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiService.h"
 #include "project/ProjectDatabase.h"
+#include "settings/PlayerChoices.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 
@@ -21,32 +22,19 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
 
-// The answer names, as the file spells them; compared without regard to case.
+// The answer names that are no player choice, as the file spells them;
+// compared without regard to case. The choices are kNamedChoices.
 const char* const kTitle = "Title";
 const char* const kCreateDirectory = "Create directory";
 const char* const kOverwrite = "Overwrite";
 const char* const kUpdate = "Update";
-const char* const kSplash = "Splash screen";
-const char* const kHelpFile = "Help file";
-const char* const kPosition = "Button bar position";
 const char* const kInstructions = "Ordering instructions";
-
-// The yes/no answers that set a flag, in the order of the pages.
-struct FlagAnswer {
-    const char* name;
-    bool WizardSettings::*flag;
-};
-const FlagAnswer kFlags[] = {
-    {"Full-text search", &WizardSettings::HasSearch}, {"Keyword index", &WizardSettings::HasKeyword},
-    {"Browse sequences", &WizardSettings::HasBrowse}, {"History list", &WizardSettings::HasHistory},
-    {"Backtrack", &WizardSettings::HasBack},          {"Print", &WizardSettings::HasPrinting},
-    {"Copy", &WizardSettings::HasSelect},             {"Help", &WizardSettings::HasHelp},
-    {"Menu bar", &WizardSettings::HasMenus},          {"Button bar", &WizardSettings::HasButtons},
-};
 
 void Say(const std::string& text)
 {
@@ -202,11 +190,11 @@ private:
     static bool Known(const std::string& name)
     {
         const std::string n = UpperCase(name);
-        for (const char* known : {kTitle, kCreateDirectory, kOverwrite, kUpdate, kSplash, kHelpFile, kPosition, kInstructions})
+        for (const char* known : {kTitle, kCreateDirectory, kOverwrite, kUpdate, kInstructions})
             if (n == UpperCase(known))
                 return true;
-        for (const FlagAnswer& f : kFlags)
-            if (n == UpperCase(f.name))
+        for (const NamedChoice& choice : kNamedChoices)
+            if (n == UpperCase(choice.Name))
                 return true;
         return false;
     }
@@ -230,29 +218,34 @@ std::optional<int> g_ended;
 // The choices of the five pages, applied to the record; every value is
 // checked before anything is written.
 struct Choices {
-    std::optional<std::string> splash, helpFile, position, instructions;
-    std::vector<std::pair<bool WizardSettings::*, bool>> flags;
+    using Value = std::variant<bool, std::string, std::uint8_t>;
+    std::vector<std::pair<const NamedChoice*, Value>> answered;  // in the table's order
+    std::optional<std::string> instructions;
 };
 
 Choices ReadChoices(const Answers& answers)
 {
     Choices c;
-    for (const FlagAnswer& f : kFlags)
-        if (const auto value = answers.Flag(f.name))
-            c.flags.emplace_back(f.flag, *value);
-    c.splash = answers.Path(kSplash);
-    if (c.splash && !IsUsableSplashName(*c.splash))
-        throw Refused{"The splash screen picture " + *c.splash + " does not exist."};
-    c.helpFile = answers.Path(kHelpFile);
-    if (c.helpFile && !c.helpFile->empty() && !FileExists(*c.helpFile))
-        throw Refused{"The help file " + *c.helpFile + " does not exist."};
-    c.position = answers.Value(kPosition);
-    if (c.position) {
-        bool known = false;
-        for (const char* p : kButtonPositions)
-            known = known || UpperCase(p) == UpperCase(*c.position);
-        if (!known)
-            throw Refused{"The button bar position must be Top, Bottom, Left or Right, not \"" + *c.position + "\"."};
+    for (const NamedChoice& choice : kNamedChoices) {
+        const char* name = choice.Name;
+        if (std::holds_alternative<bool WizardSettings::*>(choice.Member)) {
+            if (const auto value = answers.Flag(name))
+                c.answered.emplace_back(&choice, *value);
+        } else if (std::holds_alternative<std::uint8_t WizardSettings::*>(choice.Member)) {
+            if (const auto value = answers.Value(name)) {
+                const std::optional<std::uint8_t> location = ButtonLocationNamed(*value);
+                if (!location)
+                    throw Refused{"The button bar position must be Top, Bottom, Left or Right, not \"" + *value + "\"."};
+                c.answered.emplace_back(&choice, *location);
+            }
+        } else if (const auto path = answers.Path(name)) {
+            const auto member = std::get<std::string WizardSettings::*>(choice.Member);
+            if (member == &WizardSettings::SplashPageName && !IsUsableSplashName(*path))
+                throw Refused{"The splash screen picture " + *path + " does not exist."};
+            if (member == &WizardSettings::HelpFileName && !path->empty() && !FileExists(*path))
+                throw Refused{"The help file " + *path + " does not exist."};
+            c.answered.emplace_back(&choice, *path);
+        }
     }
     if (const auto file = answers.Path(kInstructions); file && !file->empty()) {
         try {
@@ -266,16 +259,13 @@ Choices ReadChoices(const Answers& answers)
 
 void ApplyChoices(const Choices& c, WizardSettings& s)
 {
-    for (const auto& [flag, value] : c.flags)
-        s.*flag = value;
-    if (c.splash)
-        s.SplashPageName = *c.splash;
-    if (c.helpFile)
-        s.HelpFileName = *c.helpFile;
-    if (c.position)
-        for (std::uint8_t i = 0; i < 4; ++i)
-            if (UpperCase(kButtonPositions[i]) == UpperCase(*c.position))
-                s.ButtonLocation = i;
+    for (const auto& [choice, value] : c.answered)
+        std::visit(
+            [&, &value = value](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                s.*member = std::get<T>(value);
+            },
+            choice->Member);
     if (BothBarsOff(s.HasMenus, s.HasButtons))
         throw Refused{kNoBarsText};
     s.ButtonLocation = ButtonLocationAfterPage(s.HasButtons, s.ButtonLocation);
@@ -329,10 +319,12 @@ int RunAnswers(const UnattendedOptions& options)
             }
         }
 
+        // The plan a dry run shows is the one a run carries out.
+        const FinishPlan plan = PlanFinish(s, stored);
         if (options.dryRun) {
-            Say(std::string(kPreviewHeading) + ":");
-            for (const PreviewItem& item : PreviewFinish(s, stored))
-                Say(PreviewLine(item));
+            Say(std::string(kPlanHeading) + ":");
+            for (const PlanItem& item : plan.items)
+                Say(PlanLine(item));
             return 0;
         }
 
@@ -340,7 +332,7 @@ int RunAnswers(const UnattendedOptions& options)
         std::vector<AuthorEdit> kept;
         bool done = false;
         try {
-            done = BuildPlayerAndProject(project, s, &kept);
+            done = BuildPlayerAndProject(project, s, plan, &kept);
         } catch (const std::exception& e) {
             Complain(std::string("The title could not be finished: ") + e.what());
         }
@@ -372,13 +364,21 @@ int WriteAnswers(const std::string& answersFile, const std::string& title)
     const auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
     std::string text = "# Catalog Wizard answers, written from " + s.TitleFile + "\n";
     text += std::string(kTitle) + " = " + s.TitleFile + "\n";
-    text += std::string(kSplash) + " = " + s.SplashPageName + "\n";
-    for (const FlagAnswer& f : kFlags) {
-        text += std::string(f.name) + " = " + yesNo(s.*(f.flag)) + "\n";
-        if (f.flag == &WizardSettings::HasHelp)
-            text += std::string(kHelpFile) + " = " + s.HelpFileName + "\n";
+    for (const NamedChoice& choice : kNamedChoices) {
+        std::string value;
+        std::visit(
+            [&](auto member) {
+                using T = std::remove_cvref_t<decltype(s.*member)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    value = yesNo(s.*member);
+                else if constexpr (std::is_same_v<T, std::string>)
+                    value = s.*member;
+                else
+                    value = ButtonPositionName(ButtonLocationAfterPage(true, s.*member));
+            },
+            choice.Member);
+        text += std::string(choice.Name) + " = " + value + "\n";
     }
-    text += std::string(kPosition) + " = " + (s.ButtonLocation < 4 ? kButtonPositions[s.ButtonLocation] : "Top") + "\n";
     text += std::string(kInstructions) + " = " + FileNamePart(instructions) + "\n";
     try {
         WriteFileBytes(instructions, s.OrderInstructions);

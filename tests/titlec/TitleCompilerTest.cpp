@@ -215,7 +215,9 @@ TEST_F(CompilerTest, CompilesASmallTitle)
               (Strings{"__TOC__|17|blob", "Catalog.$$$|0|blob", "CATALOG.SHG|8|blob"}));
     EXPECT_EQ(t.One("SELECT hex(Data) FROM Baggage WHERE Name='catalog.shg'"), "7069637400757265");
 
-    // The searchable topics are in the full-text index; placeholders only by title.
+    // The searchable topics are in the full-text index; placeholders only by
+    // title, and a topic without a title not at all (its finding says so).
+    EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText ORDER BY rowid"), (Strings{"1", "2", "3"}));
     EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText WHERE TopicText MATCH ?1 ORDER BY rowid", "kettle"),
               (Strings{"1", "2"}));
     EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText WHERE TopicText MATCH ?1", "blanket"), (Strings{"2"}));

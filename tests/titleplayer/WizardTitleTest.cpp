@@ -2,7 +2,6 @@
 // generated from the shipped template and compiled by the player compiler,
 // the project written, built by the title build and compiled by the staged
 // title compiler.
-#include "app/FinishWizard.h"
 #include "SampleTitle.h"
 
 #include "tools/player/PlayerWindow.h"
