@@ -12,9 +12,9 @@ namespace {
 std::string Quoted(const std::string& text) { return "\"" + ShownText(text) + "\""; }
 
 // Every row of the statement, each handed to onRow.
-void EachRow(const std::string& sql, const std::function<void(Recordset&)>& onRow)
+void EachRow(Database& db, const std::string& sql, const std::function<void(Recordset&)>& onRow)
 {
-    Recordset rows = Project().Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly);
+    Recordset rows = db.OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly);
     for (; !rows.Eof(); rows.MoveNext())
         onRow(rows);
 }
@@ -42,41 +42,41 @@ private:
 
 }  // namespace
 
-std::vector<std::string> RefusedProjectNames()
+std::vector<std::string> RefusedProjectNames(Database& db)
 {
     Refusals r;
     const auto from = [](const char* table) { return std::string(" FROM [") + table + "]"; };
 
-    EachRow("SELECT [Wizard Name]" + from(kWizardInfoTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [Wizard Name]" + from(kWizardInfoTable), [&](Recordset& row) {
         r.FileName("the Wizard Info record", "its wizard name", TextOf(row.Fields(0)));
     });
-    EachRow("SELECT [Topic ID], [Topic Name], [Context String]" + from(kTopicsTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [Topic ID], [Topic Name], [Context String]" + from(kTopicsTable), [&](Recordset& row) {
         const std::string name = TextOf(row.Fields(1));
         const std::string what = "the topic " + Quoted(name) + " (Topic ID " + std::to_string(row.Fields(0).AsLong()) + ")";
         r.FileName(what, "its name", name);
         r.Line(what, "its context string", TextOf(row.Fields(2)));
     });
-    EachRow("SELECT [Title], [Context String]" + from(kPageInstancesTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [Title], [Context String]" + from(kPageInstancesTable), [&](Recordset& row) {
         r.Line("the page " + Quoted(TextOf(row.Fields(0))), "its context string", TextOf(row.Fields(1)));
     });
     for (const char* table : {kBrowseGroupsTable, kSearchGroupsTable})
-        EachRow("SELECT [Group Name]" + from(table), [&](Recordset& row) {
+        EachRow(db, "SELECT [Group Name]" + from(table), [&](Recordset& row) {
             const std::string name = TextOf(row.Fields(0));
             r.Line(std::string(table == kBrowseGroupsTable ? "the browse group " : "the search group ") + Quoted(name),
                    "its name", name);
         });
-    EachRow("SELECT [Group Name], [PXTag]" + from(kKeywordGroupsTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [Group Name], [PXTag]" + from(kKeywordGroupsTable), [&](Recordset& row) {
         const std::string name = TextOf(row.Fields(0));
         r.Line("the keyword group " + Quoted(name), "its name", name);
         r.Line("the keyword group " + Quoted(name), "its tag", TextOf(row.Fields(1)));
     });
-    EachRow("SELECT [ID], [Path], [File Name]" + from(kMediaElementsTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [ID], [Path], [File Name]" + from(kMediaElementsTable), [&](Recordset& row) {
         const std::string name = TextOf(row.Fields(2));
         const std::string what = "the media element " + Quoted(name) + " (ID " + std::to_string(row.Fields(0).AsLong()) + ")";
         r.FileName(what, "its file name", name);
         r.Line(what, "its path", TextOf(row.Fields(1)));
     });
-    EachRow("SELECT [TOC Text]" + from(kTableOfContentsTable), [&](Recordset& row) {
+    EachRow(db, "SELECT [TOC Text]" + from(kTableOfContentsTable), [&](Recordset& row) {
         const std::string text = TextOf(row.Fields(0));
         r.Line("the contents entry " + Quoted(text), "its text", text);
     });

@@ -1,5 +1,5 @@
 #pragma once
-// The names of the open project (Project()) that the build turns into file
+// The names of a project that the build turns into file
 // names or lines of the title project file and its companions, checked
 // before anything is written: topic names, media file names and the wizard's
 // name become file names; context strings, group names, keyword group tags,
@@ -9,12 +9,14 @@
 #include <string>
 #include <vector>
 
+class Database;
+
 // One text per refused name, naming its topic, page, group, media element or
 // contents entry and saying what is wrong ("the topic \"..\\x\": its name
 // holds a path separator"); names are shown in their printable form. Empty
 // when every name can be used. Reads the tables through snapshots of its
 // own: no cursor of the project moves.
-std::vector<std::string> RefusedProjectNames();
+std::vector<std::string> RefusedProjectNames(Database& db);
 
 // The message of a build refused for its names (the texts above, at most
 // kRefusedNamesShown of them, then how many more).

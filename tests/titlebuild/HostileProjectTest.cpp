@@ -30,11 +30,11 @@ protected:
     // page showing T1 and T2 (Topic IDs 2 and 3 after the instructions).
     void MakeProject()
     {
-        CloseProject();
+        CloseProject(p);
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject("D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
         CloseProgress();
-        Row(Project().WizardInfo, {{"Wizard Name", "Catalog"}});
+        Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
         ProjectInfo(0);
         Topic("INSTRUCTIONS", "Instructions");
         const std::int32_t layout = Template("MasterPane(1)", {{1, true}, {1, false}});
@@ -63,7 +63,7 @@ protected:
         qunsetenv("STANDIN_COMPILER_LOG");
         BuildFixture::TearDown();
     }
-    bool Build() { return BuildTitle("D:\\Titles", "D:\\Titles\\Shop", true, false, false, true); }
+    bool Build() { return BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", true, false, false, true); }
     // The files of the title folder and the folder beside it, with their bytes.
     std::map<std::string, std::string> Files() const
     {
@@ -79,9 +79,10 @@ protected:
 };
 
 // Sets one field of the first row of a table that meets the criteria.
-void SetField(const std::string& table, const std::string& field, const std::string& criteria, const Variant& value)
+void SetField(Database& db, const std::string& table, const std::string& field, const std::string& criteria,
+              const Variant& value)
 {
-    Recordset rows = Project().Db->OpenRecordset("SELECT * FROM [" + table + "] WHERE " + criteria);
+    Recordset rows = db.OpenRecordset("SELECT * FROM [" + table + "] WHERE " + criteria);
     ASSERT_FALSE(rows.Eof()) << table << " " << criteria;
     rows.Edit();
     rows.Fields(field) = value;
@@ -100,30 +101,30 @@ TEST_F(HostileProject, NamesThatCannotBeFilesOrLinesStopTheBuildBeforeAnythingIs
     };
     const Case cases[] = {
         {"a topic name reaching out of the build folder",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "..\\..\\somewhere\\notes"); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "..\\..\\somewhere\\notes"); },
          "the topic \"..\\..\\somewhere\\notes\" (Topic ID 3): its name holds a path separator"},
         {"a topic name with forward slashes and a NUL that drops the extension",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "../somewhere/notes\0"s); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "../somewhere/notes\0"s); },
          "the topic \"../somewhere/notes\\x00\" (Topic ID 3): its name holds a NUL character"},
         {"a topic name with a line of its own for the title project file",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "T2.RTF\r\n..\\notes"); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "T2.RTF\r\n..\\notes"); },
          "the topic \"T2.RTF\\x0D\\x0A..\\notes\" (Topic ID 3): its name holds a line break"},
         {"a topic named after a device",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "con"); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "con"); },
          "the topic \"con\" (Topic ID 3): its name is the name of a device"},
         {"a topic named after a device with an extension",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "LPT1.notes"); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "LPT1.notes"); },
          "the topic \"LPT1.notes\" (Topic ID 3): its name is the name of a device"},
-        {"a topic named ..", [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", ".."); },
+        {"a topic named ..", [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", ".."); },
          "the topic \"..\" (Topic ID 3): its name names a folder"},
         {"a topic name with a colon",
-         [] { SetField("Topics", "Topic Name", "[Topic Name]='T2'", "Z:notes"); },
+         [this] { SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "Z:notes"); },
          "the topic \"Z:notes\" (Topic ID 3): its name holds a colon"},
         {"a context string with an escape sequence",
-         [] { SetField("Topics", "Context String", "[Topic Name]='T2'", "T2\x1b[2J"); },
+         [this] { SetField(*p.Db, "Topics", "Context String", "[Topic Name]='T2'", "T2\x1b[2J"); },
          "the topic \"T2\" (Topic ID 3): its context string holds the control character \\x1B"},
         {"a page context string with a line for CONTENTS=",
-         [] { SetField("Page Instances", "Context String", "[Title]='Home Page'", "homepage\r\n[FILES]"); },
+         [this] { SetField(*p.Db, "Page Instances", "Context String", "[Title]='Home Page'", "homepage\r\n[FILES]"); },
          "the page \"Home Page\": its context string holds a line break"},
         {"a browse group name with a baggage line",
          [this] { BrowseGroup(7, "Chairs\"\r\n[BAGGAGE]\r\nZ:\\etc\\shadow"); },
@@ -138,14 +139,14 @@ TEST_F(HostileProject, NamesThatCannotBeFilesOrLinesStopTheBuildBeforeAnythingIs
          [this] { ShowMedia(home, 2, "..\\..\\somewhere\\notes"); },
          "the media element \"..\\..\\somewhere\\notes\" (ID 1): its file name holds a path separator"},
         {"a media path with a line of its own",
-         [] { AddMediaElement("D:\\Titles\\\r\nZ:\\etc\\", "shadow", true); },
+         [this] { AddMediaElement(p, "D:\\Titles\\\r\nZ:\\etc\\", "shadow", true); },
          "the media element \"shadow\" (ID 1): its path holds a line break"},
         {"a wizard name reaching out of the build folder",
-         [] { SetField("Wizard Info", "Wizard Name", "1=1", "..\\notes"); },
+         [this] { SetField(*p.Db, "Wizard Info", "Wizard Name", "1=1", "..\\notes"); },
          "the Wizard Info record: its wizard name holds a path separator"},
         {"a contents text with a line of its own",
          [this] {
-             Row(Project().TableOfContents, {{"TOC Text", "Home\r\nx,y,1"}, {"Page ID", home}, {"Indent", 0}});
+             Row(p.TableOfContents, {{"TOC Text", "Home\r\nx,y,1"}, {"Page ID", home}, {"Indent", 0}});
          },
          "the contents entry \"Home\\x0D\\x0Ax,y,1\": its text holds a line break"},
     };
@@ -185,7 +186,7 @@ TEST_F(HostileProject, NamesThatCannotBeFilesOrLinesStopTheBuildBeforeAnythingIs
 // adds lines is refused.
 TEST_F(HostileProject, OddButHarmlessNamesStillBuild)
 {
-    SetField("Topics", "Topic Name", "[Topic Name]='T2'", "Wait... what? <Tëst> #2");
+    SetField(*p.Db, "Topics", "Topic Name", "[Topic Name]='T2'", "Wait... what? <Tëst> #2");
     BrowseGroup(7, "Shirts/Blouses \"new\"");
     KeywordGroup(1, "Colours & sizes", "K\tL");
     ShowMedia(home, 2, "con-tent.BMP");
@@ -201,7 +202,7 @@ TEST_F(HostileProject, OddButHarmlessNamesStillBuild)
 // name the topic, the second is built and gets the record.
 TEST_F(HostileProject, APageLessProjectIsRefusedInWordsAndAMissingProjectInfoRecordIsMade)
 {
-    Project().Db->Execute("DELETE * FROM [Page Instances]");
+    p.Db->Execute("DELETE * FROM [Page Instances]");
     EXPECT_FALSE(Build());
     ASSERT_EQ(ui->messages().size(), 1u);
     EXPECT_EQ(ui->messages()[0].text,
@@ -212,10 +213,10 @@ TEST_F(HostileProject, APageLessProjectIsRefusedInWordsAndAMissingProjectInfoRec
 
     MakeProject();
     ui->clear();
-    Project().Db->Execute("DELETE * FROM [Project Info]");
+    p.Db->Execute("DELETE * FROM [Project Info]");
     ASSERT_TRUE(Build()) << (ui->messages().empty() ? "" : ui->messages()[0].text);
     EXPECT_TRUE(InTitles("Shop.P14"));
-    Recordset info = Project().Db->OpenRecordset("SELECT * FROM [Project Info]", dbOpenSnapshot);
+    Recordset info = p.Db->OpenRecordset("SELECT * FROM [Project Info]", dbOpenSnapshot);
     ASSERT_FALSE(info.Eof());
     EXPECT_FALSE(info.Fields("Last Build Time").Value().IsNull());
 }
