@@ -157,7 +157,7 @@ void FaultRoadsTest::cleanup()
     m_programs.reset();  // and one a failed case left running
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
     qunsetenv("PANDREL_REGISTRY");
     qunsetenv("FAULT_PLAYER_RECORD");
     ChangeDrive('E');
@@ -250,9 +250,9 @@ void FaultRoadsTest::MakeExistingTitle(const std::string& titleFile)
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);
     m_ui->clear();
-    QVERIFY(BuildPlayerAndProject(PlanFinish(Settings(), nullptr)));
+    QVERIFY(BuildPlayerAndProject(FinishedProject(), Settings(), PlanFinish(Settings(), nullptr)));
     QVERIFY(m_ui->messages().empty());
-    CloseProject();
+    CloseProject(FinishedProject());
 }
 
 #define FINISH()                                               \
