@@ -8,14 +8,20 @@
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "player/PlayerFiles.h"
+#include "project/ProjectDatabase.h"
 #include "project/SaveWizardResults.h"
 #include "project/TitleHold.h"
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
 
-bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept)
+ProjectDatabase& FinishedProject()
 {
-    WizardSettings& s = Settings();
+    static ProjectDatabase project;
+    return project;
+}
+
+bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan, std::vector<AuthorEdit>* kept)
+{
     s.BuildDir = s.TitleDir;
     // Finish changes the title as a whole: while it runs, another wizard or
     // build on the title is refused, and this one stops before anything when
@@ -59,13 +65,12 @@ bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept
     // The project is written whatever the compiler gave, so that the
     // choices are kept; Finish can be pressed again once the compiler works.
     const bool compiled = CompilePlayer(s);
-    const bool saved = SaveWizardResults(s);
+    const bool saved = SaveWizardResults(p, s);
     return compiled && saved;
 }
 
-bool StartTitleManager()
+bool StartTitleManager(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     try {
         ChangeDriveAndDir(s.AuthorRootDir);
         StartProgram("PXAuthor.EXE " + s.TitleFile, WindowStyle::NormalFocus);

@@ -32,12 +32,15 @@ struct HeldLock {
     int fd = -1;
     int shared = 0;
     int exclusive = 0;
+    std::string record;  // what the exclusive hold wrote into the file
 };
 
+// Never destroyed: a database that a static object keeps open lets go of
+// its lock at exit, after every other static has gone.
 std::map<std::pair<dev_t, ino_t>, HeldLock>& HeldLocks()
 {
-    static std::map<std::pair<dev_t, ino_t>, HeldLock> held;
-    return held;
+    static auto* held = new std::map<std::pair<dev_t, ino_t>, HeldLock>;
+    return *held;
 }
 
 // A holder may only be passing through (another wizard reading a title's
@@ -102,22 +105,24 @@ std::string RecordText()
 
 // The exclusive holder's record; a failure leaves only the lock, which still
 // keeps others out.
-void WriteRecord(int fd)
+void WriteRecord(HeldLock& lock)
 {
-    const std::string text = RecordText();
-    if (::pwrite(fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
-        (void)::ftruncate(fd, static_cast<off_t>(text.size()));
+    if (lock.record.empty())
+        lock.record = RecordText();
+    const std::string& text = lock.record;
+    if (::pwrite(lock.fd, text.data(), text.size(), 0) == static_cast<ssize_t>(text.size()))
+        (void)::ftruncate(lock.fd, static_cast<off_t>(text.size()));
 }
 
 // Empties the file when it still holds this process's record; a file that
 // was replaced meanwhile (a copy of the blank lock file) keeps what it got.
-void ClearRecord(int fd)
+void ClearRecord(const HeldLock& lock)
 {
-    const std::string text = RecordText();
+    const std::string& text = lock.record;
     std::string bytes(text.size() + 1, '\0');
-    const ssize_t n = ::pread(fd, bytes.data(), bytes.size(), 0);
-    if (n == static_cast<ssize_t>(text.size()) && bytes.compare(0, text.size(), text) == 0)
-        (void)::ftruncate(fd, 0);
+    const ssize_t n = ::pread(lock.fd, bytes.data(), bytes.size(), 0);
+    if (!text.empty() && n == static_cast<ssize_t>(text.size()) && bytes.compare(0, text.size(), text) == 0)
+        (void)::ftruncate(lock.fd, 0);
 }
 
 std::optional<Holder> ReadRecord(const std::string& host)
@@ -303,16 +308,16 @@ bool LockFile::TryTake(const std::string& databaseWindowsPath, LockMode mode, st
         ++(mode == LockMode::Exclusive ? lock.exclusive : lock.shared);
         // A copy of the blank lock file over this one empties the record.
         if (lock.exclusive > 0)
-            WriteRecord(lock.fd);
+            WriteRecord(lock);
     } else {
         if (!lockOrName(fd, mode == LockMode::Exclusive ? LOCK_EX : LOCK_SH)) {
             ::close(fd);
             return false;
         }
-        HeldLock lock{fd, mode == LockMode::Shared ? 1 : 0, mode == LockMode::Exclusive ? 1 : 0};
+        HeldLock& lock = held[key];
+        lock = HeldLock{fd, mode == LockMode::Shared ? 1 : 0, mode == LockMode::Exclusive ? 1 : 0, {}};
         if (lock.exclusive > 0)
-            WriteRecord(fd);
-        held[key] = lock;
+            WriteRecord(lock);
     }
     m_key = key;
     m_mode = mode;
@@ -335,7 +340,7 @@ void LockFile::Release()
     HeldLock& lock = found->second;
     --(m_mode == LockMode::Exclusive ? lock.exclusive : lock.shared);
     if (m_mode == LockMode::Exclusive && lock.exclusive == 0)
-        ClearRecord(lock.fd);
+        ClearRecord(lock);
     if (lock.exclusive + lock.shared == 0) {
         ::flock(lock.fd, LOCK_UN);
         ::close(lock.fd);
