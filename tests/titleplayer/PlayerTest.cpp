@@ -66,6 +66,7 @@ struct TestServices {
     int setupDialogs = 0;
     std::vector<std::string> opened;
     bool openWorks = true;
+    bool handlerWorks = true;  // a handler that starts then fails
 
     PlayerServices Make()
     {
@@ -77,8 +78,10 @@ struct TestServices {
             printer.setOutputFileName(pdf);
             return true;
         };
-        s.openDocument = [this](const std::string& host) {
+        s.openDocument = [this](const std::string& host, std::function<void()> failed) {
             opened.push_back(host);
+            if (!handlerWorks)
+                failed();
             return openWorks;
         };
         return s;
@@ -131,7 +134,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->objectName(), QString("CatPX"));
-        QCOMPARE(w->windowTitle(), QString("Catalog"));
+        QCOMPARE(w->windowTitle(), QString("Shop"));  // the title's name, not the template's "Catalog"
         QCOMPARE(w->centralWidget()->size(), QSize(PixelsX(9480), PixelsY(6570)));
         QCOMPARE(w->CurrentPage(), std::string("homepage"));
         auto* pane = Find<QWidget>(w, "pane1");
@@ -256,7 +259,7 @@ private slots:
         });
         QTest::mouseClick(Find<QPushButton>(w, "btnHistory"), Qt::LeftButton);
         QVERIFY(watch.fired());
-        QCOMPARE(shown, QStringList({"Item2", "Item1", "Home Page"}));
+        QCOMPARE(shown, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle", "Home Page"}));
         QCOMPARE(w->CurrentPage(), std::string("Item1"));
     }
 
@@ -293,7 +296,7 @@ private slots:
         });
         Find<QAction>(w, "mnuIndex")->trigger();
         QVERIFY(choice.fired());
-        QCOMPARE(topics, QStringList({"Item1", "Item2"}));
+        QCOMPARE(topics, QStringList({"Tidewater Tea Kettle", "Meadow Wool Blanket"}));
         QCOMPARE(w->CurrentPage(), std::string("Item2"));
     }
 
@@ -316,7 +319,7 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(w, "btnFind"), Qt::LeftButton);
         QVERIFY(watch.fired());
         found.sort();
-        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the details of both items
+        QCOMPARE(found, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle"}));  // the details of both items
         QCOMPARE(count, QString("2 topics found"));
         QVERIFY(w->CurrentPage() == "Item1" || w->CurrentPage() == "Item2");
         const std::string chosen = w->CurrentPage();
@@ -363,7 +366,7 @@ private slots:
         });
         Find<QAction>(w, "mnuTextSearch")->trigger();
         QVERIFY(again.fired());
-        QCOMPARE(found, QStringList({"Item1"}));  // the description alone holds all three; "OR" is a word, not an operator
+        QCOMPARE(found, QStringList({"Tidewater Tea Kettle"}));  // the description alone holds all three; "OR" is a word, not an operator
         QCOMPARE(count, QString("No topics found"));
         QCOMPARE(w->CurrentPage(), chosen);
     }
@@ -410,7 +413,7 @@ private slots:
         QVERIFY(w);
         w->Jump("Item1");
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
-        QCOMPARE(w->statusBar()->currentMessage(), QString("Added to your order: Item1"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Added to your order: Tidewater Tea Kettle"));
         w->Jump("Item2");
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
@@ -443,10 +446,10 @@ private slots:
         QCOMPARE(instructions, QString("To order, call 555-0199 or write to us."));
         QVERIFY(bold);
         QVERIFY(plainStart);
-        QCOMPARE(list, QString("Item1;2 x Item2;"));
-        QCOMPARE(QApplication::clipboard()->text(), QString("Item1\n2 x Item2"));
+        QCOMPARE(list, QString("Tidewater Tea Kettle;2 x Meadow Wool Blanket;"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("Tidewater Tea Kettle\n2 x Meadow Wool Blanket"));
         const QString printed = PdfText(m_services.pdf);
-        QVERIFY2(printed.contains("To order, call 555-0199") && printed.contains("2 x Item2"), qPrintable(printed));
+        QVERIFY2(printed.contains("To order, call 555-0199") && printed.contains("2 x Meadow Wool Blanket"), qPrintable(printed));
 
         ModalWatch menu("frmOrder", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdClose"), Qt::LeftButton); });
         Find<QAction>(w, "mnuOrderForm")->trigger();
@@ -703,7 +706,7 @@ private slots:
             }
             QTRY_VERIFY2(watch.fired(), dialog);
         }
-        QCOMPARE(dialogsUnnamed, QStringList());
+        QCOMPARE(dialogsUnnamed.join(", "), QString());
         // Alt+F opens the File menu, not the Find button, which shows its caption without the mark.
         QCOMPARE(Find<QPushButton>(w, "btnFind")->text(), QString("Find"));
         QCOMPARE(Find<QPushButton>(w, "btnHistory")->text(), QString("History"));

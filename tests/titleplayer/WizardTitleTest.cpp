@@ -69,7 +69,7 @@ class WizardTitleTest : public QObject {
             printer.setOutputFileName(m_pdf);
             return true;
         };
-        services.openDocument = [](const std::string&) { return true; };
+        services.openDocument = [](const std::string&, std::function<void()>) { return true; };
         m_player = std::make_unique<TitlePlayer>(services);
         return m_player->Start(m_layout, "D:\\Titles\\Shop") == 0 ? m_player->Window() : nullptr;
     }
@@ -173,7 +173,7 @@ private slots:
         w->findChild<QAction*>("mnuTextSearch")->trigger();
         QVERIFY(find.fired());
         found.sort();
-        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the two details topics, one entry a page
+        QCOMPARE(found, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle"}));  // the two details topics, one entry a page
         // The wizard gives the sample pages no keywords: the index opens empty.
         ModalWatch index("frmIndex", [&](QWidget* d) {
             auto* list = d->findChild<QListWidget*>("lstKeywords");
@@ -215,7 +215,7 @@ private slots:
         QVERIFY(instructions.contains("  By Phone:  Call 1-800-BUY-THIS"));
         QVERIFY(phoneBold);
         QVERIFY(restPlain);
-        QCOMPARE(items, QStringList({"Item1"}));
+        QCOMPARE(items, QStringList({"Tidewater Tea Kettle"}));
     }
 
     void aPrintedPageHoldsItsText()

@@ -56,6 +56,7 @@ int main(int argc, char** argv)
     }
     PlayerServices services = DesktopPlayerServices();
     services.splashMilliseconds = 0;
+    services.placesFile.clear();  // each screenshot starts at the compiled size
     services.printDialog = [pdf](QPrinter& printer, QWidget*, bool) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);

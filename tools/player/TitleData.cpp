@@ -15,7 +15,7 @@ namespace {
 // One prepared statement, finalized on every path.
 class Query {
 public:
-    Query(sqlite3* db, const char* sql)
+    Query(sqlite3* db, const char* sql) : m_db(db)
     {
         if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
             m_error = sqlite3_errmsg(db);
@@ -27,6 +27,7 @@ public:
     Query& operator=(const Query&) = delete;
 
     bool ok() const { return m_stmt != nullptr; }
+    sqlite3* db() const { return m_db; }
     const std::string& error() const { return m_error; }
     Query& Bind(int n, const std::string& text)
     {
@@ -57,6 +58,7 @@ public:
     bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 private:
+    sqlite3* m_db;
     sqlite3_stmt* m_stmt = nullptr;
     std::string m_error;
 };
@@ -82,11 +84,81 @@ TitleTopic TopicOf(const Query& q)
     return t;
 }
 
+std::string Trimmed(std::string s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.back()))
+        s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && blank(s[start]))
+        ++start;
+    return s.substr(start);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The page a topic of a secondary pane belongs to: the "@Page" item of its
+// entry macros, or "".
+std::string OwnerPage(const std::string& entryMacros)
+{
+    std::size_t at = 0;
+    while (at < entryMacros.size()) {
+        const std::size_t end = std::min(entryMacros.find(';', at), entryMacros.size());
+        const std::string item = Trimmed(entryMacros.substr(at, end - at));
+        if (item.size() > 1 && item[0] == '@')
+            return Trimmed(item.substr(1));
+        at = end + 1;
+    }
+    return "";
+}
+
+// A title the project gave the page for want of one of the author's.
+bool IsStandInTitle(const std::string& title, const std::string& context)
+{
+    return title.empty() || SameNoCase(title, context) || SameNoCase(title, "Untitled Page " + context);
+}
+
+std::string NameOf(sqlite3* db, int id, const std::string& context, const std::string& title, const std::string& entryMacros)
+{
+    const std::string owner = OwnerPage(entryMacros);
+    if (!owner.empty() && !SameNoCase(owner, context)) {
+        Query page(db, "SELECT Id, ContextString, Title FROM Topics WHERE ContextString = ?1");
+        page.Bind(1, owner);
+        if (page.Step())
+            return NameOf(db, page.Int(0), page.Text(1), page.Text(2), "");
+    }
+    if (!IsStandInTitle(title, context))
+        return title;
+    // The heading: the first line of the text that the full-text index holds.
+    Query body(db, "SELECT Body FROM TopicText WHERE rowid = ?1");
+    body.Bind(1, id);
+    if (body.Step()) {
+        const std::string text = body.Text(0);
+        std::string heading = Trimmed(text.substr(0, text.find('\n')));
+        if (heading.size() > 80) {
+            const std::size_t cut = heading.rfind(' ', 80);
+            heading = heading.substr(0, cut == std::string::npos || cut < 20 ? 80 : cut) + "...";
+        }
+        if (!heading.empty())
+            return heading;
+    }
+    return title.empty() ? context : title;
+}
+
+// The rows (Id, ContextString, Title) as lists show them, each by the name of its page.
 std::vector<TopicRef> Refs(Query& q)
 {
     std::vector<TopicRef> refs;
-    while (q.Step())
-        refs.push_back({q.Int(0), q.Text(1), q.Text(2)});
+    while (q.Step()) {
+        TopicRef ref{q.Int(0), q.Text(1), q.Text(2)};
+        Query macros(q.db(), "SELECT EntryMacros FROM Topics WHERE Id = ?1");
+        macros.Bind(1, ref.id);
+        ref.title = NameOf(q.db(), ref.id, ref.context, ref.title, macros.Step() ? macros.Text(0) : std::string());
+        refs.push_back(std::move(ref));
+    }
     return refs;
 }
 
@@ -166,6 +238,12 @@ std::optional<TopicRef> TitleData::BrowseNeighbour(int topicId, int step) const
     return TopicRef{q.Int(0), q.Text(1), q.Text(2)};
 }
 
+bool TitleData::HasBrowseSequences() const
+{
+    Query q(m_db, "SELECT 1 FROM BrowseSequence LIMIT 1");
+    return q.Step();
+}
+
 std::vector<KeywordGroup> TitleData::KeywordGroups() const
 {
     Query q(m_db, "SELECT Tag, Name FROM KeywordGroups ORDER BY rowid");
@@ -196,6 +274,11 @@ std::vector<TopicRef> TitleData::TopicsOfKeyword(const std::string& groupTag, co
             "WHERE k.GroupTag = ?1 AND k.Keyword = ?2 COLLATE NOCASE ORDER BY t.Title COLLATE NOCASE, t.Id");
     q.Bind(1, groupTag).Bind(2, keyword);
     return Refs(q);
+}
+
+std::string TitleData::PageName(const TitleTopic& topic) const
+{
+    return NameOf(m_db, topic.id, topic.context, topic.title, topic.entryMacros);
 }
 
 std::vector<std::string> TitleData::SearchWords(const std::string& text)
