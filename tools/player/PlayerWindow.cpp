@@ -550,7 +550,9 @@ void CatPX::ShowContextMenu(QWidget* from, const QPoint& at)
     for (const auto& group : groups) {
         bool any = false;
         for (const char* name : group) {
-            if (!Available(name))
+            // The matches' commands come when there are matches; Back and Forward show greyed as in any viewer.
+            const bool greyedShown = std::string(name) == "ACTBACK" || std::string(name) == "ACTFORWARD";
+            if (!Available(name) || (!m_actions.at(name)->isEnabled() && !greyedShown))
                 continue;
             if (!any && !menu.isEmpty())
                 menu.addSeparator();
