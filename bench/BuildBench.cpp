@@ -4,7 +4,7 @@
 // with the compiler off. Prints the time of each size; not a test.
 //
 //   build_bench [pages...]     default: 500 1000 2000
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"

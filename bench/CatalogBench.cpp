@@ -10,10 +10,10 @@
 #include "Generator.h"
 #include "RtfBench.h"
 
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "platform/WinPath.h"
-#include "platform/dao/Dao.h"
-#include "platform/rtf/RtfReader.h"
+#include "engine/Dao.h"
+#include "rtf/RtfReader.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"
 #include "project/OpenProject.h"

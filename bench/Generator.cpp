@@ -1,7 +1,7 @@
 #include "Generator.h"
 
 #include "platform/WinPath.h"
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 #include "platform/ui/Progress.h"
 #include "project/AddContent.h"
 #include "project/InstallTemplates.h"

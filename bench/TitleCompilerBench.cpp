@@ -10,7 +10,7 @@
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfWriter.h"
+#include "rtf/RtfWriter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // The form-file parser on arbitrary bytes: a file it takes writes back byte
 // for byte, and stays a form file after its properties are read and set.
-#include "platform/forms/FormFile.h"
+#include "forms/FormFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

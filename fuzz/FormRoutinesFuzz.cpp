@@ -1,6 +1,6 @@
 // The form-file routines of the authoring library (open, get, set, close) on
 // an arbitrary form file and side file in a scratch directory.
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
@@ -20,6 +21,12 @@ void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace
@@ -64,6 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (length < 0 || (length > 0 && !address))
             std::abort();
         const std::string got(address, static_cast<size_t>(length));
+        // A value set back as it reads leaves the files as they were.
+        if (got.find('\0') == std::string::npos) {
+            const int32_t same = FormOpen(path.c_str());
+            if (!same || !FormSetProperty(same, className.c_str(), control.c_str(), property.c_str(), got.c_str())
+                || !FormClose(same) || ReadFile(g_dir + "/frmFuzz.frm") != form || ReadFile(g_dir + "/frmFuzz.frx") != side)
+                std::abort();
+        }
         (void)FormSetProperty(handle, className.c_str(), control.c_str(), property.c_str(), got.c_str());
     }
     (void)FormSetProperty(handle, className.c_str(), control.c_str(), property.c_str(), value.c_str());

@@ -1,7 +1,7 @@
 // The translation of Jet statements into SQLite's dialect on arbitrary text,
 // with and without a record set's fields. What it gives is prepared by SQLite
 // (an error is fine; a crash or a "?" without its slot is not).
-#include "platform/dao/JetSql.h"
+#include "engine/JetSql.h"
 
 #include <sqlite3.h>
 

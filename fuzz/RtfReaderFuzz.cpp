@@ -1,7 +1,7 @@
 // The RTF reader on arbitrary bytes, both ways of reading raw bytes; what it
 // gives must write back as RTF that reads again.
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // The bridge between RTF and QTextDocument on arbitrary text, there and back.
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfTextDocument.h"
 
 #include <QGuiApplication>
 #include <QTextDocument>

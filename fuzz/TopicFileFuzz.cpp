@@ -1,5 +1,5 @@
 // The title compiler's reader of topic files on arbitrary bytes.
-#include "platform/rtf/TopicFile.h"
+#include "rtf/TopicFile.h"
 
 #include <cstdint>
 #include <string>

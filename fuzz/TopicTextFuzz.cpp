@@ -1,5 +1,5 @@
 // The topic text reader on arbitrary bytes: an imported file and a stored text.
-#include "platform/rtf/TopicText.h"
+#include "rtf/TopicText.h"
 
 #include <cstdint>
 #include <cstdlib>

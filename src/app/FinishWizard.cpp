@@ -10,7 +10,7 @@
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
 
-bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept)
+bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
@@ -27,7 +27,7 @@ bool BuildPlayerAndProject(std::vector<AuthorEdit>* kept)
     // when a copy cannot be made, nothing is replaced.
     std::vector<AuthorEdit> copies;
     try {
-        copies = KeepAuthorEdits(s);
+        copies = KeepAuthorEdits(s, plan.keep);
     } catch (const std::exception& e) {
         MsgBox(std::string("Your changes to the title player's files could not be kept: ") + e.what() +
                    ". Nothing has been changed.",

@@ -6,7 +6,7 @@
 #include "platform/ui/Twips.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 bool InitializeWizard()
 {

@@ -1,10 +1,12 @@
 #include "app/InitializeWizard.h"
 
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
 #include "platform/ui/UiService.h"
+#include "project/InstructionsTopic.h"
+#include "project/ProjectDatabase.h"
 #include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 
@@ -98,12 +100,12 @@ bool ReloadTitleChoices()
         for (const WizardInfoField& f : kWizardInfoFields)
             std::visit([&](auto member) { ReadChoice(wizardInfo, f.Field, s.*member, newTitle.*member); }, f.Member);
 
-        topics = db->OpenRecordset("Topics", dbOpenSnapshot);
-        // The wizard's topic, also when the Title Manager renamed its context string.
-        topics.FindFirst("[Context String] = 'Instructions'");
-        if (topics.NoMatch())
-            topics.FindFirst("[Topic Name] = 'INSTRUCTIONS'");
-        s.OrderInstructions = topics.NoMatch() ? std::string() : ReadText(topics, "Text", newTitle.OrderInstructions);
+        s.OrderInstructions.clear();
+        if (const std::optional<std::int32_t> id = FindInstructionsTopic(*db)) {
+            topics = db->OpenRecordset(std::string("SELECT [Text] FROM [") + kTopicsTable + "] WHERE [Topic ID] = ?",
+                                       dbOpenSnapshot, dbForwardOnly, {*id});
+            s.OrderInstructions = ReadText(topics, "Text", newTitle.OrderInstructions);
+        }
 
         topics.Close();
         wizardInfo.Close();

@@ -1,6 +1,6 @@
 #include "app/ViewTitle.h"
 
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"

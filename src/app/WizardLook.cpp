@@ -20,6 +20,8 @@ QFont WizardFont(const char* family, double points, bool bold, bool italic)
     return font;
 }
 
+QFont WizardWindowFont() { return WizardFont("MS Sans Serif", 8.25); }
+
 void ApplyWizardLook(QWidget* window)
 {
     QPalette palette = window->palette();
@@ -30,7 +32,7 @@ void ApplyWizardLook(QWidget* window)
         palette.setColor(QPalette::Disabled, role, kGrey);
     window->setPalette(palette);
     window->setAutoFillBackground(true);
-    window->setFont(WizardFont("MS Sans Serif", 8.25));
+    window->setFont(WizardWindowFont());
 }
 
 void PlaceTwips(QWidget* control, double left, double top, double width, double height)

@@ -15,7 +15,9 @@ inline const QColor kDialogFace{0xC0, 0xC0, 0xC0};
 
 // "Arial" or "MS Sans Serif" at a point size (11.25 and 9.75 are kept as given).
 QFont WizardFont(const char* family, double points, bool bold = false, bool italic = false);
-// The window's background and its default font (MS Sans Serif 8.25).
+// The windows' default font: MS Sans Serif 8.25.
+QFont WizardWindowFont();
+// The window's background and its default font (WizardWindowFont).
 void ApplyWizardLook(QWidget* window);
 // Places a control by left, top, width and height in twips.
 void PlaceTwips(QWidget* control, double left, double top, double width, double height);

@@ -1,7 +1,7 @@
 #include "pages/RichTextBox.h"
 
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfTextDocument.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

@@ -3,7 +3,7 @@
 #include "app/CenterForm.h"
 #include "platform/widgets/FormPlacement.h"
 #include "app/PageSequence.h"
-#include "pages/TitleName.h"
+#include "app/TitleName.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"

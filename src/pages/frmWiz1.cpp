@@ -2,7 +2,7 @@
 
 #include "platform/FileOps.h"
 #include "pages/PageControls.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "pages/PictureFile.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"

@@ -1,7 +1,7 @@
 #include "pages/frmWiz3.h"
 
 #include "pages/PageControls.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
@@ -97,13 +97,9 @@ frmWiz3::frmWiz3() : StepPage(kDefinition)
 
     const WizardSettings& s = Settings();
     m_chkMenu->setChecked(s.HasMenus);
-    if (s.HasButtons) {
-        // A location without an item (a damaged title) shows the first one.
-        ChoosePosition(s.ButtonLocation < 4 ? s.ButtonLocation : 0);
-    } else {
+    if (!s.HasButtons)
         m_chkButtonBar->setChecked(false);
-        ChoosePosition(0);
-    }
+    ChoosePosition(ButtonLocationAfterPage(s.HasButtons, s.ButtonLocation));
 }
 
 bool frmWiz3::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,7 @@
 #include "pages/frmWiz5.h"
 
 #include "app/CenterForm.h"
-#include "app/FinishPreview.h"
+#include "app/FinishPlan.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"
@@ -67,12 +67,12 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     PlaceTwips(text, 1680, 480, 5760, 720);
 
     // What Finish will write, worked out from the choices as they stand.
-    auto* heading = new QLabel(QString::fromUtf8(kPreviewHeading), area);
+    auto* heading = new QLabel(QString::fromUtf8(kPlanHeading), area);
     heading->setObjectName("lblFinishPreview");
     PlaceTwips(heading, 1680, 1230, 5760, 240);
     auto* list = new QListWidget(area);
     list->setObjectName("lstFinishPreview");
-    list->setAccessibleName(QString::fromUtf8(kPreviewHeading));
+    list->setAccessibleName(QString::fromUtf8(kPlanHeading));
     list->setSelectionMode(QAbstractItemView::NoSelection);
     // Information only: the keyboard stays on the page's buttons.
     list->setFocusPolicy(Qt::ClickFocus);
@@ -80,8 +80,8 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     heading->setBuddy(list);
     const WizardSettings& s = Settings();
     try {
-        for (const PreviewItem& item : PreviewFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()))
-            list->addItem(QString::fromStdString(PreviewLine(item)));
+        for (const PlanItem& item : PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()).items)
+            list->addItem(QString::fromStdString(PlanLine(item)));
     } catch (const std::exception& e) {
         list->addItem(QString::fromStdString(std::string("(not known: ") + e.what() + ")"));
     }
@@ -122,7 +122,10 @@ void frmWiz5::Finish()
     bool done = false;
     std::vector<AuthorEdit> kept;
     try {
-        done = BuildPlayerAndProject(&kept);
+        // Planned again: the author may have changed a player file while
+        // this page was shown, and that change is kept too.
+        const WizardSettings& s = Settings();
+        done = BuildPlayerAndProject(PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()), &kept);
     } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }

@@ -10,7 +10,7 @@
 #include "platform/ui/UiService.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/RuntimeError.h"
 #include "platform/StringFromPointer.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 namespace {
 

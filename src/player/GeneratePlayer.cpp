@@ -10,6 +10,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
+#include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 
 #include <cstdint>
@@ -163,15 +164,15 @@ void EditMainForm(const WizardSettings& s)
         for (const char* menu : {"mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"})
             hide(menu);
 
-    if (s.HasHelp && FileExists(s.HelpFileName)) {
-        const std::string name = FileNamePart(s.HelpFileName);
-        Attempt([&] { CopyFile(s.HelpFileName, s.TitleDir + "\\" + name); });
+    if (const std::optional<std::string> copy = HelpFileCopy(s)) {
+        const std::string name = FileNamePart(*copy);
+        Attempt([&] { CopyFile(s.HelpFileName, *copy); });
         Attempt([&] { SetFormProperty(form, kCommonDialogClass, "CommonDialog1", "HelpFile", "\"" + name + "\""); });
     } else {
         hide("mnuHelpTopics");
     }
 
-    const std::string splash = s.TitleDir + "\\" + FileNamePart(s.PlayerProjectBase) + ".BMP";
+    const std::string splash = SplashPicturePath(s);
     if (!s.SplashPageName.empty())
         Attempt([&] { CopyFile(s.SplashPageName, splash); });
     else
@@ -184,6 +185,13 @@ void EditMainForm(const WizardSettings& s)
 }
 
 }  // namespace
+
+std::optional<std::string> HelpFileCopy(const WizardSettings& s)
+{
+    if (!s.HasHelp || !FileExists(s.HelpFileName))
+        return std::nullopt;
+    return s.TitleDir + "\\" + FileNamePart(s.HelpFileName);
+}
 
 void GeneratePlayer(const WizardSettings& s)
 {

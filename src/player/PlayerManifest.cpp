@@ -91,10 +91,10 @@ std::vector<AuthorEdit> FindAuthorEdits(const WizardSettings& s)
     return edits;
 }
 
-std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s)
+std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s, const std::vector<AuthorEdit>& edits)
 {
     std::vector<AuthorEdit> kept;
-    for (const AuthorEdit& edit : FindAuthorEdits(s)) {
+    for (const AuthorEdit& edit : edits) {
         CopyFile(InFolder(s, edit.name), InFolder(s, edit.copyName));
         kept.push_back(edit);
     }

@@ -25,9 +25,10 @@ struct AuthorEdit {
 // that generation will write again. No manifest, no edits. Writes nothing.
 std::vector<AuthorEdit> FindAuthorEdits(const WizardSettings& s);
 
-// Copies each edited file to its copy name; gives those it copied. A copy
-// that fails is reported by the error it raised, before anything is replaced.
-std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s);
+// Copies each edited file (as FindAuthorEdits found them) to its copy name;
+// gives those it copied. A copy that fails is reported by the error it
+// raised, before anything is replaced.
+std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s, const std::vector<AuthorEdit>& edits);
 
 // Records the generated files as they are now (those that exist).
 void WritePlayerManifest(const WizardSettings& s);

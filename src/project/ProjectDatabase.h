@@ -4,7 +4,7 @@
 // ends (or until the project writer gives up on a failed Finish). The project
 // writer, the page, topic and media routines, the template setup, the
 // completion screen and the title build all work through these record sets.
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 
 #include <memory>
 #include <string>

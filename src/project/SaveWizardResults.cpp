@@ -3,6 +3,7 @@
 #include "project/AddContent.h"
 #include "platform/FileOps.h"
 #include "project/InstallTemplates.h"
+#include "project/InstructionsTopic.h"
 #include "project/OpenProject.h"
 #include "platform/PathHelpers.h"
 #include "platform/ui/Progress.h"
@@ -14,15 +15,11 @@
 #include "platform/ui/UiService.h"
 #include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <string>
 
 namespace {
-
-// The ordering instructions topic, replaced at every Finish.
-constexpr const char* kInstructionsName = "INSTRUCTIONS";
-constexpr const char* kInstructionsContext = "Instructions";
 
 // Colours of every template pane: light yellow and white, as 0x00BBGGRR.
 constexpr std::int32_t kNsrColor = 12648447;
@@ -32,6 +29,17 @@ constexpr std::int32_t kSrColor = 16777215;
 std::string g_step;
 
 void Step(std::string what) { g_step = std::move(what); }
+
+// Whether a page has the context string, in any letter case.
+bool PageHoldsContextString(Database& db, const std::string& contextString)
+{
+    Recordset pages = db.OpenRecordset(std::string("SELECT [Page ID] FROM [") + kPageInstancesTable +
+                                           "] WHERE UCase([Context String]) = UCase(?)",
+                                       dbOpenSnapshot, dbForwardOnly, {contextString});
+    const bool any = !pages.Eof();
+    pages.Close();
+    return any;
+}
 
 // A refusal of AddTopic is a failure of the writer: a topic that is not
 // there cannot be flagged or placed in a pane.
@@ -147,17 +155,39 @@ void StoreWizardInfo(const WizardSettings& s)
     info.Close();
 }
 
+// The ordering instructions topic keeps its row and its Topic ID from one
+// Finish to the next: only its text and flags are written again.
 void ReplaceInstructionsTopic(const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
     ProjectDatabase& p = Project();
-    // The Title Manager can rename a topic's context string or its name; the
-    // wizard's topic is the one that still has either of the two.
-    p.Db->Execute(std::string("DELETE * FROM [") + kTopicsTable + "] WHERE [Context String] = ? OR [Topic Name] = ?",
-                  {std::string(kInstructionsContext), std::string(kInstructionsName)});
-    AddTopicOrFail(kInstructionsName, kInstructionsContext, s.OrderInstructions, 0);
+    Database& db = *p.Db;
+    const std::optional<std::int32_t> kept = FindInstructionsTopic(db);
+    // Another row that still has either name would keep the topic from
+    // taking it.
+    db.Execute(std::string("DELETE * FROM [") + kTopicsTable +
+                   "] WHERE ([Context String] = ? OR [Topic Name] = ?) AND [Topic ID] <> ?",
+               {std::string(kInstructionsContext), std::string(kInstructionsTopicName), kept.value_or(0)});
     Recordset& topics = p.Topics;
-    topics.Bookmark(topics.LastModified());
+    if (!kept) {
+        AddTopicOrFail(kInstructionsTopicName, kInstructionsContext, s.OrderInstructions, 0);
+        topics.Bookmark(topics.LastModified());
+    } else {
+        if (PageHoldsContextString(db, kInstructionsContext))
+            throw RuntimeError(ErrDuplicateKey, "The context string " + std::string(kInstructionsContext) +
+                                                    " is already used by another topic or a page");
+        topics.Index(kPrimaryKeyIndex);
+        topics.Seek("=", *kept);
+        topics.Edit();
+        topics.Fields("Topic Name") = kInstructionsTopicName;
+        topics.Fields("Context String") = kInstructionsContext;
+        topics.Fields("Type") = std::int16_t{1};
+        topics.Fields("Searchable") = true;
+        topics.Fields("Text") = s.OrderInstructions;
+        topics.Fields("NSR Position") = 0;
+        topics.Update();
+        topics.Bookmark(topics.LastModified());
+    }
     topics.Edit();
     topics.Fields("No Warning") = true;
     topics.Fields("No Delete") = true;

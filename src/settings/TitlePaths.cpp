@@ -29,3 +29,5 @@ void DeriveTitlePaths(WizardSettings& s)
     s.PlayerProjectBase = s.PlayerDir + "\\" + base;
     s.PlayerExe = s.TitleDir + "\\" + base + ".exe";
 }
+
+std::string SplashPicturePath(const WizardSettings& s) { return s.TitleDir + "\\" + TitleBaseName(s.TitleFile) + ".BMP"; }

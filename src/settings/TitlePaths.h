@@ -16,3 +16,7 @@ std::string TitleFileFromArgument(const std::string& argument);
 
 // From settings.TitleFile: TitleDir, PlayerDir, PlayerProjectBase, PlayerExe.
 void DeriveTitlePaths(WizardSettings& settings);
+
+// Where player generation puts the title's splash picture: TitleDir + "\" +
+// base name + ".BMP", beside the compiled title, where the player looks for it.
+std::string SplashPicturePath(const WizardSettings& settings);

@@ -242,7 +242,7 @@ void FaultRoadsTest::MakeExistingTitle(const std::string& titleFile)
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);
     m_ui->clear();
-    QVERIFY(BuildPlayerAndProject());
+    QVERIFY(BuildPlayerAndProject(PlanFinish(Settings(), nullptr)));
     QVERIFY(m_ui->messages().empty());
     CloseProject();
 }

@@ -7,7 +7,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/ScriptedUi.h"
 #include "app/WizardApp.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "pages/WizardPages.h"
 #include "project/ProjectDatabase.h"
 #include "settings/WizardSettings.h"
@@ -53,6 +53,15 @@ QStringList Dump(const QString& pxa)
     return QString::fromUtf8(p.readAllStandardOutput())
         .replace(QRegularExpression("'\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d'"), "'<time>'")
         .split('\n');
+}
+
+// One query's rows as sqlite3 prints them ("a|b" a row).
+QString Select(const QString& pxa, const QString& sql)
+{
+    QProcess p;
+    p.start("sqlite3", {pxa, sql});
+    p.waitForFinished(20000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
 // Every file below a folder (relative name -> bytes).
@@ -108,6 +117,7 @@ class UnattendedTest : public QObject {
 private slots:
     void initTestCase();
     void answersGiveWhatTheWindowsGive();
+    void everyAnswerReachesTheTitle();
     void refusedValuesWriteNothing();
     void writtenAnswersReproduceTheTitle();
     void previewListsWhatFinishChanges();
@@ -263,6 +273,64 @@ void UnattendedTest::answersGiveWhatTheWindowsGive()
     QCOMPARE(Files(b + "/Shop Player"), Files(a + "/Shop Player"));
     QCOMPARE(ReadHost(b + "/Shop.BMP"), ReadHost(a + "/Shop.BMP"));
     QVERIFY(QFileInfo(b + "/Shop.exe").isExecutable());
+}
+
+// Each answer that differs from a new title's value, stored, generated and
+// written back; then each changed again on the title and named by a dry run.
+void UnattendedTest::everyAnswerReachesTheTitle()
+{
+    const QString drive = NewDrive();
+    QVERIFY(WriteHost(drive + "/Help/Shop Help.HLP", "help"));
+    const QString answers = m_work.filePath("every.txt");
+    QVERIFY(WriteHost(answers, "Title = E:\\Titles\\Shop\n"
+                               "Create directory = yes\n"
+                               "Splash screen = E:\\Pictures\\Splash.bmp\n"
+                               "Full-text search = no\nKeyword index = no\nBrowse sequences = no\nHistory list = no\n"
+                               "Backtrack = no\nPrint = no\nCopy = no\nHelp = yes\n"
+                               "Help file = E:\\Help\\Shop Help.HLP\n"
+                               "Menu bar = no\n"
+                               "Button bar position = right\n"));
+    const Run run = Tremlis(drive, {"--answers", answers});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString pxa = drive + "/Titles/Shop.PXA";
+    QCOMPARE(Select(pxa, "SELECT [Splash Page Name], [Has Search], [Has Keyword], [Has Browse], [Has History], "
+                        "[Has Back], [Has Printing], [Has Select], [Has Help], [Help File Name], [Has Menus], "
+                        "[Has Buttons], [Button Location] FROM [Wizard Info]"),
+             QString("E:\\Pictures\\Splash.bmp|0|0|0|0|0|0|0|-1|E:\\Help\\Shop Help.HLP|0|-1|3"));
+    QCOMPARE(ReadHost(drive + "/Titles/Shop Help.HLP"), QByteArray("help"));
+    const QByteArray form = ReadHost(drive + "/Titles/Shop Player/CatPX.frm");
+    QVERIFY2(form.contains("\"Shop Help.HLP\""), form.constData());
+
+    const QString written = m_work.filePath("every.answers");
+    const Run back = Tremlis(drive, {"--write-answers", written, "E:\\Titles\\Shop"});
+    QVERIFY2(back.status == 0, qPrintable(back.err));
+    const QByteArray text = ReadHost(written);
+    for (const char* line : {"Button bar position = Right\n", "Help file = E:\\Help\\Shop Help.HLP\n", "Copy = no\n",
+                             "Help = yes\n", "Menu bar = no\n"})
+        QVERIFY2(text.contains(line), qPrintable(QString(line) + " in\n" + text));
+
+    // Each answer changed back names its change; Finish then stores it.
+    QVERIFY(WriteHost(answers, "Update = yes\nSplash screen =\nFull-text search = yes\nKeyword index = yes\n"
+                               "Browse sequences = yes\nHistory list = yes\nBacktrack = yes\nPrint = yes\n"
+                               "Copy = yes\nHelp = no\nHelp file =\nMenu bar = yes\nButton bar position = Bottom\n"));
+    const Run dry = Tremlis(drive, {"--answers", answers, "E:\\Titles\\Shop", "--dry-run"});
+    QCOMPARE(dry.status, 0);
+    QStringList changes;
+    for (const QString& line : dry.out.split('\n'))
+        if (line.startsWith("change  "))
+            changes << line;
+    QCOMPARE(changes, (QStringList{"change  Splash screen: E:\\Pictures\\Splash.bmp -> (none)",
+                                   "change  Full-text search: no -> yes", "change  Keyword index: no -> yes",
+                                   "change  Browse sequences: no -> yes", "change  History list: no -> yes",
+                                   "change  Backtrack: no -> yes", "change  Print: no -> yes", "change  Copy: no -> yes",
+                                   "change  Help: yes -> no", "change  Help file: E:\\Help\\Shop Help.HLP -> (none)",
+                                   "change  Menu bar: no -> yes", "change  Button bar position: Right -> Bottom"}));
+    const Run update = Tremlis(drive, {"--answers", answers, "E:\\Titles\\Shop"});
+    QVERIFY2(update.status == 0, qPrintable(update.err));
+    QCOMPARE(Select(pxa, "SELECT [Splash Page Name], [Has Search], [Has Keyword], [Has Browse], [Has History], "
+                        "[Has Back], [Has Printing], [Has Select], [Has Help], [Help File Name], [Has Menus], "
+                        "[Has Buttons], [Button Location] FROM [Wizard Info]"),
+             QString("|-1|-1|-1|-1|-1|-1|-1|0||-1|-1|1"));
 }
 
 void UnattendedTest::refusedValuesWriteNothing()

@@ -145,7 +145,7 @@ void WizardRoadsTest::MakeExistingTitle(const std::string& titleFile)
     s.HasHistory = false;
     s.ButtonLocation = 2;
     m_ui->clear();
-    QVERIFY(BuildPlayerAndProject());
+    QVERIFY(BuildPlayerAndProject(PlanFinish(Settings(), nullptr)));
     QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
     CloseProject();
 }

@@ -2,9 +2,9 @@
 // RTF, keeps formatting across Back and Next, and leaves OrderInstructions as
 // an RTF document.
 #include "support/ModalWindows.h"
-#include "pages/PageRules.h"
+#include "app/PageRules.h"
 #include "pages/RichTextBox.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "StepPageFixture.h"
 
 #include <QClipboard>

@@ -8,7 +8,7 @@
 #include "settings/TitlePaths.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <array>
 #include <fstream>
@@ -59,10 +59,11 @@ public:
             throw;
         }
     }
-    // Visible unless the form says "0".
+    // Visible unless the form says 0 ("0", or "0   'False" as the designer writes it).
     bool visible(const char* className, const std::string& control) const
     {
-        return get(className, control, "Visible").value_or("-1") != "0";
+        const std::string value = get(className, control, "Visible").value_or("-1");
+        return value.substr(0, value.find(' ')) != "0";
     }
     int twips(const std::string& button, const char* property) const
     {

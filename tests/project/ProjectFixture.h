@@ -4,7 +4,7 @@
 // the wizard's settings pointing at both, scripted messages and a recording
 // progress display; and the sqlite3 shell, to look at a written project file
 // without going through the engine.
-#include "platform/dao/Dao.h"
+#include "engine/Dao.h"
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
 #include "platform/ui/ScriptedUi.h"

@@ -6,7 +6,7 @@
 #include "project/SaveWizardResults.h"
 #include "platform/StringFromPointer.h"
 #include "project/TemplateDefinitions.h"
-#include "platform/qbyutil/qbyutil.h"
+#include "qbyutil/qbyutil.h"
 
 #include <gtest/gtest.h>
 
@@ -253,16 +253,16 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
     EXPECT_EQ(Query("SELECT DISTINCT NSRColor, SRColor, \"BackGround Bitmap\" FROM \"Template Panes\""),
               "12648447|16777215|\n");
     EXPECT_EQ(Rows("Wizard Info", kWizardInfoColumns), ExpectedWizardInfo());
-    // A new Instructions row, with a new Topic ID, holding the instructions unconverted.
+    // The Instructions row keeps its Topic ID, holding the instructions unconverted.
     EXPECT_EQ(Query("SELECT \"Topic ID\", \"Topic Name\", Text, \"NSR Position\", \"No Warning\", \"No Delete\", Searchable, "
                     "Type FROM Topics WHERE \"Context String\" = 'Instructions'"),
-              "7|INSTRUCTIONS|{\\rtf1\\ansi Call us: 555-0100\\par}|0|-1|-1|-1|1\n");
+              "1|INSTRUCTIONS|{\\rtf1\\ansi Call us: 555-0100\\par}|0|-1|-1|-1|1\n");
     EXPECT_TRUE(Project().IsOpen());
 
-    // Every Finish gives the instructions a new row again.
+    // And so at every Finish: the title build tells the topic by its row.
     CloseProject();
     ASSERT_TRUE(SaveWizardResults(Settings()));
-    EXPECT_EQ(Query("SELECT \"Topic ID\" FROM Topics WHERE \"Context String\" = 'Instructions'"), "8\n");
+    EXPECT_EQ(Query("SELECT \"Topic ID\" FROM Topics WHERE \"Context String\" = 'Instructions'"), "1\n");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Wizard Info\""), "1\n");
 }
 

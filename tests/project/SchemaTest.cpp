@@ -1,7 +1,7 @@
 // The blank project generated from schema.sql: its eighteen tables, every
 // field with its type, and the indexes the record sets choose.
-#include "platform/dao/Dao.h"
-#include "platform/dao/JetSql.h"
+#include "engine/Dao.h"
+#include "engine/JetSql.h"
 #include "support/TestDrives.h"
 
 #include <QProcess>

@@ -40,5 +40,7 @@ TEST(TitlePaths, DerivedFromTheTitleFile)
         EXPECT_EQ(s.PlayerExe, c.playerExe) << c.argument;
         EXPECT_EQ(TitleBasePath(s.TitleFile), c.basePath) << c.argument;
         EXPECT_EQ(TitleBaseName(s.TitleFile), "Shop") << c.argument;
+        // The splash picture lies beside the player, under the base name.
+        EXPECT_EQ(SplashPicturePath(s), s.PlayerExe.substr(0, s.PlayerExe.size() - 4) + ".BMP") << c.argument;
     }
 }

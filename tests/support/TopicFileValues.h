@@ -3,8 +3,8 @@
 // alone: the topics of a document (separated by page breaks), the values of
 // each topic's footnote paragraph by mark, and the paragraphs of its text.
 // Header only; for tests that link the rtf target.
-#include "platform/rtf/RtfDocument.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfDocument.h"
+#include "rtf/RtfReader.h"
 
 #include <map>
 #include <string>

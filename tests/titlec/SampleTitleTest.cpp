@@ -1,12 +1,12 @@
 // The sample title that the wizard writes for a new title, built by the
 // title build and compiled by the staged PXCC14N.EXE, found by the program
 // search in the wizard's own directory.
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "platform/ProgramInfo.h"
 #include "project/ProjectFixture.h"
 #include "project/SaveWizardResults.h"
 #include "settings/TitlePaths.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 
 #include <gtest/gtest.h>
 

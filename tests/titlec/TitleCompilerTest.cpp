@@ -1,13 +1,13 @@
 // The title compiler: what a small title compiles into, each finding of the
 // log and its suppression, and compiles that cannot write their output.
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 #include "tools/titlec/TitleCompiler.h"
 
 #include "platform/Process.h"
-#include "platform/qbyutil/qbyutil.h"
-#include "platform/rtf/TopicText.h"
+#include "qbyutil/qbyutil.h"
+#include "rtf/TopicText.h"
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
+#include "rtf/RtfReader.h"
 #include "RtfTestSupport.h"
 #include "support/TestDrives.h"
 
@@ -215,7 +215,9 @@ TEST_F(CompilerTest, CompilesASmallTitle)
               (Strings{"__TOC__|17|blob", "Catalog.$$$|0|blob", "CATALOG.SHG|8|blob"}));
     EXPECT_EQ(t.One("SELECT hex(Data) FROM Baggage WHERE Name='catalog.shg'"), "7069637400757265");
 
-    // The searchable topics are in the full-text index; placeholders only by title.
+    // The searchable topics are in the full-text index; placeholders only by
+    // title, and a topic without a title not at all (its finding says so).
+    EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText ORDER BY rowid"), (Strings{"1", "2", "3"}));
     EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText WHERE TopicText MATCH ?1 ORDER BY rowid", "kettle"),
               (Strings{"1", "2"}));
     EXPECT_EQ(t.Rows("SELECT rowid FROM TopicText WHERE TopicText MATCH ?1", "blanket"), (Strings{"2"}));

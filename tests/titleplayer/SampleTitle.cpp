@@ -1,6 +1,6 @@
 #include "SampleTitle.h"
 
-#include "build/BuildTitle.h"
+#include "titlebuild/BuildTitle.h"
 #include "player/GeneratePlayer.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ui/Progress.h"
@@ -10,13 +10,13 @@
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 #include "support/TestDrives.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 #include "tools/player/PlayerPayload.h"
 #include "tools/vb32/Vb32.h"
 
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfWriter.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
 
 #include <sqlite3.h>
 

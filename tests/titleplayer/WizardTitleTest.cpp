@@ -7,8 +7,8 @@
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
 
-#include "platform/dao/Database.h"
-#include "platform/rtf/RtfTextDocument.h"
+#include "engine/Database.h"
+#include "rtf/RtfTextDocument.h"
 #include "project/ProjectDatabase.h"
 #include "platform/ui/ScriptedUi.h"
 #include "settings/WizardSettings.h"

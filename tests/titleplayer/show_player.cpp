@@ -9,7 +9,7 @@
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
 
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfTextDocument.h"
 #include "platform/ui/ScriptedUi.h"
 #include "settings/WizardSettings.h"
 #include "support/TestDrives.h"

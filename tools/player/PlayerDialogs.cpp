@@ -3,7 +3,7 @@
 #include "PlayerWindow.h"
 
 #include "platform/TextCase.h"
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfTextDocument.h"
 #include "platform/ui/Twips.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 // The player's dialogs: full-text search, the keyword index, the choice
 // among several topics, and the history list.
-#include "TitleData.h"
+#include "compiled/TitleData.h"
 
 #include <QDialog>
 

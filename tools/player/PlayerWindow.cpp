@@ -7,7 +7,7 @@
 #include "platform/PathHelpers.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfTextDocument.h"
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 

@@ -4,7 +4,7 @@
 // it opens (find, keyword index, history, order form).
 #include "EntryMacros.h"
 #include "PlayerLayout.h"
-#include "TitleData.h"
+#include "compiled/TitleData.h"
 
 #include <QDialog>
 #include <QMainWindow>

@@ -3,7 +3,7 @@
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "platform/ui/UiService.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "compiled/CompiledTitle.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

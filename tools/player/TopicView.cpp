@@ -1,8 +1,8 @@
 #include "TopicView.h"
 
 #include "platform/TextCase.h"
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfTextDocument.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfTextDocument.h"
 
 #include <QFont>
 #include <QTextBlock>

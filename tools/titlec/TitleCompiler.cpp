@@ -7,10 +7,10 @@
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
-#include "platform/rtf/RtfReader.h"
-#include "platform/rtf/RtfWriter.h"
-#include "platform/rtf/TopicFile.h"
-#include "tools/titlec/CompiledTitle.h"
+#include "rtf/RtfReader.h"
+#include "rtf/RtfWriter.h"
+#include "rtf/TopicFile.h"
+#include "compiled/CompiledTitle.h"
 
 #include <sqlite3.h>
 

@@ -2,7 +2,7 @@
 // PXCC14N.EXE, the title compiler: reads a title project file (.PXP), the
 // topic files of its [FILES] section and the files of its [BAGGAGE] section,
 // and writes beside the project file <project without extension>.P14, the
-// compiled title (schema in tools/titlec/CompiledTitle.h), and .LOG, the log.
+// compiled title (schema in src/compiled/CompiledTitle.h), and .LOG, the log.
 //
 // Paths are Windows paths, mapped through the drive table. Files of [FILES]
 // and relative [BAGGAGE] lines are taken from the ROOT= directory of

@@ -1,7 +1,7 @@
 #pragma once
 // The player compiler's checks of a form file and the layout it compiles
 // from the forms (the JSON that PlayerPayload.h describes).
-#include "platform/forms/FormFile.h"
+#include "forms/FormFile.h"
 #include "ProjectFile.h"
 
 #include <functional>

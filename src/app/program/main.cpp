@@ -3,7 +3,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "app/WizardApp.h"
-#include "pages/Unattended.h"
+#include "unattended/Unattended.h"
 #include "pages/WizardPages.h"
 
 #include <QApplication>

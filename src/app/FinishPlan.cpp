@@ -1,0 +1,105 @@
+#include "app/FinishPlan.h"
+
+#include "platform/FileOps.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
+#include "player/GeneratePlayer.h"
+#include "player/PlayerManifest.h"
+#include "settings/PlayerChoices.h"
+#include "settings/TitlePaths.h"
+#include "settings/WizardSettings.h"
+
+#include <type_traits>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    try {
+        return FileExists(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool SamePath(const std::string& a, const std::string& b)
+{
+    try {
+        return UpperCase(FullWindowsPath(a)) == UpperCase(FullWindowsPath(b));
+    } catch (const std::exception&) {
+        return UpperCase(a) == UpperCase(b);
+    }
+}
+
+void Write(std::vector<PlanItem>& items, const std::string& path, const std::string& detail = {})
+{
+    items.push_back({Exists(path) ? PlanItem::Replace : PlanItem::Create, path, detail});
+}
+
+// A choice as the list shows it.
+std::string Shown(bool b) { return b ? "yes" : "no"; }
+std::string Shown(const std::string& text) { return text.empty() ? "(none)" : text; }
+std::string Shown(std::uint8_t location)
+{
+    const char* name = ButtonPositionName(location);
+    return name ? std::string(name) : std::to_string(location);
+}
+
+}  // namespace
+
+FinishPlan PlanFinish(const WizardSettings& s, const WizardSettings* stored)
+{
+    FinishPlan plan;
+    std::vector<PlanItem>& items = plan.items;
+
+    // The author's own changes, copied aside before anything is replaced.
+    plan.keep = FindAuthorEdits(s);
+    for (const AuthorEdit& edit : plan.keep)
+        items.push_back({PlanItem::Keep, s.PlayerDir + "\\" + edit.copyName, s.PlayerDir + "\\" + edit.name});
+
+    // The player folder, the player and the copies beside it.
+    for (const std::string& name : GeneratedPlayerFiles(s))
+        Write(items, s.PlayerDir + "\\" + name);
+    Write(items, s.PlayerDir + "\\" + kPlayerManifestFile);
+    Write(items, s.PlayerExe);
+    const std::string splash = SplashPicturePath(s);
+    if (!s.SplashPageName.empty()) {
+        if (!SamePath(s.SplashPageName, splash))
+            Write(items, splash);
+    } else if (Exists(splash)) {
+        items.push_back({PlanItem::Delete, splash, {}});
+    }
+    if (const std::optional<std::string> help = HelpFileCopy(s); help && !SamePath(s.HelpFileName, *help))
+        Write(items, *help);
+
+    // The project.
+    if (s.IsNewTitle || !stored) {
+        Write(items, s.TitleFile, "a new project: the page templates, a home page and two sample pages");
+        Write(items, TitleBasePath(s.TitleFile) + ".LDB");
+        return plan;
+    }
+    items.push_back({PlanItem::Replace, s.TitleFile, "the stored choices and the ordering instructions"});
+    for (const NamedChoice& choice : kNamedChoices)
+        std::visit(
+            [&](auto member) {
+                const std::string was = Shown(stored->*member), now = Shown(s.*member);
+                if (was != now)
+                    items.push_back({PlanItem::Change, s.TitleFile, std::string(choice.Name) + ": " + was + " -> " + now});
+            },
+            choice.Member);
+    if (stored->OrderInstructions != s.OrderInstructions)
+        items.push_back({PlanItem::Change, s.TitleFile, "Ordering instructions: changed"});
+    return plan;
+}
+
+std::string PlanLine(const PlanItem& item)
+{
+    switch (item.kind) {
+    case PlanItem::Create: return "create  " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
+    case PlanItem::Replace: return "replace " + item.path + (item.detail.empty() ? "" : " (" + item.detail + ")");
+    case PlanItem::Delete: return "delete  " + item.path;
+    case PlanItem::Keep: return "keep    " + item.detail + " as " + item.path + " (your changes)";
+    case PlanItem::Change: return "change  " + item.detail;
+    }
+    return {};
+}

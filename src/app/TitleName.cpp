@@ -1,0 +1,213 @@
+#include "app/TitleName.h"
+
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
+#include "platform/RuntimeError.h"
+#include "player/PlayerTemplate.h"
+#include "settings/ResourceFiles.h"
+#include "settings/TitlePaths.h"
+#include "platform/ui/UiService.h"
+#include "settings/WizardSettings.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace {
+
+void SetTitleFile(const std::string& path)
+{
+    Settings().TitleFile = path;
+    DeriveTitlePaths(Settings());
+}
+
+// Where Finish will write, checked before the dialog lets the title name go:
+// the title folder must be writable (or creatable), and the longest path
+// Finish makes there (the player's folder and files, the executable) must be
+// usable. Each refusal names the folder and the reason; the dialog stays open.
+struct Refusal {
+    std::string text;
+    std::string caption;
+};
+
+std::optional<Refusal> RefuseUnwritable(const std::string& folder, const std::string& tried)
+{
+    try {
+        CheckWritableFolder(tried);
+        return std::nullopt;
+    } catch (const RuntimeError& e) {
+        if (e.number() == ErrPermissionDenied)
+            return Refusal{"The folder " + folder + " cannot be written: permission denied. Please choose a folder "
+                           "you may write.",
+                           "Folder not writable"};
+        return Refusal{"The folder " + folder + " cannot be written: " + e.what() + ". Please choose another folder.",
+                       "Folder not writable"};
+    }
+}
+
+// The folder of a new project, which need not exist yet.
+std::optional<Refusal> RefuseFolder(const std::string& folder)
+{
+    const std::string file = FileInFolderPath(folder);
+    if (!file.empty())
+        return Refusal{"The folder " + folder + " cannot be made: " + file + " is a file, not a folder. Please "
+                       "enter a valid file name.",
+                       "File name error"};
+    const std::string existing = NearestExistingFolder(folder);
+    if (existing.empty())
+        return std::nullopt;  // the drive's own checks speak for it
+    return RefuseUnwritable(folder, existing);
+}
+
+// The paths Finish writes for the title, longest first.
+std::optional<Refusal> RefuseLongPaths(const std::string& path)
+{
+    WizardSettings title = Settings();
+    title.TitleFile = path;
+    DeriveTitlePaths(title);
+    std::vector<std::string> written{title.PlayerExe, title.PlayerProjectBase + ".VBP",
+                                     SplashPicturePath(title)};
+    try {
+        for (const std::string& name : ListFiles(title.WizardDir + "\\" + kPlayerSourceFolder))
+            written.push_back(title.PlayerDir + "\\" + name);
+    } catch (const std::exception&) {
+    }
+    std::stable_sort(written.begin(), written.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& file : written) {
+        const std::string problem = PathLengthProblem(file);
+        if (!problem.empty())
+            return Refusal{"The name is too long for the folder " + title.TitleDir + ": the title player's file " +
+                           FileNamePart(file) + " cannot be made there, as " + problem + ". Please choose a shorter "
+                           "name or folder.",
+                           "Name too long"};
+    }
+    return std::nullopt;
+}
+
+bool Refused(const std::optional<Refusal>& refusal)
+{
+    if (refusal)
+        MsgBox(refusal->text, refusal->caption);
+    return refusal.has_value();
+}
+
+TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
+{
+    const std::string directory = DirectoryPart(path);
+    if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
+        return TitleNameOutcome::StayOpen;
+    if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo) ==
+        MsgResult::No)
+        return TitleNameOutcome::StayOpen;
+    if (!changeFiles) {
+        SetTitleFile(path);
+        return TitleNameOutcome::Accepted;
+    }
+    try {
+        const std::string& resources = Settings().ResourcesDir;
+        CopyFile(resources + kBlankProjectFile, path);
+        CopyFile(resources + kBlankLockFile, TitleBasePath(path) + ".LDB");
+        SetTitleFile(path);
+        if (FileExists(Settings().PlayerExe))
+            DeleteFile(Settings().PlayerExe);
+    } catch (const std::exception&) {
+        MsgBox("An error occurred when trying to overwrite the existing file. It may be marked as read-only. Please "
+               "check the file properties or delete the file and rerun the wizard.",
+               "Overwrite Failure");
+        EndProgram(1);
+        return TitleNameOutcome::Ended;
+    }
+    return TitleNameOutcome::Accepted;
+}
+
+TitleNameOutcome NewProject(const std::string& path, bool changeFiles)
+{
+    const std::string directory = DirectoryPart(path);
+    try {
+        ChangeDriveAndDir(directory);
+        if (Refused(RefuseUnwritable(directory, directory)))
+            return TitleNameOutcome::StayOpen;
+    } catch (const RuntimeError& e) {
+        if (e.number() == ErrPermissionDenied) {
+            Refused(RefuseUnwritable(directory, directory));
+            return TitleNameOutcome::StayOpen;
+        }
+        if (e.number() == ErrPathNotFound) {
+            // Only a folder that can be made is offered.
+            if (Refused(RefuseFolder(directory)))
+                return TitleNameOutcome::StayOpen;
+            // The directory is made at Finish, with the player's folder.
+            if (MsgBox("Directory " + directory + " does not exist. Create now ?", "Create Directory",
+                       MsgButtons::YesNo) == MsgResult::No)
+                return TitleNameOutcome::StayOpen;
+        } else if (e.number() == ErrDeviceUnavailable) {
+            MsgBox("Please enter a valid drive.", "Drive error");
+            return TitleNameOutcome::StayOpen;
+        } else {
+            MsgBox("Please enter a valid file name.", "File name error");
+            return TitleNameOutcome::StayOpen;
+        }
+    } catch (const std::exception&) {
+        MsgBox("Please enter a valid file name.", "File name error");
+        return TitleNameOutcome::StayOpen;
+    }
+    if (Refused(RefuseLongPaths(path)))
+        return TitleNameOutcome::StayOpen;
+    SetTitleFile(path);
+    if (!changeFiles)
+        return TitleNameOutcome::Accepted;
+    // An old player of that name would be taken for the new one; when it
+    // cannot be deleted the wizard goes on, as Finish replaces it.
+    try {
+        if (FileExists(Settings().PlayerExe))
+            DeleteFile(Settings().PlayerExe);
+    } catch (const std::exception&) {
+    }
+    return TitleNameOutcome::Accepted;
+}
+
+}  // namespace
+
+bool IsValidTitleName(const std::string& text)
+{
+    if (text.empty() || Utf8CharacterCount(text) > 250)
+        return false;
+    if (text.find(":.") != std::string::npos || text.find("\\.") != std::string::npos)
+        return false;
+    if (text[0] == '.')
+        return false;
+    if (text.find("\\\\") != std::string::npos || text.find('/') != std::string::npos)
+        return false;
+    if (text.size() > 2 && text.find(':', 2) != std::string::npos)
+        return false;
+    return text.find_first_of("*?><|\"") == std::string::npos;
+}
+
+bool IsRefusedTitleKey(char32_t c)
+{
+    return c == U'/' || c == U'*' || c == U'?' || c == U'<' || c == U'>' || c == U'|' || c == U'"';
+}
+
+std::string CompleteTitleExtension(const std::string& text)
+{
+    const std::string name = FileNamePart(text);
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return text + ".PXA";
+    return text.substr(0, text.size() - name.size() + dot + 1) + "PXA";
+}
+
+std::string CompleteTitleLocation(const std::string& text, const std::string& authorRootDir)
+{
+    if ((!text.empty() && text[0] == '\\') || (text.size() >= 2 && text[1] == ':'))
+        return text;
+    return authorRootDir + "\\" + text;
+}
+
+TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles)
+{
+    return FileExists(path) ? OverwriteProject(path, changeFiles) : NewProject(path, changeFiles);
+}

@@ -1,3 +1,0 @@
-#include "platform/dao/DaoErrors.h"
-
-void RaiseDaoError(int number, const std::string& text) { throw RuntimeError(number, text); }

@@ -1,3 +1,0 @@
-#include "platform/qbyutil/qbyutil.h"
-
-extern "C" int32_t QuenbyDLL(void) { return 1; }

@@ -1,0 +1,3 @@
+#include "qbyutil/qbyutil.h"
+
+extern "C" int32_t QuenbyDLL(void) { return 1; }

@@ -1,0 +1,332 @@
+#include "titlebuild/BuildTitle.h"
+
+#include "titlebuild/BuildText.h"
+#include "titlebuild/TitleProjectFile.h"
+#include "titlebuild/TopicLookups.h"
+#include "titlebuild/TopicRtf.h"
+#include "platform/CodePage.h"
+#include "platform/FileOps.h"
+#include "platform/HostFiles.h"
+#include "platform/PathHelpers.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/TextCase.h"
+#include "platform/WinPath.h"
+#include "platform/ui/Progress.h"
+#include "platform/ui/UiService.h"
+#include "project/InstructionsTopic.h"
+#include "project/ProjectDatabase.h"
+
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kCreatingPxp = "Creating PXP File...";
+
+// A build failure that the user has been told of already.
+struct AlreadyReported {};
+
+void Report(const std::string& why)
+{
+    MsgBox("The title was not built: " + why, kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+}
+
+void Action(const std::string& what) { ShowProgressAction(std::string(kCreatingPxp) + " \r\n" + what); }
+
+void DeleteIfPresent(const std::string& path)
+{
+    if (FileExists(path))
+        DeleteFile(path);
+}
+
+void MoveIfPresent(const std::string& from, const std::string& to)
+{
+    if (FileExists(from))
+        RenameFile(from, to);
+}
+
+// When the compiled title was last written; nothing when it is not there.
+std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path)
+{
+    try {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(HostFromWindows(path), error);
+        if (!error)
+            return time;
+    } catch (const RuntimeError&) {
+    }
+    return std::nullopt;
+}
+
+// The first lines of the compiler's log, "" when there is none.
+std::string LogStart(const std::string& logPath)
+{
+    std::string log;
+    try {
+        log = Utf8FromAnsi(ReadFileBytes(logPath));
+    } catch (const RuntimeError&) {
+        return {};
+    }
+    std::istringstream in(log);
+    std::string line, out;
+    for (int n = 0; n < kLogLinesShown && std::getline(in, line); ++n) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        out += (n ? "\r\n" : "") + line;
+    }
+    return TrimWhitespace(out);
+}
+
+std::int32_t BuildSteps()
+{
+    ProjectDatabase& p = Project();
+    std::int32_t steps = 0;
+    for (Recordset* cursor : {&p.TableOfContents, &p.Topics, &p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups,
+                              &p.MediaElements, &p.PageInstances})
+        steps += CountRecords(*cursor);
+    return steps;
+}
+
+std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
+{
+    return "group=" + prefix + std::to_string(group.ID) + ", \"" + group.Name + "\"";
+}
+
+// Steps 2 to 7: every file written into the build directory while the
+// progress window reports. Gives the path of the marker file.
+std::string WriteBuildFiles(const std::string& buildDir, const std::string& base, bool writeToc)
+{
+    ProjectDatabase& p = Project();
+    OpenProgress(BuildSteps());
+    ShowProgressAction(kCreatingPxp);
+
+    p.WizardInfo.MoveFirst();
+    const std::string marker = buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$";
+    WriteFileBytes(marker, "");
+    if (writeToc)
+        WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText());
+
+    TextLines pxp;
+    pxp << "" << "[WARNIGNORE]" << "4686" << "" << "[OPTIONS]" << "ROOT=." << "BATCH=TRUE" << "Title=" + base
+        << "WARNING=3" << "MAKE=FULL" << "CONTENTS=" + PageContextString(HomePageId()) << "" << "[FILES]";
+
+    Action("Creating RTF Files...");
+    Recordset& topics = p.Topics;
+    topics.Index(kPrimaryKeyIndex);
+    // The ordering instructions go into the order form, never into a page.
+    const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
+    if (CountRecords(topics) > 0) {
+        for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext()) {
+            const std::int32_t topicId = topics.Fields("Topic ID").AsLong();
+            if (topicId == instructions)
+                continue;
+            // The panes that show the topic are read once, for the choice of
+            // the writer and for the writer itself.
+            const TopicPanes panes = PanesOfTopic(topicId);
+            if (IsMasterPaneTopic(panes))
+                WritePageTopicRtf(buildDir, topicId, panes);
+            else
+                WriteSecondaryTopicRtf(buildDir, topicId, panes);
+            pxp << TextOf(topics.Fields("Topic Name")) + ".RTF";
+            StepProgress(1);
+        }
+    }
+    if (!WritePagesRtf(buildDir + "\\__Pages.RTF"))
+        throw AlreadyReported{};
+    pxp << "__Pages.RTF" << "";
+
+    Action("Writing Keyword Groups...");
+    const NamedIdList keywordGroups = LoadGroupList(2, true);
+    pxp << "[KEYINDEX]";
+    for (const NamedIdEntry& group : keywordGroups.Entries) {
+        if (KeywordGroupIsUsed(group.ID))
+            pxp << "keyword=" + KeywordGroupTag(group.ID) + ", \"" + group.Name + "\"";
+        StepProgress(1);
+    }
+    pxp << "" << "[FTINDEX]";
+    for (const char* line : kFtIndexLines)
+        pxp << line;
+    pxp << "";
+
+    Action("Writing Browse Groups...");
+    std::vector<std::string> groupLines;
+    for (const NamedIdEntry& group : LoadGroupList(0, true).Entries) {
+        groupLines.push_back(GroupLine("_", group));
+        StepProgress(1);
+    }
+    Action("Writing Search Groups...");
+    for (const NamedIdEntry& group : LoadGroupList(1, true).Entries) {
+        groupLines.push_back(GroupLine("", group));
+        StepProgress(1);
+    }
+    pxp << "[GROUPS]";
+    for (const std::string& line : groupLines)
+        pxp << line;
+    pxp << "" << "[DLLMAPS]";
+    for (const char* line : kDllMapLines)
+        pxp << line;
+    pxp << "";
+
+    Action("Listing Baggage Files...");
+    pxp << "[BAGGAGE]" << marker;
+    if (writeToc)
+        pxp << "__TOC__";
+    Recordset& media = p.MediaElements;
+    if (CountRecords(media) > 0) {
+        for (media.MoveFirst(); !media.Eof(); media.MoveNext()) {
+            pxp << TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            StepProgress(1);
+        }
+    }
+    WriteFileBytes(buildDir + "\\" + base + ".PXP", pxp.Bytes());
+    CloseProgress();
+    return marker;
+}
+
+void SetLastBuildTime()
+{
+    Recordset& info = Project().ProjectInfo;
+    info.MoveFirst();
+    info.Edit();
+    info.Fields("Last Build Time") = DateTime::Now();
+    info.Update();
+    info.Bookmark(info.LastModified());
+}
+
+// Steps 12 to 14: the intermediate files removed as the Keep flags say.
+void RemoveIntermediateFiles(const std::string& buildDir, const std::string& base, const std::string& marker,
+                             bool keepTopicFiles, bool keepProjectFile)
+{
+    DeleteIfPresent(buildDir + "\\__TOC__");
+    DeleteIfPresent(marker);
+    if (!keepTopicFiles) {
+        ProjectDatabase& p = Project();
+        Recordset& topics = p.Topics;
+        topics.Index(kPrimaryKeyIndex);
+        const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
+        if (CountRecords(topics) > 0) {
+            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext())
+                if (topics.Fields("Topic ID").AsLong() != instructions)
+                    DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
+        }
+        DeleteIfPresent(buildDir + "\\__Pages.RTF");
+    }
+    if (!keepProjectFile)
+        DeleteIfPresent(buildDir + "\\" + base + ".PXP");
+}
+
+}  // namespace
+
+// The count reported right after opening is 1 as soon as one row matches:
+// the first pane row decides.
+bool IsMasterPaneTopic(const TopicPanes& panes)
+{
+    return !panes.Rows.empty() && IsMasterPane(panes.Rows.front().PaneId.AsLong());
+}
+
+bool IsMasterPaneTopic(std::int32_t topicId) { return IsMasterPaneTopic(PanesOfTopic(topicId)); }
+
+std::string ShortPath(const std::string& path)
+{
+    std::size_t at = path.find('\\');
+    if (at == std::string::npos)
+        return {};
+    std::string result = path.substr(0, at + 1);
+    while (at != std::string::npos) {
+        const std::size_t next = path.find('\\', at + 1);
+        const std::string component = path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
+        const std::string shortName = ShortNameOf(next == std::string::npos ? path : path.substr(0, next));
+        result += shortName.empty() ? component : shortName;
+        if (next != std::string::npos)
+            result += "\\";
+        at = next;
+    }
+    return result;
+}
+
+bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
+                bool keepProjectFile, bool runCompiler)
+{
+    const std::size_t slash = titleBase.find_last_of('\\');
+    const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
+    const std::string projectFile = buildDir + "\\" + base + ".PXP";
+    const std::string compiledTitle = buildDir + "\\" + base + ".P14";
+    const std::string log = buildDir + "\\" + base + ".LOG";
+
+    // The build reads thousands of rows: one transaction keeps the engine
+    // from taking and dropping its lock for every statement.
+    Workspace& workspace = DefaultWorkspace();
+    std::string marker;
+    try {
+        Transaction transaction(workspace);
+        // Nobody else writes into the build directory until the compiler
+        // runs, so its names are read once rather than for each new file.
+        const HostListingScope listing;
+        marker = WriteBuildFiles(buildDir, base, writeToc);
+        SetLastBuildTime();
+        transaction.Commit();
+    } catch (const AlreadyReported&) {
+        CloseProgress();
+        return false;
+    } catch (const std::exception& e) {
+        CloseProgress();
+        // What was written before the failure is of no use: leave the
+        // build directory as it was, as far as it can be.
+        try {
+            RemoveIntermediateFiles(buildDir, base,
+                                    buildDir + "\\" + TextOf(Project().WizardInfo.Fields("Wizard Name")) + ".$$$",
+                                    keepTopicFiles, keepProjectFile);
+        } catch (const std::exception&) {
+        }
+        Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
+        return false;
+    }
+    if (!runCompiler)
+        return true;
+
+    const std::string shortProject = ShortPath(projectFile);
+    const auto before = WrittenAt(compiledTitle);
+    std::optional<int> status;
+    try {
+        // A path with a blank is quoted, or the command line would split it.
+        const int process = StartProgram(std::string(kTitleCompilerName) + " " + QuoteArgument(shortProject),
+                                         WindowStyle::NormalFocus);
+        WaitForProcess(process);
+        status = ProcessExitCode(process);
+    } catch (const std::exception& e) {
+        Report(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
+        return false;
+    }
+
+    try {
+        if (!EqualsNoCase(FileNamePart(shortProject), base + ".PXP")) {
+            const std::string s = shortProject.substr(0, shortProject.size() - 4);
+            if (FileExists(s + ".P14")) {
+                DeleteIfPresent(compiledTitle);
+                DeleteIfPresent(log);
+                MoveIfPresent(s + ".P14", compiledTitle);
+                MoveIfPresent(s + ".LOG", log);
+            }
+        }
+        RemoveIntermediateFiles(buildDir, base, marker, keepTopicFiles, keepProjectFile);
+    } catch (const std::exception& e) {
+        Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
+        return false;
+    }
+
+    std::string why;
+    if (status && *status != 0)
+        why = "the title compiler ended with exit status " + std::to_string(*status) + ".";
+    else if (const auto after = WrittenAt(compiledTitle); !after || (before && *after == *before))
+        why = "the title compiler did not write " + compiledTitle + ".";
+    if (why.empty())
+        return true;
+    const std::string start = LogStart(log);
+    if (!start.empty())
+        why += "\r\n\r\nCompiler log:\r\n" + start;
+    Report(why);
+    return false;
+}

@@ -1,0 +1,60 @@
+#include "titlebuild/TitleProjectFile.h"
+
+#include "titlebuild/BuildText.h"
+#include "titlebuild/TopicLookups.h"
+#include "platform/CodePage.h"
+#include "platform/ui/Progress.h"
+#include "project/ProjectDatabase.h"
+
+bool KeywordGroupIsUsed(std::int32_t groupId)
+{
+    Recordset rows = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kKeywordLookupTable) +
+                                                     "] WHERE [Group ID] = " + std::to_string(groupId),
+                                                 dbOpenSnapshot, dbForwardOnly);
+    return rows.RecordCount() > 0;
+}
+
+std::string KeywordGroupTag(std::int32_t groupId)
+{
+    if (groupId <= 0)
+        return {};
+    Recordset rows = Project().Db->OpenRecordset("SELECT [PXTag] FROM [" + std::string(kKeywordGroupsTable) +
+                                                     "] WHERE [Group ID]=" + std::to_string(groupId),
+                                                 dbOpenSnapshot, dbForwardOnly);
+    return TextOf(rows.Fields(0));
+}
+
+std::int32_t HomePageId()
+{
+    try {
+        Recordset rows = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPageInstancesTable) +
+                                                         "] WHERE [Is Home Page]=True",
+                                                     dbOpenSnapshot, dbForwardOnly);
+        return rows.RecordCount() != 0 ? rows.Fields("Page ID").AsLong() : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+TextLines& TextLines::operator<<(const std::string& line)
+{
+    m_bytes += AnsiFromUtf8(line);
+    m_bytes += "\r\n";
+    return *this;
+}
+
+std::string TableOfContentsText()
+{
+    TextLines lines;
+    Recordset& toc = Project().TableOfContents;
+    if (CountRecords(toc) > 0) {
+        for (toc.MoveFirst(); !toc.Eof(); toc.MoveNext()) {
+            const Variant page = toc.Fields("Page ID").Value();
+            const Variant indent = toc.Fields("Indent").Value();
+            lines << TextOf(toc.Fields("TOC Text")) + "," + (page.IsNull() ? std::string() : PageContextString(page.AsLong())) +
+                         "," + (indent.IsNull() ? std::string() : std::to_string(indent.AsLong()));
+            StepProgress(1);
+        }
+    }
+    return lines.Bytes();
+}

@@ -1,0 +1,204 @@
+#include "titlebuild/TopicRtf.h"
+
+#include "titlebuild/BuildText.h"
+#include "titlebuild/PaneSubstitution.h"
+#include "titlebuild/TopicLookups.h"
+#include "platform/CodePage.h"
+#include "platform/RuntimeError.h"
+#include "qbyutil/qbyutil.h"
+#include "platform/ui/UiService.h"
+#include "project/ProjectDatabase.h"
+
+namespace {
+
+// The eight values of a topic file, UTF-8 until they go to the library.
+struct TopicValues {
+    std::string ContextString;
+    std::string Title;
+    std::string EntryMacros;
+    std::string Keywords;
+    std::string GroupList;
+};
+
+Recordset& SeekTopic(std::int32_t topicId)
+{
+    Recordset& topics = Project().Topics;
+    topics.Index(kPrimaryKeyIndex);
+    topics.Seek("=", topicId);
+    return topics;
+}
+
+// Emits the topic on which the Topics cursor stands.
+void EmitTopic(const std::string& fileName, const TopicValues& v)
+{
+    Recordset& topics = Project().Topics;
+    const std::string text = AnsiFromUtf8(TextOf(topics.Fields("Text")));
+    const Variant nsr = topics.Fields("NSR Position").Value();
+    const std::string file = AnsiFromUtf8(fileName);
+    if (!TopicEmitRtfFile(text.c_str(), AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
+                          AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
+                          AnsiFromUtf8(v.GroupList).c_str(), file.c_str(), nsr.IsNull() ? 0 : nsr.AsLong()))
+        RaiseError(ErrPathFileAccess, "the topic file " + fileName + " could not be written");
+}
+
+// Owns an open placeholder file; closing it reports whether it was written.
+class PlaceholderFile {
+public:
+    explicit PlaceholderFile(const std::string& fileName)
+        : m_handle(TopicOpenDummyFile(AnsiFromUtf8(fileName).c_str())), m_name(fileName)
+    {
+        if (m_handle <= 0)
+            RaiseError(ErrPathFileAccess, "the placeholder file " + fileName + " could not be created");
+    }
+    ~PlaceholderFile()
+    {
+        if (m_handle > 0)
+            TopicCloseDummyFile(m_handle);
+    }
+    PlaceholderFile(const PlaceholderFile&) = delete;
+    PlaceholderFile& operator=(const PlaceholderFile&) = delete;
+
+    void Add(const TopicValues& v, const std::string& embeddedWindow, std::int32_t nonScrolling)
+    {
+        if (!TopicDummy(m_handle, AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
+                        AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
+                        AnsiFromUtf8(v.GroupList).c_str(), AnsiFromUtf8(embeddedWindow).c_str(), nonScrolling))
+            RaiseError(ErrPathFileAccess, "a placeholder topic could not be added to " + m_name);
+    }
+    void Close()
+    {
+        const std::int32_t handle = m_handle;
+        m_handle = 0;
+        if (!TopicCloseDummyFile(handle))
+            RaiseError(ErrPathFileAccess, "the placeholder file " + m_name + " could not be written");
+    }
+
+private:
+    std::int32_t m_handle;
+    std::string m_name;
+};
+
+}  // namespace
+
+std::string TopicFileName(const std::string& buildDir, const std::string& topicName)
+{
+    return buildDir + "\\" + topicName + ".RTF";
+}
+
+void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId)
+{
+    WritePageTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+}
+
+void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+{
+    ProjectDatabase& p = Project();
+    Recordset& topic = SeekTopic(topicId);
+    const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
+    const std::int32_t pageId = PageOfTopic(panes);
+
+    Recordset& pages = p.PageInstances;
+    pages.Index(kPrimaryKeyIndex);
+    pages.Seek("=", pageId);
+    TopicValues v;
+    v.ContextString = TextOf(pages.Fields("Context String"));
+    const std::int32_t templateId = pages.Fields("Template ID").AsLong();
+    if (topic.Fields("Searchable").AsBool())
+        v.Title = PageTitle(pageId);
+    v.Keywords = KeywordString(pageId);
+    v.EntryMacros = EntryMacroString(pageId, templateId);
+    const std::int32_t browseGroup = BrowseGroupOfPage(pageId);
+    const std::string browse =
+        browseGroup != 0 ? BrowseEntry(browseGroup, pages.Fields("Browse Group Position").AsLong()) : std::string();
+    v.GroupList = GroupList(browse, pageId);
+    EmitTopic(fileName, v);
+}
+
+void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId)
+{
+    WriteSecondaryTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+}
+
+void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+{
+    Recordset& topic = SeekTopic(topicId);
+    const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
+    TopicValues v;
+    v.ContextString = TextOf(topic.Fields("Context String"));
+    if (!IsTopicInNoPane(panes)) {
+        const std::int32_t pageId = PageOfTopic(panes);
+        v.EntryMacros = "@" + PageContextString(pageId);
+        if (IsTopicSearchable(topicId)) {
+            v.Title = PageTitle(pageId);
+            const std::string groups = SearchGroupString(pageId);
+            if (!groups.empty())
+                v.GroupList = ";" + groups;
+        }
+    }
+    EmitTopic(fileName, v);
+}
+
+bool WritePagesRtf(const std::string& fileName)
+{
+    ProjectDatabase& p = Project();
+    try {
+        p.Topics.Index(kPrimaryKeyIndex);
+        p.Panes.Index(kPrimaryKeyIndex);
+        PlaceholderFile file(fileName);
+        Recordset& pages = p.PageInstances;
+        pages.Index(kPrimaryKeyIndex);
+        if (CountRecords(pages) > 0) {
+            for (pages.MoveFirst(); !pages.Eof(); pages.MoveNext()) {
+                const std::int32_t pageId = pages.Fields("Page ID").AsLong();
+                const bool hasMaster = PageHasMasterPane(pageId);  // seeks this same row
+                TopicValues page;
+                page.ContextString = TextOf(pages.Fields("Context String"));
+                page.Title = TextOf(pages.Fields("Title"));
+                const std::int32_t templateId = pages.Fields("Template ID").AsLong();
+                const std::int32_t browseGroup = pages.Fields("Browse Group ID").AsLong();
+                const std::int64_t browsePosition = pages.Fields("Browse Group Position").AsLong();
+
+                if (!hasMaster) {
+                    MsgBox(kNoMasterPaneMessage, "");
+                    TopicValues fallback = page;
+                    fallback.EntryMacros = EntryMacroString(pageId, templateId);
+                    fallback.Keywords = KeywordString(pageId);
+                    fallback.GroupList =
+                        GroupList(browseGroup != 0 ? "_" + std::to_string(browseGroup) : std::string(), pageId);
+                    file.Add(fallback, "", 0);
+                }
+
+                Recordset panes = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE ([Page ID]=?);",
+                                                      dbOpenSnapshot, dbForwardOnly, {pageId});
+                if (panes.RecordCount() == 0) {
+                    MsgBox(kPageWithoutPanesMessage, "");
+                    continue;
+                }
+                for (; !panes.Eof(); panes.MoveNext()) {
+                    const std::int32_t paneId = panes.Fields("Pane ID").AsLong();
+                    if (!IsMediaPane(paneId))
+                        continue;
+                    const std::string window = TextOf(panes.Fields("EWString"));
+                    const std::int32_t nonScrolling = panes.Fields("Non-scrolling").AsBool() ? -1 : 0;
+                    if (IsMasterPane(paneId)) {
+                        TopicValues placeholder = page;
+                        placeholder.EntryMacros = EntryMacroString(pageId, templateId);
+                        placeholder.Keywords = KeywordString(pageId);
+                        placeholder.GroupList = GroupList(BrowseEntry(browseGroup, browsePosition), pageId);
+                        file.Add(placeholder, window, nonScrolling);
+                    } else {
+                        TopicValues media;
+                        media.ContextString = "__" + std::to_string(paneId) + "_" +
+                                              std::to_string(panes.Fields("Media Element ID").AsLong());
+                        file.Add(media, window, nonScrolling);
+                    }
+                }
+            }
+        }
+        file.Close();
+        return true;
+    } catch (const std::exception& e) {
+        MsgBox(kPlaceholderErrorMessage + std::string(e.what()), "Error");
+        return false;
+    }
+}
