@@ -171,13 +171,12 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
         cancel->setText("Close");
         cancel->setAccessibleName("Close");
         layout->addWidget(empty);
-        layout->addStretch(1);
         layout->addLayout(ButtonRow({cancel}));
         m_group->hide();
         m_typed->hide();
         m_list->hide();
         m_display->hide();
-        resize(360, 160);
+        resize(360, heightForWidth(360) > 0 ? heightForWidth(360) : sizeHint().height());
         connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
         cancel->setFocus();
         return;
@@ -378,9 +377,9 @@ frmOrder::frmOrder(const PlayerLayout& layout, std::vector<OrderItem>& items, bo
         field->setAccessibleName("Quantity");
     quantityLabel->setBuddy(m_quantity);
     m_remove = Button(this, "cmdRemove", "&Remove");
-    place(quantityLabel, rowLeft, p.top, 900, p.height);
-    place(m_quantity, rowLeft + 900, p.top, 780, p.height);
-    place(m_remove, rowLeft + 1800, p.top, 1080, p.height);
+    place(quantityLabel, rowLeft, p.top, 840, p.height);
+    place(m_quantity, rowLeft + 840, p.top, 720, p.height);
+    place(m_remove, rowLeft + 1680, p.top, 1000, p.height);
 
     closeButton->setDefault(true);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
