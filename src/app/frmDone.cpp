@@ -6,6 +6,7 @@
 #include "app/ViewTitle.h"
 #include "platform/ui/UiService.h"
 #include "platform/WinPath.h"
+#include "platform/widgets/PictureBox.h"
 #include "app/WizardLook.h"
 #include "settings/ResourceFiles.h"
 #include "settings/WizardSettings.h"
@@ -77,12 +78,11 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
         bar->setAccessibleDescription(QString("Step %1 of 5, done").arg(i + 1));
     }
 
-    auto* picture = new QLabel(this);
+    auto* picture = new PictureBox(this);  // the cover in its own proportions
     picture->setObjectName("picDone");
     picture->setAccessibleName("Catalog cover");
     picture->setFrameShape(QFrame::Box);
-    picture->setScaledContents(true);
-    picture->setPixmap(CoverPicture());
+    picture->setPicture(CoverPicture());
     PlaceTwips(picture, 240, 240, 1935, 4095);
 
     auto* heading = new QLabel("Congratulations", this);

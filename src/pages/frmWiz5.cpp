@@ -76,6 +76,11 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     // Information only: the keyboard stays on the page's buttons.
     list->setFocusPolicy(Qt::ClickFocus);
+    // Long paths wrap inside the list instead of running past its edge.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
     PlaceTwips(list, 1680, 1470, 5760, 1350);
     heading->setBuddy(list);
     const WizardSettings& s = Settings();

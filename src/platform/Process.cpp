@@ -35,6 +35,13 @@ std::map<int, int>& ExitCodes()
     return codes;
 }
 
+// The signal of each child that a signal ended.
+std::map<int, int>& EndSignals()
+{
+    static std::map<int, int> bySignal;
+    return bySignal;
+}
+
 bool IsExecutableFile(const std::string& host)
 {
     struct stat st{};
@@ -60,8 +67,30 @@ void Record(int pid, int status)
 {
     if (WIFEXITED(status))
         ExitCodes()[pid] = WEXITSTATUS(status);
-    else if (WIFSIGNALED(status))
+    else if (WIFSIGNALED(status)) {
         ExitCodes()[pid] = 128 + WTERMSIG(status);
+        EndSignals()[pid] = WTERMSIG(status);
+    }
+}
+
+// What a signal that ends a program usually means, for the user.
+std::string SignalMeaning(int signal)
+{
+    switch (signal) {
+    case SIGKILL: return "it was killed, perhaps for want of memory";
+    case SIGTERM: return "it was asked to end";
+    case SIGINT: return "it was interrupted";
+    case SIGHUP: return "its terminal went away";
+    case SIGXFSZ: return "a file it wrote reached the file size limit";
+    case SIGXCPU: return "it reached the processor time limit";
+    case SIGSEGV:
+    case SIGBUS:
+    case SIGILL:
+    case SIGFPE: return "it crashed";
+    case SIGABRT: return "it gave up";
+    case SIGPIPE: return "what it wrote to had gone";
+    default: return "";
+    }
 }
 
 }  // namespace
@@ -292,6 +321,30 @@ void WaitForProcess(int processId)
     }
     if (ended >= 0)
         ::close(ended);
+}
+
+std::optional<int> ProcessSignal(int processId)
+{
+    if (!ProcessExitCode(processId))
+        return std::nullopt;
+    const auto it = EndSignals().find(processId);
+    return it == EndSignals().end() ? 0 : it->second;
+}
+
+std::string ProcessEndText(int processId)
+{
+    const std::optional<int> status = ProcessExitCode(processId);
+    if (!status)
+        return "has not ended";
+    const int signal = ProcessSignal(processId).value_or(0);
+    if (signal == 0)
+        return "ended with exit status " + std::to_string(*status);
+    const char* name = ::sigabbrev_np(signal);
+    std::string text = "was stopped by the signal " + (name ? "SIG" + std::string(name) : std::to_string(signal));
+    const std::string meaning = SignalMeaning(signal);
+    if (!meaning.empty())
+        text += " (" + meaning + ")";
+    return text;
 }
 
 std::optional<int> ProcessExitCode(int processId)

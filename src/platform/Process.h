@@ -37,3 +37,13 @@ void WaitForProcess(int processId);
 // The exit status of a child reaped by WaitForProcess (or already ended),
 // 128 + signal for one killed by a signal; nothing while it runs or when unknown.
 std::optional<int> ProcessExitCode(int processId);
+
+// The signal that ended a child reaped by WaitForProcess, 0 when it exited by
+// itself; nothing while it runs or when unknown.
+std::optional<int> ProcessSignal(int processId);
+
+// How a child reaped by WaitForProcess ended, for a message that follows the
+// program's name: "ended with exit status 3", "was stopped by the signal
+// SIGKILL (it was killed)", "was stopped by the signal SIGXFSZ (a file it
+// wrote reached the file size limit)", "has not ended".
+std::string ProcessEndText(int processId);

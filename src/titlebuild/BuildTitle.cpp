@@ -10,6 +10,7 @@
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "platform/ShownText.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
@@ -61,7 +62,9 @@ std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path
     return std::nullopt;
 }
 
-// The first lines of the compiler's log, "" when there is none.
+// The first lines of the compiler's log, "" when there is none. The log
+// quotes names from the project, which may hold control characters: they
+// are shown as escapes, never sent to a terminal as they are.
 std::string LogStart(const std::string& logPath)
 {
     std::string log;
@@ -75,7 +78,7 @@ std::string LogStart(const std::string& logPath)
     for (int n = 0; n < kLogLinesShown && std::getline(in, line); ++n) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        out += (n ? "\r\n" : "") + line;
+        out += (n ? "\r\n" : "") + ShownText(line);
     }
     return TrimWhitespace(out);
 }
@@ -197,6 +200,24 @@ void SetLastBuildTime()
 }
 
 // Steps 12 to 14: the intermediate files removed as the Keep flags say.
+// The temporary files that the title compiler (process) writes its outputs
+// under, "~<output name>.<process>.<n>.tmp" beside them: a compiler that was
+// killed leaves them behind.
+void RemoveCompilerTemporaries(const std::string& dir, const std::vector<std::string>& outputs, int process)
+{
+    for (const std::string& name : ListFiles(dir)) {
+        for (const std::string& output : outputs) {
+            const std::string start = "~" + output + "." + std::to_string(process) + ".";
+            if (name.size() <= start.size() + 4 || !EqualsNoCase(name.substr(0, start.size()), start)
+                || !EqualsNoCase(name.substr(name.size() - 4), ".tmp"))
+                continue;
+            const std::string attempt = name.substr(start.size(), name.size() - start.size() - 4);
+            if (attempt.find_first_not_of("0123456789") == std::string::npos)
+                DeleteIfPresent(dir + "\\" + name);
+        }
+    }
+}
+
 void RemoveIntermediateFiles(const std::string& buildDir, const std::string& base, const std::string& marker,
                              bool keepTopicFiles, bool keepProjectFile)
 {
@@ -289,13 +310,17 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
 
     const std::string shortProject = ShortPath(projectFile);
     const auto before = WrittenAt(compiledTitle);
+    const auto logBefore = WrittenAt(log);
     std::optional<int> status;
+    std::string ended;
+    int process = 0;
     try {
         // A path with a blank is quoted, or the command line would split it.
-        const int process = StartProgram(std::string(kTitleCompilerName) + " " + QuoteArgument(shortProject),
-                                         WindowStyle::NormalFocus);
+        process = StartProgram(std::string(kTitleCompilerName) + " " + QuoteArgument(shortProject),
+                               WindowStyle::NormalFocus);
         WaitForProcess(process);
         status = ProcessExitCode(process);
+        ended = ProcessEndText(process);
     } catch (const std::exception& e) {
         Report(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
         return false;
@@ -311,6 +336,10 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
                 MoveIfPresent(s + ".LOG", log);
             }
         }
+        if (status && *status != 0) {
+            const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
+            RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
+        }
         RemoveIntermediateFiles(buildDir, base, marker, keepTopicFiles, keepProjectFile);
     } catch (const std::exception& e) {
         Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
@@ -319,14 +348,18 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
 
     std::string why;
     if (status && *status != 0)
-        why = "the title compiler ended with exit status " + std::to_string(*status) + ".";
+        why = "the title compiler " + ended + ".";
     else if (const auto after = WrittenAt(compiledTitle); !after || (before && *after == *before))
         why = "the title compiler did not write " + compiledTitle + ".";
     if (why.empty())
         return true;
-    const std::string start = LogStart(log);
+    // A log that this compile did not write is an earlier build's.
+    const auto logAfter = WrittenAt(log);
+    const std::string start = !logAfter || (logBefore && *logAfter == *logBefore) ? std::string() : LogStart(log);
     if (!start.empty())
         why += "\r\n\r\nCompiler log:\r\n" + start;
+    else
+        why += "\r\n\r\nThe title compiler wrote no log.";
     Report(why);
     return false;
 }

@@ -651,9 +651,9 @@ void FaultRoadsTest::aTitleCompilerThatCrashesOrHangs_data()
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("killed");
     QTest::addColumn<QString>("status");
-    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << false << "exit status 139";
+    QTest::newRow("crash") << QByteArray("#!/bin/sh\nkill -SEGV $$\n") << false << "was stopped by the signal SIGSEGV (it crashed)";
     QTest::newRow("hang, then killed") << QByteArray("#!/bin/sh\necho $$ > \"$PANDREL_FAULT_PID\"\nexec sleep 600\n")
-                                      << true << "exit status 137";
+                                      << true << "was stopped by the signal SIGKILL";
 }
 
 // See the Finished Title with a title compiler that crashes, or hangs until

@@ -207,3 +207,41 @@ TEST(WaitForProcess, AnotherProgramsEndedProcessEndsTheWait)
     ::waitpid(parent, nullptr, 0);
     EXPECT_LT(waited, 2.0);
 }
+
+TEST(ProcessEndText, NamesTheSignalOrTheFileSizeLimit)
+{
+    setenv("ARGDUMP_EXIT", "3", 1);
+    const int failing = StartProgram(std::string("\"") + WindowsFromHost(ARGDUMP_PATH) + "\"", WindowStyle::Hidden);
+    unsetenv("ARGDUMP_EXIT");
+    WaitForProcess(failing);
+    EXPECT_EQ(ProcessEndText(failing), "ended with exit status 3");
+    EXPECT_EQ(ProcessSignal(failing), 0);
+
+    const int killed = StartProgram("sleep 30", WindowStyle::Hidden);
+    ::kill(killed, SIGKILL);
+    WaitForProcess(killed);
+    EXPECT_EQ(ProcessExitCode(killed), 128 + SIGKILL);   // callers still see the shell's number
+    EXPECT_EQ(ProcessSignal(killed), SIGKILL);
+    EXPECT_EQ(ProcessEndText(killed), "was stopped by the signal SIGKILL (it was killed, perhaps for want of memory)");
+
+    // A program that writes past the file size limit it inherited.
+    TestDrives drives("E");
+    drives.mkdirs('E', "Out");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const int limited =
+        StartProgram("dd if=/dev/zero of=" + drives.host('E') + "/Out/big bs=1024 count=64 status=none", WindowStyle::Hidden);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    WaitForProcess(limited);
+    EXPECT_EQ(ProcessExitCode(limited), 153);
+    EXPECT_EQ(ProcessEndText(limited),
+              "was stopped by the signal SIGXFSZ (a file it wrote reached the file size limit)");
+
+    const int running = StartProgram("sleep 30", WindowStyle::Hidden);
+    EXPECT_EQ(ProcessEndText(running), "has not ended");
+    ::kill(running, SIGKILL);
+    WaitForProcess(running);
+}

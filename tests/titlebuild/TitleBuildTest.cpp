@@ -4,6 +4,7 @@
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicRtf.h"
 #include "BuildFixture.h"
+#include "platform/FileOps.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "project/SaveWizardResults.h"
@@ -14,6 +15,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <signal.h>
 
 #include <filesystem>
 #include <fstream>
@@ -363,6 +366,41 @@ TEST_F(TitleBuild, CompilerFailures)
     ASSERT_TRUE(Build(false, true)) << "a fresh compile replaces it";
     qunsetenv("STANDIN_COMPILER_EXIT");
     EXPECT_EQ(ReadTitles("Shop.P14"), "compiled Shop.PXP\n");
+
+    // Killed before its log: neither the earlier build's log nor the
+    // compiler's temporary file is taken for this one's; the signal is named.
+    drives.write('D', "Titles/Shop.LOG", "Compiling an earlier build\r\n3 topics, 0 findings\r\n");
+    const std::string earlierTitle = ReadTitles("Shop.P14");
+    for (const auto& [signal, named] : {std::pair{SIGKILL, "was stopped by the signal SIGKILL"},
+                                        std::pair{SIGXFSZ, "was stopped by the signal SIGXFSZ (a file it wrote reached "
+                                                           "the file size limit)"}}) {
+        qputenv("STANDIN_COMPILER_SIGNAL", QByteArray::number(signal));
+        ui->clear();
+        EXPECT_FALSE(Build(false, true));
+        qunsetenv("STANDIN_COMPILER_SIGNAL");
+        ASSERT_EQ(ui->messages().size(), 1u);
+        const std::string killed = ui->messages()[0].text;
+        EXPECT_NE(killed.find(named), std::string::npos) << killed;
+        EXPECT_EQ(killed.find("exit status"), std::string::npos) << killed;
+        EXPECT_EQ(killed.find("earlier build"), std::string::npos) << killed;
+        EXPECT_NE(killed.find("The title compiler wrote no log."), std::string::npos) << killed;
+        for (const std::string& name : ListFiles("D:\\Titles"))
+            EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+        EXPECT_EQ(ReadTitles("Shop.P14"), earlierTitle);
+        EXPECT_EQ(ReadTitles("Shop.LOG"), "Compiling an earlier build\r\n3 topics, 0 findings\r\n");
+    }
+
+    // Names in the log reach the message with their control characters escaped.
+    qputenv("STANDIN_COMPILER_EXIT", "1");
+    qputenv("STANDIN_COMPILER_LOG", "Warning 4644: T1.RTF, topic \x1b]0;owned\x07\x1b[2J: unknown\r\n");
+    ui->clear();
+    EXPECT_FALSE(Build(false, true));
+    qunsetenv("STANDIN_COMPILER_EXIT");
+    qunsetenv("STANDIN_COMPILER_LOG");
+    ASSERT_EQ(ui->messages().size(), 1u);
+    EXPECT_NE(ui->messages()[0].text.find("topic \\x1B]0;owned\\x07\\x1B[2J: unknown"), std::string::npos)
+        << ui->messages()[0].text;
+    EXPECT_EQ(ui->messages()[0].text.find('\x1b'), std::string::npos);
 
     // Exits 0 without writing the compiled title: no title, and the old one
     // left from the build before does not count either.

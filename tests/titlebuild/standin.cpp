@@ -10,11 +10,15 @@
 // project file it is given (a Windows path, mapped through $PANDREL_DRIVES),
 // or, with $STANDIN_COMPILER_EXIT not 0, only the log ($STANDIN_COMPILER_LOG)
 // and exits with that status; with $STANDIN_COMPILER_WRITES_NOTHING set it
-// writes only the log and exits 0. Each waits first until the file
+// writes only the log and exits 0. With $STANDIN_COMPILER_SIGNAL (a number)
+// it writes its temporary file "~<name>.P14.<pid>.0.tmp" as the compiler
+// does and is then killed by that signal, before any log. Each waits first
+// until the file
 // $STANDIN_COMPILER_WAIT or $STANDIN_PLAYER_WAIT exists (60 seconds at most)
 // when it is given.
 #include "platform/WinPath.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,6 +96,14 @@ int main(int argc, char** argv)
         if (project.size() < 4)
             return 2;
         const std::string stem = project.substr(0, project.size() - 4);
+        if (const int signal = std::atoi(Env("STANDIN_COMPILER_SIGNAL").c_str()); signal > 0) {
+            Write(fs::path(project).parent_path().string() + "/~" + fs::path(stem).filename().string() + ".P14."
+                      + std::to_string(::getpid()) + ".0.tmp",
+                  "half a title");
+            ::signal(signal, SIG_DFL);
+            ::kill(::getpid(), signal);
+            return 99;
+        }
         const int status = std::atoi(Env("STANDIN_COMPILER_EXIT").c_str());
         if (status != 0) {
             Write(stem + ".LOG", Env("STANDIN_COMPILER_LOG"));
