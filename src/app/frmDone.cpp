@@ -130,7 +130,7 @@ void frmDone::Command1_Click()
             screen->m_building = false;
         }
     } busy(this);
-    ViewFinishedTitle(Settings(), [this] { hide(); }, [this] { show(); });
+    ViewFinishedTitle(FinishedProject(), Settings(), [this] { hide(); }, [this] { show(); });
 }
 
 void frmDone::EnableButtons(bool enabled)
@@ -151,7 +151,7 @@ void frmDone::closeEvent(QCloseEvent* event)
 
 void frmDone::Command2_Click()
 {
-    if (StartTitleManager())
+    if (StartTitleManager(Settings()))
         EndProgram(0);
 }
 

@@ -129,8 +129,8 @@ void frmWiz5::Finish()
     try {
         // Planned again: the author may have changed a player file while
         // this page was shown, and that change is kept too.
-        const WizardSettings& s = Settings();
-        done = BuildPlayerAndProject(PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()), &kept);
+        WizardSettings& s = Settings();
+        done = BuildPlayerAndProject(FinishedProject(), s, PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()), &kept);
     } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }
@@ -147,6 +147,6 @@ void frmWiz5::Finish()
         close();
         return;
     }
-    StartTitleManager();
+    StartTitleManager(Settings());
     EndProgram(0);
 }
