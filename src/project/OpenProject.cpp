@@ -2,7 +2,7 @@
 
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 
 namespace {
 
@@ -92,16 +92,15 @@ NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step)
     return list;
 }
 
-bool OpenProject(ProjectDatabase& p, const std::string& basePath)
+Outcome OpenProject(ProjectDatabase& p, const std::string& basePath)
 {
     CloseProject(p);
     try {
         OpenCursors(p, basePath);
-        return true;
+        return {};
     } catch (const std::exception&) {
         if (CurrentProgressDisplay().IsShown())
             CloseProgress();
-        MsgBox("Error Opening Project " + basePath + ".", "", MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
+        return Outcome::Failed("Error Opening Project " + basePath + ".", "");
     }
 }
