@@ -34,7 +34,11 @@ NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step);
 // contents entries it walks; returns with the progress window still shown.
 // A project already open in p is closed first. When any step fails: closes
 // the progress window and gives the message "Error Opening Project " +
-// basePath + "." (exclamation, OK, no caption of its own) for the caller to
+// basePath + "." (exclamation, OK, no caption of its own), followed by
+// MissingTableText when the file lacks one of the tables, for the caller to
 // show; cursors opened before the failure stay open until the caller closes
 // the project (CloseProject).
 Outcome OpenProject(ProjectDatabase& p, const std::string& basePath);
+
+// The reason for a missing table: The project has no table "<table>".
+std::string MissingTableText(const std::string& table);
