@@ -7,11 +7,11 @@
 // paragraph breaks are the boundaries between paragraphs.
 //
 // The model is compact, as a document may hold tens of megabytes of text: a
-// paragraph keeps the text of all its runs in one string and the distinct
-// character formats of its runs in one small table; a run is where its text
-// lies in that string, which format of the table it has, and its footnote.
-// A paragraph is self-contained: it can be copied into another document as
-// it is.
+// paragraph keeps the text of all its runs in one string and the character
+// formats of its runs in a table (which the paragraphs of a document read
+// share); a run is where its text lies in that string, which format of the
+// table it has, and its footnote. A paragraph is self-contained: it can be
+// copied into another document as it is.
 #include <cstdint>
 #include <deque>
 #include <memory>
