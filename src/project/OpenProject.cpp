@@ -1,10 +1,16 @@
 #include "project/OpenProject.h"
 
+#include "platform/RuntimeError.h"
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
 #include "platform/ui/UiService.h"
 
 namespace {
+
+// A table of the eighteen that the file does not hold.
+struct MissingTable {
+    const char* name;
+};
 
 // Moves through every row from the first, stepping the bar once a row when asked.
 template <typename OnRow>
@@ -26,9 +32,8 @@ void WalkRows(Recordset& cursor, bool step)
     WalkRows(cursor, step, [](Recordset&) {});
 }
 
-Recordset* GroupCursor(int kind)
+Recordset* GroupCursor(ProjectDatabase& p, int kind)
 {
-    ProjectDatabase& p = Project();
     switch (kind) {
     case 0: return &p.BrowseGroups;
     case 1: return &p.SearchGroups;
@@ -37,9 +42,8 @@ Recordset* GroupCursor(int kind)
     }
 }
 
-void OpenCursors(const std::string& basePath)
+void OpenCursors(ProjectDatabase& p, const std::string& basePath)
 {
-    ProjectDatabase& p = Project();
     p.Db = DefaultWorkspace().OpenDatabase(basePath + ".PXA");
 
     OpenProgress(20);
@@ -48,7 +52,13 @@ void OpenCursors(const std::string& basePath)
 
     const size_t tables = std::size(kProjectTables);
     for (size_t i = 0; i < tables; ++i) {
-        p.*kProjectTables[i].cursor = p.Db->OpenRecordset(kProjectTables[i].name, dbOpenTable);
+        try {
+            p.*kProjectTables[i].cursor = p.Db->OpenRecordset(kProjectTables[i].name, dbOpenTable);
+        } catch (const RuntimeError& e) {
+            if (e.number() == ErrTableNotFound)
+                throw MissingTable{kProjectTables[i].name};
+            throw;
+        }
         if (i + 1 < tables)
             StepProgress(1);
     }
@@ -59,11 +69,11 @@ void OpenCursors(const std::string& basePath)
     OpenProgress(rows);
 
     ShowProgressAction("Loading Browse Groups");
-    LoadGroupList(0, true);
+    LoadGroupList(p, 0, true);
     ShowProgressAction("Loading Search Groups");
-    LoadGroupList(1, true);
+    LoadGroupList(p, 1, true);
     ShowProgressAction("Loading Keyword Groups");
-    LoadGroupList(2, true);
+    LoadGroupList(p, 2, true);
     ShowProgressAction("Loading Pages");
     WalkRows(p.PageInstances, true);
     ShowProgressAction("Loading Table of Contents");
@@ -81,10 +91,10 @@ void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id)
     ++list.Count;
 }
 
-NamedIdList LoadGroupList(int kind, bool step)
+NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step)
 {
     NamedIdList list;
-    Recordset* cursor = GroupCursor(kind);
+    Recordset* cursor = GroupCursor(p, kind);
     if (!cursor)
         return list;
     WalkRows(*cursor, step, [&list](Recordset& rs) {
@@ -94,12 +104,23 @@ NamedIdList LoadGroupList(int kind, bool step)
     return list;
 }
 
-bool OpenProject(const std::string& basePath)
+std::string MissingTableText(const std::string& table)
 {
-    CloseProject();
+    return "The project has no table \"" + table + "\".";
+}
+
+bool OpenProject(ProjectDatabase& p, const std::string& basePath)
+{
+    CloseProject(p);
     try {
-        OpenCursors(basePath);
+        OpenCursors(p, basePath);
         return true;
+    } catch (const MissingTable& missing) {
+        if (CurrentProgressDisplay().IsShown())
+            CloseProgress();
+        MsgBox("Error Opening Project " + basePath + ". " + MissingTableText(missing.name), "", MsgButtons::OK,
+               MsgIcon::Exclamation);
+        return false;
     } catch (const std::exception&) {
         if (CurrentProgressDisplay().IsShown())
             CloseProgress();

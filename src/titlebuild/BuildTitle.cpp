@@ -1,12 +1,14 @@
 #include "titlebuild/BuildTitle.h"
 
 #include "titlebuild/BuildText.h"
+#include "titlebuild/ProjectNameCheck.h"
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicLookups.h"
 #include "titlebuild/TopicRtf.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/HostFiles.h"
+#include "platform/NameRules.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -83,14 +85,23 @@ std::string LogStart(const std::string& logPath)
     return TrimWhitespace(out);
 }
 
-std::int32_t BuildSteps()
+std::int32_t BuildSteps(ProjectDatabase& p)
 {
-    ProjectDatabase& p = Project();
     std::int32_t steps = 0;
     for (Recordset* cursor : {&p.TableOfContents, &p.Topics, &p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups,
                               &p.MediaElements, &p.PageInstances})
         steps += CountRecords(*cursor);
     return steps;
+}
+
+// The wizard marker file, after the first Wizard Info row (made current);
+// "" when the wizard's name cannot be a file name.
+std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
+{
+    Recordset& info = p.WizardInfo;
+    info.MoveFirst();
+    const std::string name = TextOf(info.Fields("Wizard Name"));
+    return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
 }
 
 std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
@@ -100,21 +111,19 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 
 // Steps 2 to 7: every file written into the build directory while the
 // progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(const std::string& buildDir, const std::string& base, bool writeToc)
+std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, bool writeToc)
 {
-    ProjectDatabase& p = Project();
-    OpenProgress(BuildSteps());
+    OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
 
-    p.WizardInfo.MoveFirst();
-    const std::string marker = buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$";
+    const std::string marker = MarkerFile(p, buildDir);
     WriteFileBytes(marker, "");
     if (writeToc)
-        WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText());
+        WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText(p));
 
     TextLines pxp;
     pxp << "" << "[WARNIGNORE]" << "4686" << "" << "[OPTIONS]" << "ROOT=." << "BATCH=TRUE" << "Title=" + base
-        << "WARNING=3" << "MAKE=FULL" << "CONTENTS=" + PageContextString(HomePageId()) << "" << "[FILES]";
+        << "WARNING=3" << "MAKE=FULL" << "CONTENTS=" + PageContextString(p, HomePageId(p)) << "" << "[FILES]";
 
     Action("Creating RTF Files...");
     Recordset& topics = p.Topics;
@@ -128,25 +137,25 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
                 continue;
             // The panes that show the topic are read once, for the choice of
             // the writer and for the writer itself.
-            const TopicPanes panes = PanesOfTopic(topicId);
-            if (IsMasterPaneTopic(panes))
-                WritePageTopicRtf(buildDir, topicId, panes);
+            const TopicPanes panes = PanesOfTopic(p, topicId);
+            if (IsMasterPaneTopic(p, panes))
+                WritePageTopicRtf(p, buildDir, topicId, panes);
             else
-                WriteSecondaryTopicRtf(buildDir, topicId, panes);
+                WriteSecondaryTopicRtf(p, buildDir, topicId, panes);
             pxp << TextOf(topics.Fields("Topic Name")) + ".RTF";
             StepProgress(1);
         }
     }
-    if (!WritePagesRtf(buildDir + "\\__Pages.RTF"))
+    if (!WritePagesRtf(p, buildDir + "\\__Pages.RTF"))
         throw AlreadyReported{};
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
-        if (KeywordGroupIsUsed(group.ID))
-            pxp << "keyword=" + KeywordGroupTag(group.ID) + ", \"" + group.Name + "\"";
+        if (KeywordGroupIsUsed(p, group.ID))
+            pxp << "keyword=" + KeywordGroupTag(p, group.ID) + ", \"" + group.Name + "\"";
         StepProgress(1);
     }
     pxp << "" << "[FTINDEX]";
@@ -156,12 +165,12 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
@@ -189,11 +198,17 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
     return marker;
 }
 
-void SetLastBuildTime()
+void SetLastBuildTime(ProjectDatabase& p)
 {
-    Recordset& info = Project().ProjectInfo;
-    info.MoveFirst();
-    info.Edit();
+    Recordset& info = p.ProjectInfo;
+    // A project without its Project Info record gets one, rather than a
+    // build that fails on it.
+    if (CountRecords(info) > 0) {
+        info.MoveFirst();
+        info.Edit();
+    } else {
+        info.AddNew();
+    }
     info.Fields("Last Build Time") = DateTime::Now();
     info.Update();
     info.Bookmark(info.LastModified());
@@ -218,20 +233,23 @@ void RemoveCompilerTemporaries(const std::string& dir, const std::vector<std::st
     }
 }
 
-void RemoveIntermediateFiles(const std::string& buildDir, const std::string& base, const std::string& marker,
+void RemoveIntermediateFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, const std::string& marker,
                              bool keepTopicFiles, bool keepProjectFile)
 {
     DeleteIfPresent(buildDir + "\\__TOC__");
-    DeleteIfPresent(marker);
+    if (!marker.empty())
+        DeleteIfPresent(marker);
     if (!keepTopicFiles) {
-        ProjectDatabase& p = Project();
         Recordset& topics = p.Topics;
         topics.Index(kPrimaryKeyIndex);
         const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
         if (CountRecords(topics) > 0) {
-            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext())
-                if (topics.Fields("Topic ID").AsLong() != instructions)
-                    DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
+            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext()) {
+                // Only a file the build can have written is removed.
+                const std::string name = TextOf(topics.Fields("Topic Name"));
+                if (topics.Fields("Topic ID").AsLong() != instructions && FileNameFault(name).empty())
+                    DeleteIfPresent(TopicFileName(buildDir, name));
+            }
         }
         DeleteIfPresent(buildDir + "\\__Pages.RTF");
     }
@@ -243,12 +261,12 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
 
 // The count reported right after opening is 1 as soon as one row matches:
 // the first pane row decides.
-bool IsMasterPaneTopic(const TopicPanes& panes)
+bool IsMasterPaneTopic(ProjectDatabase& p, const TopicPanes& panes)
 {
-    return !panes.Rows.empty() && IsMasterPane(panes.Rows.front().PaneId.AsLong());
+    return !panes.Rows.empty() && IsMasterPane(p, panes.Rows.front().PaneId.AsLong());
 }
 
-bool IsMasterPaneTopic(std::int32_t topicId) { return IsMasterPaneTopic(PanesOfTopic(topicId)); }
+bool IsMasterPaneTopic(ProjectDatabase& p, std::int32_t topicId) { return IsMasterPaneTopic(p, PanesOfTopic(p, topicId)); }
 
 std::string ShortPath(const std::string& path)
 {
@@ -268,7 +286,7 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
+bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
                 bool keepProjectFile, bool runCompiler)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
@@ -282,12 +300,24 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
     Workspace& workspace = DefaultWorkspace();
     std::string marker;
     try {
+        // A name that would reach outside the build folder, or add lines to
+        // its files, stops the build before anything is written.
+        const std::vector<std::string> refused = RefusedProjectNames(*p.Db);
+        if (!refused.empty()) {
+            Report(RefusedNamesMessage(refused));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Report(std::string("its project could not be read (") + e.what() + ").");
+        return false;
+    }
+    try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(buildDir, base, writeToc);
-        SetLastBuildTime();
+        marker = WriteBuildFiles(p, buildDir, base, writeToc);
+        SetLastBuildTime(p);
         transaction.Commit();
     } catch (const AlreadyReported&) {
         CloseProgress();
@@ -297,12 +327,15 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(buildDir, base,
-                                    buildDir + "\\" + TextOf(Project().WizardInfo.Fields("Wizard Name")) + ".$$$",
-                                    keepTopicFiles, keepProjectFile);
+            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), keepTopicFiles, keepProjectFile);
         } catch (const std::exception&) {
         }
-        Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
+        // An engine error is the project's; any other is the file system's.
+        const auto* error = dynamic_cast<const RuntimeError*>(&e);
+        if (error && error->number() >= ErrEngine)
+            Report(std::string("its project could not be read (") + e.what() + ").");
+        else
+            Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
         return false;
     }
     if (!runCompiler)
@@ -340,7 +373,7 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
     } catch (const std::exception& e) {
         Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
         return false;

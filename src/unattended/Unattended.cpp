@@ -7,6 +7,7 @@
 #include "app/PageRules.h"
 #include "app/TitleName.h"
 #include "platform/FileOps.h"
+#include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
@@ -36,14 +37,16 @@ const char* const kOverwrite = "Overwrite";
 const char* const kUpdate = "Update";
 const char* const kInstructions = "Ordering instructions";
 
+// Texts carry names from projects and logs: their control characters are
+// shown, never sent to the terminal as they are.
 void Say(const std::string& text)
 {
-    std::cout << text << std::endl;
+    std::cout << ShownText(text, true) << std::endl;
 }
 
 void Complain(const std::string& text)
 {
-    std::cerr << text << std::endl;
+    std::cerr << ShownText(text, true) << std::endl;
 }
 
 // Message boxes become lines on standard error; a question takes the answer
@@ -328,10 +331,11 @@ int RunAnswers(const UnattendedOptions& options)
             return 0;
         }
 
+        ProjectDatabase project;
         std::vector<AuthorEdit> kept;
         bool done = false;
         try {
-            done = BuildPlayerAndProject(plan, &kept);
+            done = BuildPlayerAndProject(project, s, plan, &kept);
         } catch (const std::exception& e) {
             Complain(std::string("The title could not be finished: ") + e.what());
         }
@@ -339,9 +343,9 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
         }
-        CloseProject();
+        CloseProject(project);
         if (done)
             Say("Finished: " + s.TitleFile);
         return done ? 0 : 1;

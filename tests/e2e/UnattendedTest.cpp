@@ -2,6 +2,7 @@
 // against the same choices made through the windows; every refused value;
 // the answers written from a title and run again; the list of what Finish
 // will do against what it then changes; the author's edits kept.
+#include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
@@ -159,7 +160,7 @@ void UnattendedTest::cleanupTestCase()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
     m_drives.reset();
 }
 
@@ -184,11 +185,18 @@ Run UnattendedTest::Tremlis(const QString& drive, const QStringList& args)
     p.setWorkingDirectory(m_work.path());
     p.start(Tremlis(), args);
     Run run;
-    if (!p.waitForFinished(120000))
-        return run;
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // A sanitizer build on a loaded machine is slow: the limit is generous,
+    // and one that passes ends the wizard and says what it had written.
+    const bool ended = p.waitForFinished(240000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     run.err = QString::fromUtf8(p.readAllStandardError()).remove(QRegularExpression("QStandardPaths:[^\\n]*\\n"));
+    if (!ended)
+        run.err = "the wizard did not end within 240 s; it had written:\n" + run.out + run.err;
     return run;
 }
 
@@ -241,7 +249,7 @@ void UnattendedTest::answersGiveWhatTheWindowsGive()
     QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
 
     // The same choices through an answers file, on a drive of their own.
     m_answersDrive = NewDrive();
@@ -510,7 +518,7 @@ void UnattendedTest::theWindowsKeepTheEditedFormAndSayIt()
     QVERIFY(!ReadHost(form).contains("a button of my own"));
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
 }
 
 QTEST_MAIN(UnattendedTest)
