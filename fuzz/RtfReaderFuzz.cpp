@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const RtfDocument doc = ReadRtf(bytes, options, &report);
         const std::string written = WriteRtf(doc);
         RtfReadReport again;
-        (void)ReadRtf(written, {}, &again);
+        const RtfDocument reread = ReadRtf(written, {}, &again);
         if (again.Malformed)
             std::abort();  // the writer's own output is well formed
+        if (DocumentText(reread) != DocumentText(doc))
+            std::abort();  // and holds the same text (symbol fonts' pictures too)
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "rtf/RtfCodePage.h"
+#include "rtf/SymbolFonts.h"
 #include "platform/TextCase.h"
 
 #include <algorithm>
@@ -41,7 +42,9 @@ bool IsSkippedDestination(std::string_view w)
         {"footer", true}, {"footerl", true}, {"footerr", true}, {"footerf", true},
         {"xe", true}, {"tc", true}, {"tcn", true}, {"txe", true},
         {"rxe", true}, {"bxe", true}, {"pxe", true}, {"ixe", true}, {"filetbl", true},
-        {"listtable", true}, {"listoverridetable", true}, {"revtbl", true}, {"pn", true},
+        {"listtable", true}, {"listoverridetable", true}, {"list", true}, {"listlevel", true},
+        {"listname", true}, {"leveltext", true}, {"levelnumbers", true}, {"listoverride", true},
+        {"lfolevel", true}, {"listpicture", true}, {"revtbl", true}, {"pn", true},
         {"pntxta", true}, {"pntxtb", true}, {"ftnsep", true}, {"ftnsepc", true},
         {"ftncn", true}, {"aftnsep", true}, {"aftnsepc", true}, {"aftncn", true},
         {"template", true}, {"shp", true}, {"shpinst", true}, {"shprslt", true},
@@ -77,6 +80,10 @@ struct FontEntry {
     bool NameDone = false;
 };
 
+// The code page of a symbol font (\fcharset2): its bytes are the pictures
+// of the font, read through the font's table where there is one.
+constexpr int kSymbolCodePage = -2;
+
 // A group's own character formatting: the effective format without the
 // font's name and the colour, which come from the tables by index.
 struct CharState {
@@ -96,7 +103,7 @@ struct GroupState {
     bool InFootnote = false;
     CharState Char;
     int Font = -1;            // -1: the \deff font
-    int ColorIndex = 0;
+    int ColorIndex = -1;      // -1: no \cf, the automatic colour
     RtfParagraphFormat Para;
     int Uc = 1;
     bool operator==(const GroupState&) const = default;
@@ -319,6 +326,7 @@ private:
     void SkipBinary(int count);
     void Utf8Byte(unsigned char b);
     void FieldSymbol(const std::string& instruction);
+    void FieldMacroButton(const std::string& instruction);
     void DropPendingBytes()
     {
         m_leadByte = -1;
@@ -328,6 +336,10 @@ private:
     bool TakeSkip();
     int CurrentCodePage();
     int FontCodePage(int font);
+    const SymbolFont* SymbolTableOf(int font);
+    bool InSymbolTable();
+    void SymbolByte(unsigned char b);
+    void FlushHighSurrogate();
     const RtfCharFormat& Effective();
     const std::string& DefaultFontName();
     static const std::string& TrimmedName(FontEntry& font);
@@ -391,6 +403,11 @@ private:
 
     std::vector<OpenField> m_fields;
 
+    // The symbol font table of the group's font, for the font and tables it was found for.
+    const SymbolFont* m_symbolTable = nullptr;
+    int m_symbolFont = INT_MIN;
+    std::uint64_t m_symbolTables = ~std::uint64_t(0);
+
     int m_pictures = 0;
     bool m_malformed = false;
 };
@@ -423,9 +440,10 @@ RtfDocument Reader::Run(RtfReadReport* report)
             break;
         default: {
             // Plain text: a span of printable ASCII bytes goes in at once, under
-            // one look at the format. It means the same in every code page.
+            // one look at the format. It means the same in every code page
+            // (a symbol font's pictures are read byte by byte).
             if (c >= 0x20 && c < 0x7F && m_skip == 0 && m_leadByte < 0 && m_utf8Count == 0 &&
-                State().Dest == Destination::Text && !(c == '*' && m_groupStart)) {
+                State().Dest == Destination::Text && !(c == '*' && m_groupStart) && !InSymbolTable()) {
                 const std::size_t end = PlainTextEnd(m_data, m_pos + 1);
                 m_groupStart = false;
                 AppendText(m_data.substr(m_pos, end - m_pos));
@@ -452,11 +470,25 @@ RtfDocument Reader::Run(RtfReadReport* report)
                 TextCodePoint(cp);
                 break;
             }
+            // Raw double-byte text: a lead byte takes the next byte, also
+            // one that RTF gives a meaning ("\x83\x5C" is a katakana in
+            // Shift JIS, not a lead byte and a control word).
+            if (c >= 0x80 && m_leadByte < 0 && m_pos < m_data.size() && State().Dest == Destination::Text) {
+                const int page = CurrentCodePage();
+                const unsigned char next = static_cast<unsigned char>(m_data[m_pos]);
+                if (IsDoubleByteCodePage(page) && IsLeadByte(page, c) && IsTrailByte(page, next)) {
+                    ++m_pos;
+                    TextByte(c, false);
+                    TextByte(next, false);
+                    break;
+                }
+            }
             TextByte(c, false);
             break;
         }
         }
     }
+    FlushHighSurrogate();
     if (m_stack.size() > 1 || m_overflow > 0)
         m_malformed = true;
     if (m_noteDepth > 0)
@@ -478,6 +510,7 @@ RtfDocument Reader::Run(RtfReadReport* report)
 
 void Reader::OpenGroup()
 {
+    FlushHighSurrogate();
     m_skip = 0;
     DropPendingBytes();
     m_starred = false;
@@ -512,6 +545,7 @@ void Reader::OpenGroup()
 
 void Reader::CloseGroup()
 {
+    FlushHighSurrogate();
     m_skip = 0;
     DropPendingBytes();
     m_starred = false;
@@ -524,8 +558,10 @@ void Reader::CloseGroup()
     if (!m_fields.empty() && m_fields.back().Depth == Depth()) {
         const OpenField field = std::move(m_fields.back());
         m_fields.pop_back();
-        if (!field.HasResult)
+        if (!field.HasResult) {
             FieldSymbol(field.Instruction);
+            FieldMacroButton(field.Instruction);
+        }
     }
     const Destination closing = State().Dest;
     if (closing == Destination::FontTable && m_fontEntry >= 0)
@@ -628,7 +664,11 @@ void Reader::ControlSymbol(char c)
         return;
     }
     case '*':
-        m_starred = true;
+        // Only a \* that opens its group marks a destination to skip: one
+        // after other words ("{\i0\*\cs7 text}", as older office suites
+        // write character styles) changes nothing.
+        if (m_groupStart)
+            m_starred = true;
         return;
     case '\r':
     case '\n':
@@ -660,6 +700,8 @@ int Reader::FontCodePage(int font)
 {
     const auto it = m_fonts.find(font < 0 ? m_deff : font);
     if (it != m_fonts.end()) {
+        if (it->second.Charset == 2 && it->second.CodePage <= 0)
+            return kSymbolCodePage;
         if (it->second.CodePage > 0)
             return it->second.CodePage;
         // Charset 0 is Windows-1252 whatever \ansicpg says, as Word and
@@ -674,9 +716,50 @@ int Reader::FontCodePage(int font)
 
 int Reader::CurrentCodePage()
 {
-    if (State().Dest == Destination::FontTable && m_fontEntry >= 0)
-        return FontCodePage(m_fontEntry);
-    return FontCodePage(State().Font);
+    const bool fontName = State().Dest == Destination::FontTable && m_fontEntry >= 0;
+    const int cp = FontCodePage(fontName ? m_fontEntry : State().Font);
+    // Only shown text is pictures in a symbol font: a font's name, a field's
+    // instruction are text of the document.
+    return cp == kSymbolCodePage && State().Dest != Destination::Text ? m_docCodePage : cp;
+}
+
+const SymbolFont* Reader::SymbolTableOf(int font)
+{
+    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    if (it == m_fonts.end() || it->second.Charset != 2 || it->second.CodePage > 0)
+        return nullptr;
+    return SymbolFontByName(TrimmedName(it->second));
+}
+
+bool Reader::InSymbolTable()
+{
+    if (State().Font != m_symbolFont || m_tablesVersion != m_symbolTables) {
+        m_symbolFont = State().Font;
+        m_symbolTables = m_tablesVersion;
+        m_symbolTable = SymbolTableOf(State().Font);
+    }
+    return m_symbolTable != nullptr;
+}
+
+// A byte in a symbol font: the character of the picture it stands for.
+// Symbol fonts without a table of ours read as Windows-1252, whatever the
+// document's code page: their bytes are never pairs.
+void Reader::SymbolByte(unsigned char b)
+{
+    DropPendingBytes();
+    if (b < 0x20 || b == 0x7F) {
+        if (b == '\t')
+            TextCodePoint('\t');
+        return;
+    }
+    if (!InSymbolTable()) {
+        std::string piece;
+        AppendCodePageChar(piece, 1252, b);
+        AppendText(piece);
+        return;
+    }
+    const char32_t cp = SymbolFontChar(*m_symbolTable, b);
+    TextCodePoint(cp ? cp : 0xFFFD);
 }
 
 void Reader::TextByte(unsigned char b, bool escaped)
@@ -700,6 +783,10 @@ void Reader::TextByte(unsigned char b, bool escaped)
         return;
     }
     const int cp = CurrentCodePage();
+    if (cp == kSymbolCodePage) {
+        SymbolByte(b);
+        return;
+    }
     if (cp == 65001) {
         Utf8Byte(b);
         return;
@@ -838,10 +925,20 @@ const RtfCharFormat& Reader::Effective()
     return m_made[m_effective].Format;
 }
 
+void Reader::FlushHighSurrogate()
+{
+    if (m_highSurrogate == 0)
+        return;
+    m_highSurrogate = 0;
+    AppendText("\xEF\xBF\xBD");
+}
+
 void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std::uint64_t number)
 {
     if (utf8.empty())
         return;
+    if (m_highSurrogate != 0)
+        FlushHighSurrogate();   // text after a high half that no low half followed
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
         if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
@@ -1092,7 +1189,10 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     if (word == "u") {
         const char32_t unit = static_cast<char32_t>(param < 0 ? param + 65536 : param) & 0xFFFF;
         m_skip = s.Uc;
+        // A pair is a high half and its low half right after it (its
+        // fallback characters skipped between); each half on its own is U+FFFD.
         if (unit >= 0xD800 && unit <= 0xDBFF) {
+            FlushHighSurrogate();
             m_highSurrogate = static_cast<char16_t>(unit);
             return;
         }
@@ -1105,7 +1205,14 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
                 TextCodePoint(0xFFFD);
             return;
         }
-        m_highSurrogate = 0;
+        FlushHighSurrogate();
+        // A private character of a symbol font (U+F020..U+F0FF, as Word
+        // writes them) is the font's byte.
+        if (unit >= 0xF020 && unit <= 0xF0FF && InSymbolTable()) {
+            const char32_t drawn = SymbolFontChar(*m_symbolTable, static_cast<unsigned char>(unit & 0xFF));
+            TextCodePoint(drawn ? drawn : 0xFFFD);
+            return;
+        }
         // Control characters other than tab and line break are no text (as
         // the writer never writes them); U+000B is Word's line break.
         if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != 0x0B)
@@ -1115,7 +1222,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         TextCodePoint(unit == 0x0B ? U'\n' : unit);
         return;
     }
-    m_highSurrogate = 0;
+    FlushHighSurrogate();
 
     // Every symbol's word has three letters or more.
     static const std::unordered_map<std::string_view, char32_t> symbols = {
@@ -1139,7 +1246,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
     } else if (word == "plain") {
         s.Char = CharState{};
         s.Font = -1;
-        s.ColorIndex = 0;
+        s.ColorIndex = -1;
     } else if (word == "b") {
         s.Char.Bold = on;
     } else if (word == "i") {
@@ -1164,6 +1271,10 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         s.Char.VerticalAlign = on ? RtfVerticalAlign::Super : RtfVerticalAlign::Baseline;
     } else if (word == "sub") {
         s.Char.VerticalAlign = on ? RtfVerticalAlign::Sub : RtfVerticalAlign::Baseline;
+    } else if (word == "up" || word == "dn") {
+        // Raised or lowered by a distance: shown as raised or lowered text.
+        const RtfVerticalAlign shifted = word == "up" ? RtfVerticalAlign::Super : RtfVerticalAlign::Sub;
+        s.Char.VerticalAlign = !hasParam || param != 0 ? shifted : RtfVerticalAlign::Baseline;
     } else if (word == "nosupersub") {
         s.Char.VerticalAlign = RtfVerticalAlign::Baseline;
     } else if (word == "f") {
@@ -1268,7 +1379,14 @@ void Reader::FieldSymbol(const std::string& instruction)
         }
     }
     std::string piece;
-    if (unicode || code > 0xFFFF || (code > 0xFF && !shiftJis)) {
+    // In a symbol font the number is the font's byte (or its private
+    // character U+F0xx): the picture it draws.
+    const SymbolFont* table = !font.empty() ? SymbolFontByName(font) : InSymbolTable() ? m_symbolTable : nullptr;
+    const bool symbolByte = code >= 0x20 && code != 0x7F && (code <= 0xFF || (code >= 0xF020 && code <= 0xF0FF));
+    if (table && symbolByte && !shiftJis) {
+        const char32_t drawn = SymbolFontChar(*table, static_cast<unsigned char>(code & 0xFF));
+        AppendUtf8(piece, drawn ? drawn : 0xFFFD);
+    } else if (unicode || code > 0xFFFF || (code > 0xFF && !shiftJis)) {
         if (code < 0x20 || (code >= 0xD800 && code <= 0xDFFF))
             return;
         AppendUtf8(piece, code);
@@ -1277,7 +1395,8 @@ void Reader::FieldSymbol(const std::string& instruction)
     } else {
         if (code < 0x20 || code == 0x7F)
             return;
-        AppendCodePageChar(piece, font.empty() ? CurrentCodePage() : 1252, static_cast<int>(code));
+        const int page = font.empty() ? CurrentCodePage() : 1252;
+        AppendCodePageChar(piece, page == kSymbolCodePage ? 1252 : page, static_cast<int>(code));
     }
     if (font.empty()) {
         AppendText(piece);
@@ -1290,6 +1409,30 @@ void Reader::FieldSymbol(const std::string& instruction)
     // A number of its own: the format is compared with the last run's, not taken for it.
     AppendText(piece, &shown, ++m_lastNumber);
     m_dirty = true;
+}
+
+// A MACROBUTTON field (MACROBUTTON <macro> <display text>) whose result gave
+// no text shows its display text: equation numbers such as "(1.1)" are
+// written that way.
+void Reader::FieldMacroButton(const std::string& instruction)
+{
+    std::size_t i = instruction.find_first_not_of(" \t");
+    if (i == std::string::npos || !EqualsNoCase(std::string_view(instruction).substr(i, 11), "MACROBUTTON"))
+        return;
+    i += 11;
+    if (i >= instruction.size() || (instruction[i] != ' ' && instruction[i] != '\t'))
+        return;
+    i = instruction.find_first_not_of(" \t", i);   // the macro's name
+    if (i == std::string::npos)
+        return;
+    i = instruction.find_first_of(" \t", i);
+    if (i == std::string::npos)
+        return;
+    i = instruction.find_first_not_of(" \t", i);
+    if (i == std::string::npos)
+        return;
+    const std::size_t end = instruction.find_last_not_of(" \t");
+    AppendText(std::string_view(instruction).substr(i, end + 1 - i));
 }
 
 } // namespace

@@ -2,17 +2,24 @@
 // The RTF reader: turns the bytes of an RTF document into the document model.
 //
 // It reads groups (each with its own state at any depth), control words
-// (numbers clamped to 32 bits), the ignorable destinations (\*, also "{*\word"
-// with its backslash lost), the destinations known by name (font and colour
-// tables, style sheet, info, pictures, objects, headers, footers, the
+// (numbers clamped to 32 bits), the ignorable destinations (\* where it opens
+// its group, also "{*\word" with its backslash lost), the destinations known
+// by name (font and colour tables, style sheet, info, pictures, objects,
+// headers, footers, the list table's groups wherever they are, the
 // \nonesttables fallback; a field's result is kept, and a SYMBOL field whose
-// result is empty gives its character; text inside \nesttableprops is kept),
+// result is empty gives its character, a MACROBUTTON field its display text;
+// text inside \nesttableprops is kept),
 // \'hh in the code page of the current font's \cpg or \fcharset (charset 0 is
 // Windows-1252 except in a Mac document), with \ansicpg (or \mac) as the
-// fallback (double-byte code pages pair a lead byte with the next byte; code
-// page 65001 is UTF-8, one byte at a time), \uN with \ucN fallback skipping
-// scoped per group, \binN, \plain, \pard, character formatting (\b \i \ul...
-// \strike \v \super \sub \f \fs \cf), paragraph alignment and \keepn, \par,
+// fallback (double-byte code pages pair a lead byte with the next byte, a raw
+// one also with a \, { or } after it; code page 65001 is UTF-8, one byte at a
+// time; in the Symbol and Wingdings fonts (\fcharset2) every byte, and the
+// private characters U+F020..U+F0FF, is the picture the font draws, in other
+// symbol fonts a byte of Windows-1252), \uN with \ucN fallback skipping
+// scoped per group (a surrogate half without its other half is U+FFFD),
+// \binN, \plain, \pard, character formatting (\b \i \ul... \strike \v \super
+// \sub \up \dn \f \fs \cf; text without \cf has the automatic colour, also
+// where entry 0 of the colour table is a colour), paragraph alignment and \keepn, \par,
 // \line, \tab, \page and footnotes. Control characters other than tab and
 // line break (U+000B too) never reach the document.
 //

@@ -1,6 +1,7 @@
 #include "rtf/RtfWriter.h"
 
 #include "platform/CodePage.h"
+#include "rtf/SymbolFonts.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,16 @@ namespace {
 
 // Decodes one code point of UTF-8, advancing i; a byte that starts no
 // well-formed sequence gives U+FFFD.
+// Characters of the East Asian scripts (kana, CJK ideographs and their
+// punctuation, Hangul, full-width forms): LibreOffice gives them the font
+// and size of its Asian text, which \dbch\af and \fs set.
+bool IsAsian(char32_t cp)
+{
+    return (cp >= 0x1100 && cp <= 0x11FF) || (cp >= 0x2E80 && cp <= 0xA4CF) || (cp >= 0xA960 && cp <= 0xA97F)
+        || (cp >= 0xAC00 && cp <= 0xD7FF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFE30 && cp <= 0xFE4F)
+        || (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
 char32_t NextCodePoint(std::string_view s, std::size_t& i)
 {
     std::size_t length = 0;
@@ -35,7 +46,10 @@ private:
     int ColorIndex(const std::optional<RtfColor>& color) const;
     void Word(const char* word, int param = INT_MIN);
     void Text(std::string_view utf8);
+    void RunText(std::string_view utf8, const RtfCharFormat& format);
     void CodePoint(char32_t cp);
+    void SymbolCodePoint(char32_t cp);
+    const SymbolFont* SymbolTableFor(const std::string& family) const;
     void ParagraphFormat(const RtfParagraph& p);
     void Runs(const RtfParagraph& p, bool inNote);
     void Footnote(const RtfParagraph& p, const RtfRun& anchor);
@@ -52,7 +66,45 @@ private:
     std::vector<RtfColor> m_colors;
     std::map<std::tuple<int, int, int>, int> m_colorIndex;
     RtfCharFormat m_current;
+    // The table of the symbol font the text goes out in, or nothing.
+    const SymbolFont* m_symbol = nullptr;
 };
+
+const SymbolFont* Writer::SymbolTableFor(const std::string& family) const
+{
+    return SymbolFontByName(family.empty() ? m_doc.DefaultFontFamily : family);
+}
+
+// A character in a symbol font goes out as the font's byte that draws it;
+// one the font does not draw as \uN? (a byte would draw another picture).
+void Writer::SymbolCodePoint(char32_t cp)
+{
+    const int b = SymbolFontByte(*m_symbol, cp);
+    if (b < 0) {
+        const SymbolFont* table = m_symbol;
+        m_symbol = nullptr;
+        if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) {
+            Word("u", static_cast<int>(cp));
+            m_out += '?';
+            m_delimit = false;
+        } else {
+            CodePoint(cp);
+        }
+        m_symbol = table;
+        return;
+    }
+    if (b == '\\' || b == '{' || b == '}' || b >= 0x80) {
+        static const char digits[] = "0123456789abcdef";
+        m_out += "\\'";
+        m_out += digits[(b >> 4) & 0xF];
+        m_out += digits[b & 0xF];
+    } else {
+        if (m_delimit)
+            m_out += ' ';
+        m_out += static_cast<char>(b);
+    }
+    m_delimit = false;
+}
 
 void Writer::CollectTables(const std::vector<RtfParagraph>& paragraphs)
 {
@@ -98,6 +150,10 @@ void Writer::Word(const char* word, int param)
 
 void Writer::CodePoint(char32_t cp)
 {
+    if (m_symbol && cp != '\t' && cp != '\n' && cp >= 0x20) {
+        SymbolCodePoint(cp);
+        return;
+    }
     if (cp == '\t') {
         Word("tab");
         return;
@@ -151,9 +207,54 @@ void Writer::Text(std::string_view utf8)
         CodePoint(NextCodePoint(utf8, i));
 }
 
+// A run's text. In a symbol font it goes out as the font's bytes. East Asian
+// characters go in a group of their own that gives them the run's font and
+// size as Asian text (\dbch\afN\fsN): without it LibreOffice shows them in
+// its own Asian font at its own size.
+void Writer::RunText(std::string_view utf8, const RtfCharFormat& format)
+{
+    m_symbol = SymbolTableFor(format.FontFamily);
+    if (m_symbol) {
+        Text(utf8);
+        m_symbol = nullptr;
+        return;
+    }
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        std::size_t next = i;
+        const char32_t cp = NextCodePoint(utf8, next);
+        if (!IsAsian(cp)) {
+            CodePoint(cp);
+            i = next;
+            continue;
+        }
+        m_out += '{';
+        Word("dbch");
+        if (!format.FontFamily.empty() || !m_doc.DefaultFontFamily.empty())
+            Word("af", FontIndex(format.FontFamily));
+        Word("fs", format.HalfPoints);
+        while (i < utf8.size()) {
+            next = i;
+            const char32_t c = NextCodePoint(utf8, next);
+            if (!IsAsian(c))
+                break;
+            CodePoint(c);
+            i = next;
+        }
+        m_out += '}';
+        m_delimit = false;
+    }
+}
+
 void Writer::ChangeFormat(const RtfCharFormat& to)
 {
     RtfCharFormat& from = m_current;
+    // Without a default font only \plain goes back to no font: the format
+    // is made again from there.
+    if (m_doc.DefaultFontFamily.empty() && FontIndex(to.FontFamily) == 0 && FontIndex(from.FontFamily) != 0) {
+        Word("plain");
+        from = RtfCharFormat{};
+    }
     if (FontIndex(to.FontFamily) != FontIndex(from.FontFamily))
         Word("f", FontIndex(to.FontFamily));
     if (to.HalfPoints != from.HalfPoints)
@@ -194,7 +295,7 @@ void Writer::Footnote(const RtfParagraph& p, const RtfRun& anchor)
     const RtfFootnote& note = m_doc.Footnotes[anchor.Footnote];
     ChangeFormat(p.FormatOf(anchor));
     if (!note.Mark.empty())
-        Text(note.Mark);
+        RunText(note.Mark, m_current);
     else if (note.Automatic)
         Word("chftn");
     const RtfCharFormat outside = m_current;
@@ -206,8 +307,8 @@ void Writer::Footnote(const RtfParagraph& p, const RtfRun& anchor)
     if (!note.Paragraphs.empty())
         ParagraphFormat(note.Paragraphs.front());
     if (!note.Mark.empty()) {
-        Text(note.Mark);
-        Text(" ");
+        RunText(note.Mark, m_current);
+        RunText(" ", m_current);
     } else if (note.Automatic) {
         Word("chftn");
         Text(" ");
@@ -261,7 +362,7 @@ void Writer::Runs(const RtfParagraph& p, bool inNote)
         if (r.Length == 0)
             continue;
         ChangeFormat(p.FormatOf(r));
-        Text(p.TextOf(r));
+        RunText(p.TextOf(r), p.FormatOf(r));
     }
 }
 
@@ -271,9 +372,14 @@ std::string Writer::Write(std::vector<std::size_t>* paragraphEnds)
     m_fontIndex.emplace(m_fonts.front(), 0);
     CollectTables(m_doc.Paragraphs);
 
-    m_out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
+    // A document without a default font names none: readers show their
+    // own default there, as they showed the document read. Font 0 stays in
+    // the table for readers that want one.
+    m_out = m_doc.DefaultFontFamily.empty() ? "{\\rtf1\\ansi\\ansicpg1252\\uc1{\\fonttbl"
+                                             : "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl";
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        m_out += "{\\f" + std::to_string(i) + "\\fnil\\fcharset0 ";
+        // A symbol font keeps its charset: its bytes are pictures.
+        m_out += "{\\f" + std::to_string(i) + (IsSymbolFontName(m_fonts[i]) ? "\\fnil\\fcharset2 " : "\\fnil\\fcharset0 ");
         m_delimit = false;
         for (std::size_t k = 0; k < m_fonts[i].size();) {
             const char32_t cp = NextCodePoint(m_fonts[i], k);

@@ -3,7 +3,10 @@
 // 7-bit ASCII text that word processors open with its formatting.
 //
 // The document starts "{\rtf1\ansi\ansicpg1252\deff0\uc1", then the font
-// table (font 0 is the document's default font, Arial when it has none) and
+// table (font 0 is the document's default font; a document without one
+// leaves out "\deff0", has Arial as font 0 for readers that want a font 0,
+// and goes back to no font by \plain; symbol fonts as \fcharset2, the
+// others \fcharset0) and
 // "{\colortbl ;...}" (entry 0 automatic) and "{\*\generator Catalog Wizard;}".
 // Every paragraph starts on a line of
 // its own with "\pard\plain", its alignment and \keepn, and its runs' format
@@ -12,7 +15,11 @@
 // a page) and CR LF. Text escapes "\", "{" and "}", writes tabs and
 // line breaks as \tab and \line, characters of Windows-1252 above 0x7E as
 // \'hh and all others as \uN? (N signed 16-bit, UTF-16 surrogates for
-// characters above U+FFFF, "?" the fallback). A footnote with a mark is the
+// characters above U+FFFF, "?" the fallback). Text in the Symbol or
+// Wingdings font goes as the bytes of the font that draw it. East Asian
+// characters go in a group "{\dbch\afN\fsN ...}" that gives them the run's
+// font and size as Asian text (LibreOffice otherwise shows them in its own
+// Asian font, at its own size). A footnote with a mark is the
 // mark, then "{\footnote\pard\plain <mark> <text>}"; an automatic one is
 // "\chftn{\footnote\pard\plain \chftn  <text>}"; the note's paragraphs are
 // separated by \par.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -109,6 +110,43 @@ TEST(LibreOffice, OpensWhatTheWriterWrites)
                                  "<text:s text:c=\"2\"/>Two blanks", "<text:tab/>", "<text:line-break/>",
                                  "style:text-position=\"super", "style:text-position=\"sub"})
         EXPECT_TRUE(xml.contains(QString::fromUtf8(expected))) << expected;
+}
+
+// A document read from what other programs write opens in LibreOffice, once
+// written again, as the original does: the bullet of a symbol font, Asian
+// text in its font and size, automatic colour, raised text, and no font
+// where the original named none.
+TEST(LibreOffice, OpensWhatWasReadFromOtherProgramsAsTheyDo)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const RtfDocument doc = ReadRtf(
+        "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset128 MS Gothic;}}"
+        "{\\colortbl\\red0\\green0\\blue0;\\red255\\green0\\blue0;}"
+        "\\pard{\\pntext\\f1\\'B7\\tab}Tea {\\f2\\'93\\'fa\\'96\\'7b} E=mc{\\up6 2} {\\cf1 red}\\par}");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString rtfPath = dir.filePath("again.rtf");
+    {
+        QFile f(rtfPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(WriteRtf(doc)));
+    }
+    const QString xml = QString::fromUtf8(Convert(soffice, dir, rtfPath, QStringLiteral("fodt"), "fodt"));
+    const QString body = xml.mid(xml.indexOf("<office:body>"));
+    // The bullet: LibreOffice keeps a symbol font's byte as the font's private character.
+    EXPECT_TRUE(body.contains(QChar(0xF0B7)) || body.contains(QChar(0x2022))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QChar(0x00B7))) << "a middle dot where the bullet was";
+    EXPECT_TRUE(body.contains(QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC")));
+    const QRegularExpression asian("<style:text-properties[^>]*style:font-name-asian=\"MS Gothic[^>]*>");
+    const QRegularExpressionMatch m = asian.match(xml);
+    ASSERT_TRUE(m.hasMatch()) << "the Asian text in its font";
+    EXPECT_TRUE(m.captured(0).contains("style:font-size-asian=\"12pt\"")) << m.captured(0).toStdString();
+    EXPECT_FALSE(xml.contains("fo:color=\"#000000\"")) << "automatic text made black";
+    EXPECT_TRUE(xml.contains("fo:color=\"#ff0000\""));
+    EXPECT_TRUE(xml.contains("style:text-position=\"super"));
+    EXPECT_FALSE(xml.contains("style:font-name=\"Arial\"")) << "a font the original did not name";
 }
 
 } // namespace

@@ -71,8 +71,9 @@ const Case kCases[] = {
     {"NoNestTablesFallbackSkipped", "{\\rtf1 a{\\nonesttables stray\\par}b}", "ab"},
     {"NestTablePropsTextKept", "{\\rtf1 x\\nestcell{\\*\\nesttableprops\\trowd\\cellx100 kept\\nestrow}y}", "x\tkept\ny"},
     // Fields.
+    // Byte 183 of the Symbol font draws a bullet.
     {"SymbolFieldWithEmptyResult", "{\\rtf1 a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" \\\\s 10}{\\fldrslt }}b}",
-     "a\xC2\xB7" "b"},
+     "a\xE2\x80\xA2" "b"},
     {"SymbolFieldUnicode", "{\\rtf1 {\\field{\\*\\fldinst { SYMBOL 8364 \\\\u }}{\\fldrslt }}}", "\xE2\x82\xAC"},
     {"SymbolFieldHexWithoutResult", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 0x41}}}", "A"},
     {"SymbolFieldKeepsItsResult", "{\\rtf1 {\\field{\\*\\fldinst SYMBOL 65}{\\fldrslt B}}}", "B"},
@@ -132,7 +133,7 @@ TEST(RtfReader, SymbolFieldIsShownInItsFont)
 {
     const RtfDocument doc = ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\b a{\\field{\\*\\fldinst SYMBOL 183 \\\\f \"Symbol\" "
                                     "\\\\s 10}{\\fldrslt }}b}");
-    const std::optional<FoundRun> symbol = FindRun(doc, "\xC2\xB7");
+    const std::optional<FoundRun> symbol = FindRun(doc, "\xE2\x80\xA2");   // the bullet byte 183 draws
     ASSERT_TRUE(symbol) << DumpDocument(doc);
     EXPECT_EQ(symbol->Format.FontFamily, "Symbol");
     EXPECT_TRUE(symbol->Format.Bold);
