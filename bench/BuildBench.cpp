@@ -33,18 +33,17 @@ void Row(Recordset& cursor, std::initializer_list<std::pair<const char*, Variant
     cursor.Update();
 }
 
-void Generate(int pages)
+void Generate(ProjectDatabase& p, int pages)
 {
-    ProjectDatabase& p = Project();
     Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
     Row(p.ProjectInfo, {{"Popup BackColor", 0xE0FFFF}});
-    AddTopic("INSTRUCTIONS", "Instructions", true, "Ordering instructions", 0);
+    AddTopic(p, "INSTRUCTIONS", "Instructions", true, "Ordering instructions", 0);
     TemplateDef item;
     item.Name = "Item";
     item.Tag = "MasterPane(1);PaneColors(1,%A1,%B1);PaneColors(2,%A2,%B2);PaneTopic(2,%2);PaneTopic(3,%3)";
     item.HasMasterPane = true;
     item.Panes = {{"Description", "", 1, true, 1}, {"Details", "", 1, false, 2}, {"Picture", "", 2, false, 3}};
-    const std::int32_t layout = CreateTemplate(item);
+    const std::int32_t layout = CreateTemplate(p, item);
     for (int g = 1; g <= 10; ++g) {
         Row(p.BrowseGroups, {{"Group ID", g}, {"Group Name", "Sequence " + std::to_string(g)}});
         Row(p.SearchGroups, {{"Group ID", g}, {"Group Name", "Group " + std::to_string(g)}});
@@ -55,13 +54,13 @@ void Generate(int pages)
     DefaultWorkspace().BeginTrans();
     for (int n = 1; n <= pages; ++n) {
         const std::string name = std::to_string(n);
-        const std::int32_t page = AddPage("P" + name, "Page " + name, layout);
-        const std::int32_t master = AddTopic("M" + name, "M" + name, true, text, 0);
-        const std::int32_t details = AddTopic("D" + name, "D" + name, n % 2 == 0, text, 0);
-        AddTopic("X" + name, "X" + name, false, text, 0);  // in no pane
-        SetPaneTopic(master, page, 1);
-        SetPaneTopic(details, page, 2);
-        const std::int32_t media = AddMediaElement("E:\\Media\\", "PIC" + name + ".BMP", true);
+        const std::int32_t page = AddPage(p, "P" + name, "Page " + name, layout);
+        const std::int32_t master = AddTopic(p, "M" + name, "M" + name, true, text, 0);
+        const std::int32_t details = AddTopic(p, "D" + name, "D" + name, n % 2 == 0, text, 0);
+        AddTopic(p, "X" + name, "X" + name, false, text, 0);  // in no pane
+        SetPaneTopic(p, master, page, 1);
+        SetPaneTopic(p, details, page, 2);
+        const std::int32_t media = AddMediaElement(p, "E:\\Media\\", "PIC" + name + ".BMP", true);
         p.Db->Execute("UPDATE [Panes] SET [Media Element ID] = " + std::to_string(media) +
                       ", [EWString] = '{ewl PXIMG,PXIMAGE, !PIC.BMP}' WHERE ([Page ID]=" + std::to_string(page) +
                       ") AND ([Page Index]=3)");
@@ -98,16 +97,17 @@ int main(int argc, char** argv)
         SetDriveTable(table);
         std::filesystem::create_directories(dir.path().toStdString() + "/Titles");
         std::filesystem::copy_file(blank, dir.path().toStdString() + "/Titles/Bench.PXA");
-        if (!OpenProject("E:\\Titles\\Bench"))
+        ProjectDatabase p;
+        if (!OpenProject(p, "E:\\Titles\\Bench"))
             return 1;
         CloseProgress();
-        Generate(pages);
+        Generate(p, pages);
         const auto start = std::chrono::steady_clock::now();
-        const bool built = BuildTitle("E:\\Titles", "E:\\Titles\\Bench", true, true, true, false);
+        const bool built = BuildTitle(p, "E:\\Titles", "E:\\Titles\\Bench", true, true, true, false);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%5d pages, %5d topics: %s in %.2f s (%.2f ms a page)\n", pages, 3 * pages + 1,
                     built ? "built" : "FAILED", seconds, 1000 * seconds / pages);
-        CloseProject();
+        CloseProject(p);
     }
     return 0;
 }

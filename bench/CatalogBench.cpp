@@ -316,26 +316,27 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
 
     const std::string windows = WindowsFromHost(title);
     const std::string basePath = windows.substr(0, windows.size() - 4);
+    ProjectDatabase p;
     long rows = 0;
     const double open = Best(g_runs, [&] {
-        if (!OpenProject(basePath))
+        if (!OpenProject(p, basePath))
             throw std::runtime_error("OpenProject failed");
         CloseProgress();
-        CloseProject();
+        CloseProject(p);
     });
     const double rawOpen = Best(g_runs, [&] { rows = RawOpenProject(title); });
     Report("OpenProject", size, open, rows, "raw SQLite, same reads", rawOpen);
 
-    if (!OpenProject(basePath))
+    if (!OpenProject(p, basePath))
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     long groups = 0;
     const double lists = Best(g_runs, [&] {
         groups = 0;
         for (int kind = 0; kind < 3; ++kind)
-            groups += LoadGroupList(kind, false).Count;
+            groups += LoadGroupList(p, kind, false).Count;
     });
-    CloseProject();
+    CloseProject(p);
     RawDb rawDb(title);
     RawGroupReader reader(rawDb);
     const double rawLists = Best(g_runs, [&] {
@@ -349,14 +350,14 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     // project in one pass and writes the bytes the build wrote to the same files.
     const fs::path buildDir = dir / ("Build" + std::to_string(pages));
     fs::create_directories(buildDir);
-    if (!OpenProject(basePath))
+    if (!OpenProject(p, basePath))
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     const double build = Seconds([&] {
-        if (!BuildTitle(WindowsFromHost(buildDir.string()), basePath, false, true, true, false))
+        if (!BuildTitle(p, WindowsFromHost(buildDir.string()), basePath, false, true, true, false))
             throw std::runtime_error("BuildTitle failed");
     });
-    CloseProject();
+    CloseProject(p);
     const auto built = ReadDirectory(buildDir);
     const double buildFloor = Best(g_runs, [&] {
         RawReadEverything(title);

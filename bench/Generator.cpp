@@ -40,11 +40,11 @@ void AddGroups(Recordset& table, int count, const std::string& prefix, bool with
 }
 
 // The page's last pane (its picture pane) shows a new media element.
-void AddPicture(std::int32_t pageId, int n, const std::string& mediaDir)
+void AddPicture(ProjectDatabase& p, std::int32_t pageId, int n, const std::string& mediaDir)
 {
     const std::string file = "PIC" + std::to_string(n) + ".BMP";
-    const std::int32_t mediaId = AddMediaElement(mediaDir, file, true);
-    Recordset& panes = Project().Panes;
+    const std::int32_t mediaId = AddMediaElement(p, mediaDir, file, true);
+    Recordset& panes = p.Panes;
     panes.Bookmark(panes.LastModified());
     if (panes.Fields("Page ID").AsLong() != pageId)
         throw RuntimeError(ErrNoCurrentRecord, "the page's template has no picture pane");
@@ -82,11 +82,11 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     fs::copy_file(options.StageRoot + "/Resources/BLANK.LDB", fs::path(title).replace_extension(".LDB"),
                   fs::copy_options::overwrite_existing);
     const std::string basePath = BasePathOf(options.TitleHost);
-    if (!OpenProject(basePath))
+    ProjectDatabase p;
+    if (!OpenProject(p, basePath))
         throw RuntimeError(ErrCannotOpenFile, "the generated project did not open");
     CloseProgress();
 
-    ProjectDatabase& p = Project();
     Workspace& ws = DefaultWorkspace();
     const int pages = options.Pages;
     const int browseGroups = (pages + kPagesPerBrowseSequence - 1) / kPagesPerBrowseSequence;
@@ -98,7 +98,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     std::vector<std::int32_t> threePane;
     for (const TemplateDef& definition :
          ReadConfigFile(WindowsFromHost(options.StageRoot + "/Wizards/Catalog/" + ConfigFileName))) {
-        const std::int32_t id = CreateTemplate(definition);
+        const std::int32_t id = CreateTemplate(p, definition);
         if (definition.Panes.size() == 3)
             threePane.push_back(id);
     }
@@ -116,7 +116,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     p.WizardInfo.Fields("Wizard EXE Name") = "Tremlis.exe";
     p.WizardInfo.Fields("Home Page Name") = "HOME.RTF";
     p.WizardInfo.Update();
-    if (AddTopic("INSTRUCTIONS", "Instructions", true, "{\\rtf1\\ansi To order, call us.\\par}", 0) < 0)
+    if (AddTopic(p, "INSTRUCTIONS", "Instructions", true, "{\\rtf1\\ansi To order, call us.\\par}", 0) < 0)
         throw RuntimeError(ErrDuplicateKey, "the ordering instructions were refused");
     AddGroups(p.BrowseGroups, browseGroups, "Sequence", false);
     AddGroups(p.SearchGroups, searchGroups, "Search Group", false);
@@ -124,7 +124,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
 
     std::vector<std::int32_t> pageIds;
     for (int n = 1; n <= pages; ++n) {
-        const std::int32_t pageId = AddPage("P" + std::to_string(n), "Catalog page " + std::to_string(n),
+        const std::int32_t pageId = AddPage(p, "P" + std::to_string(n), "Catalog page " + std::to_string(n),
                                             threePane[static_cast<size_t>(n) % threePane.size()]);
         pageIds.push_back(pageId);
         Recordset& pageRows = p.PageInstances;
@@ -134,7 +134,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
         if (n == 1)
             pageRows.Fields("Is Home Page") = true;
         pageRows.Update();
-        AddPicture(pageId, n, mediaDir);
+        AddPicture(p, pageId, n, mediaDir);
 
         for (int k = 0; k < 3; ++k) {
             p.KeywordLookup.AddNew();
@@ -168,7 +168,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     const auto start = std::chrono::steady_clock::now();
     ws.BeginTrans();
     for (const GeneratedTopic& topic : topics) {
-        const std::int32_t id = AddTopic(topic.Name, topic.ContextString, true, topic.Text, 0);
+        const std::int32_t id = AddTopic(p, topic.Name, topic.ContextString, true, topic.Text, 0);
         if (id < 0)
             throw RuntimeError(ErrDuplicateKey, "the topic " + topic.Name + " was refused");
         ids.push_back(id);
@@ -181,10 +181,10 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
     // Topics came two a page.
     ws.BeginTrans();
     for (size_t i = 0; i < pageIds.size(); ++i) {
-        SetPaneTopic(ids[i * 2], pageIds[i], 1);
-        SetPaneTopic(ids[i * 2 + 1], pageIds[i], 2);
+        SetPaneTopic(p, ids[i * 2], pageIds[i], 1);
+        SetPaneTopic(p, ids[i * 2 + 1], pageIds[i], 2);
     }
     ws.CommitTrans();
-    CloseProject();
+    CloseProject(p);
     return result;
 }

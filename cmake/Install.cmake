@@ -28,6 +28,9 @@ install(FILES ${CW_LAUNCHER} DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/catalog-wizard.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The project file's type (".PXA"); the desktop entry opens it.
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/catalog-wizard.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/catalog-wizard.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 

@@ -6,13 +6,19 @@
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "project/ProjectDatabase.h"
 #include "project/SaveWizardResults.h"
 #include "platform/ui/UiService.h"
 #include "settings/WizardSettings.h"
 
-bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept)
+ProjectDatabase& FinishedProject()
 {
-    WizardSettings& s = Settings();
+    static ProjectDatabase project;
+    return project;
+}
+
+bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan, std::vector<AuthorEdit>* kept)
+{
     s.BuildDir = s.TitleDir;
     // A page holding the instructions topic's context string would make the
     // writer fail after the player is regenerated: say so before anything.
@@ -45,13 +51,12 @@ bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept
     // The project is written whatever the compiler gave, so that the
     // choices are kept; Finish can be pressed again once the compiler works.
     const bool compiled = CompilePlayer(s);
-    const bool saved = SaveWizardResults(s);
+    const bool saved = SaveWizardResults(p, s);
     return compiled && saved;
 }
 
-bool StartTitleManager()
+bool StartTitleManager(const WizardSettings& s)
 {
-    const WizardSettings& s = Settings();
     try {
         ChangeDriveAndDir(s.AuthorRootDir);
         StartProgram("PXAuthor.EXE " + s.TitleFile, WindowStyle::NormalFocus);

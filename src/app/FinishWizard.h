@@ -7,6 +7,13 @@
 
 #include <vector>
 
+struct ProjectDatabase;
+struct WizardSettings;
+
+// The project that Finish writes: open from Finish until the program ends,
+// for the completion screen and the title build.
+ProjectDatabase& FinishedProject();
+
 // Carries out the plan (PlanFinish, made from the present choices just
 // before): BuildDir = TitleDir, the plan's copies of the author's edits,
 // GeneratePlayer, CompilePlayer, SaveWizardResults.
@@ -18,10 +25,11 @@
 // files generated are then recorded in the player folder's manifest.
 // Gives true when all of it was done; otherwise the user has been told what
 // failed.
-bool BuildPlayerAndProject(const FinishPlan& plan, std::vector<AuthorEdit>* kept = nullptr);
+bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan,
+                           std::vector<AuthorEdit>* kept = nullptr);
 
 // Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (unquoted)
 // in a normal window, without waiting. Gives false after telling the user
 // when the Title Manager cannot be started.
-bool StartTitleManager();
+bool StartTitleManager(const WizardSettings& s);
 

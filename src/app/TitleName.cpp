@@ -99,8 +99,9 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
     const std::string directory = DirectoryPart(path);
     if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
         return TitleNameOutcome::StayOpen;
-    if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo) ==
-        MsgResult::No)
+    // No is the default: Enter must not wipe a project.
+    if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo,
+               MsgIcon::None, 2) == MsgResult::No)
         return TitleNameOutcome::StayOpen;
     if (!changeFiles) {
         SetTitleFile(path);

@@ -16,12 +16,12 @@ std::string PlayerCommandLine(const WizardSettings& settings)
     return "\"" + settings.PlayerExe + "\" " + (quoteBase ? "\"" + base + "\"" : base);
 }
 
-bool ViewFinishedTitle(const WizardSettings& settings, const std::function<void()>& hideScreen,
+bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const std::function<void()>& hideScreen,
                        const std::function<void()>& showScreen)
 {
     bool hasToc = false;
     try {
-        Recordset& info = Project().WizardInfo;
+        Recordset& info = p.WizardInfo;
         info.MoveFirst();
         hasToc = info.Fields("Has TOC").AsBool();
     } catch (const RuntimeError& e) {
@@ -29,7 +29,7 @@ bool ViewFinishedTitle(const WizardSettings& settings, const std::function<void(
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (!BuildTitle(settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true))
+    if (!BuildTitle(p, settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true))
         return false;
 
     int player = 0;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+struct ProjectDatabase;
 struct WizardSettings;
 
 // The player's command line: PlayerExe in double quotes, a blank, then the
@@ -16,5 +17,5 @@ std::string PlayerCommandLine(const WizardSettings& settings);
 // player has ended and calls showScreen. Gives false when the title was not
 // built or the player could not be started; the user has been told why and
 // the player is not started on a title that failed to build.
-bool ViewFinishedTitle(const WizardSettings& settings, const std::function<void()>& hideScreen,
+bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const std::function<void()>& hideScreen,
                        const std::function<void()>& showScreen);

@@ -6,6 +6,7 @@
 #include "app/ViewTitle.h"
 #include "platform/ui/UiService.h"
 #include "platform/WinPath.h"
+#include "platform/widgets/PictureBox.h"
 #include "app/WizardLook.h"
 #include "settings/ResourceFiles.h"
 #include "settings/WizardSettings.h"
@@ -77,12 +78,11 @@ frmDone::frmDone() : WizardPage("frmDone", "Wizard Complete", 8160, 5130)
         bar->setAccessibleDescription(QString("Step %1 of 5, done").arg(i + 1));
     }
 
-    auto* picture = new QLabel(this);
+    auto* picture = new PictureBox(this);  // the cover in its own proportions
     picture->setObjectName("picDone");
     picture->setAccessibleName("Catalog cover");
     picture->setFrameShape(QFrame::Box);
-    picture->setScaledContents(true);
-    picture->setPixmap(CoverPicture());
+    picture->setPicture(CoverPicture());
     PlaceTwips(picture, 240, 240, 1935, 4095);
 
     auto* heading = new QLabel("Congratulations", this);
@@ -130,7 +130,7 @@ void frmDone::Command1_Click()
             screen->m_building = false;
         }
     } busy(this);
-    ViewFinishedTitle(Settings(), [this] { hide(); }, [this] { show(); });
+    ViewFinishedTitle(FinishedProject(), Settings(), [this] { hide(); }, [this] { show(); });
 }
 
 void frmDone::EnableButtons(bool enabled)
@@ -151,7 +151,7 @@ void frmDone::closeEvent(QCloseEvent* event)
 
 void frmDone::Command2_Click()
 {
-    if (StartTitleManager())
+    if (StartTitleManager(Settings()))
         EndProgram(0);
 }
 

@@ -5,6 +5,8 @@
 #include "app/PageRules.h"
 #include "pages/PictureFile.h"
 #include "platform/ui/UiService.h"
+#include "platform/widgets/FormPlacement.h"
+#include "platform/widgets/PictureBox.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
 
@@ -36,9 +38,10 @@ frmWiz1::frmWiz1() : StepPage(kDefinition)
 {
     QWidget* area = contentArea();
 
-    m_Image1 = AddLabel(area, "Image1", "", 480, 240, 2355, 2115);
+    m_Image1 = new PictureBox(area);  // the picture as large as fits, in its proportions
+    m_Image1->setObjectName("Image1");
+    PlaceTwips(m_Image1, 480, 240, 2355, 2115);
     m_Image1->setFrameShape(QFrame::Box);
-    m_Image1->setScaledContents(true);  // the picture is stretched to fill the preview
     m_Image1->setAccessibleName("Splash screen preview");
 
     AddLabel(area, "lblFilename", "Filename:", kRight, 240, 1200, 255);
@@ -55,6 +58,11 @@ frmWiz1::frmWiz1() : StepPage(kDefinition)
 
     m_btnBrowse = AddButton(area, "btnBrowse", "Browse", 6630, 1080, 1020, 360);
     m_btnBrowse->setEnabled(false);
+
+    m_lblNoFile = AddLabel(area, "lblNoFile", kNoSplashFileText, kRight, 1860, 4410, 495);
+    m_lblNoFile->setWordWrap(true);
+    m_lblNoFile->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblNoFile->hide();
 
     connect(m_txtSplashPage, &QLineEdit::textChanged, this, [this] { txtSplashPage_Change(); });
     connect(m_optNotHome, &QRadioButton::toggled, this, [this](bool on) {
@@ -78,10 +86,10 @@ void frmWiz1::txtSplashPage_Change()
 {
     const QImage picture = LoadPicture(m_txtSplashPage->text().toStdString());
     if (picture.isNull()) {
-        m_Image1->clear();
+        m_Image1->setPicture({});
         m_Image1->setAccessibleDescription("No picture");
     } else {
-        m_Image1->setPixmap(QPixmap::fromImage(picture));
+        m_Image1->setPicture(QPixmap::fromImage(picture));
         m_Image1->setAccessibleDescription("The picture of " + m_txtSplashPage->text());
     }
     ApplyNextRule();
@@ -100,12 +108,15 @@ void frmWiz1::optNoSplash_Click()
     m_txtSplashPage->clear();
     m_btnBrowse->setEnabled(false);
     nextButton()->setEnabled(true);
+    m_lblNoFile->hide();
 }
 
 void frmWiz1::btnBrowse_Click()
 {
     FileDialogRequest request;
-    request.filter = "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB";
+    request.filter = kSplashPictureFilter;
+    // The dialog starts at the picture the name points to, or its folder.
+    request.fileName = m_txtSplashPage->text().toStdString();
     request.flags = DlgFileMustExist | DlgHideReadOnly;
     std::optional<std::string> path;
     try {
@@ -120,5 +131,7 @@ void frmWiz1::btnBrowse_Click()
 void frmWiz1::ApplyNextRule()
 {
     const std::string text = m_txtSplashPage->text().toStdString();
-    nextButton()->setEnabled(IsUsableSplashName(text));
+    const bool usable = IsUsableSplashName(text);
+    nextButton()->setEnabled(usable);
+    m_lblNoFile->setVisible(!usable);
 }

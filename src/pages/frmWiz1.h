@@ -1,6 +1,7 @@
 #pragma once
 #include "app/StepPage.h"
 
+class PictureBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -19,10 +20,12 @@ private:
     void optNotHome_Click();
     void optNoSplash_Click();
     void btnBrowse_Click();
-    // Next is enabled when the text is empty or names an existing file.
+    // Next is enabled when the text is empty or names an existing file;
+    // otherwise a line under the name says why.
     void ApplyNextRule();
 
-    QLabel* m_Image1;
+    PictureBox* m_Image1;
+    QLabel* m_lblNoFile;  // why Next is greyed
     QLineEdit* m_txtSplashPage;
     QRadioButton* m_optNotHome;
     QRadioButton* m_optNoSplash;

@@ -1,6 +1,7 @@
 #include "pages/frmWiz2.h"
 
 #include "pages/PageControls.h"
+#include "app/PageRules.h"
 #include "platform/ui/UiService.h"
 #include "app/WizardLook.h"
 #include "settings/WizardSettings.h"
@@ -141,7 +142,7 @@ void frmWiz2::chkHelp_Click()
 void frmWiz2::btnHelpFile_Click()
 {
     FileDialogRequest request;
-    request.filter = "Help Files (*.HLP)|*.HLP";
+    request.filter = kHelpFileFilter;
     request.fileName = ShownPath(m_lblHFN).toStdString();
     request.flags = DlgFileMustExist | DlgHideReadOnly;
     if (const auto path = Ui().ShowOpenDialog(request)) {

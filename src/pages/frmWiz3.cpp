@@ -18,7 +18,7 @@ const StepPage::Definition kDefinition{
     "frmWiz3",
     3,
     "Fine-tune the user interface",
-    {"btnBack", "<Back", "btnNext", "Next>", "btnCancel", "Cancel", "To continue, click", "Next"},
+    {"btnBack", "<&Back", "btnNext", "&Next>", "btnCancel", "Cancel", "To continue, click", "Next"},
     PageId::Wiz2,
     PageId::Wiz4,
 };

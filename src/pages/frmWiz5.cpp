@@ -76,6 +76,11 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     list->setSelectionMode(QAbstractItemView::NoSelection);
     // Information only: the keyboard stays on the page's buttons.
     list->setFocusPolicy(Qt::ClickFocus);
+    // Long paths wrap inside the list instead of running past its edge.
+    list->setWordWrap(true);
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setResizeMode(QListView::Adjust);
     PlaceTwips(list, 1680, 1470, 5760, 1350);
     heading->setBuddy(list);
     const WizardSettings& s = Settings();
@@ -124,8 +129,8 @@ void frmWiz5::Finish()
     try {
         // Planned again: the author may have changed a player file while
         // this page was shown, and that change is kept too.
-        const WizardSettings& s = Settings();
-        done = BuildPlayerAndProject(PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()), &kept);
+        WizardSettings& s = Settings();
+        done = BuildPlayerAndProject(FinishedProject(), s, PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()), &kept);
     } catch (const std::exception& e) {
         MsgBox(std::string("The title could not be finished: ") + e.what(), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
     }
@@ -142,6 +147,6 @@ void frmWiz5::Finish()
         close();
         return;
     }
-    StartTitleManager();
+    StartTitleManager(Settings());
     EndProgram(0);
 }

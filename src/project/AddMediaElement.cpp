@@ -15,9 +15,9 @@ bool IsMciFile(const std::string& fileName)
 
 }  // namespace
 
-std::int32_t AddMediaElement(const std::string& path, const std::string& fileName, bool inBaggage)
+std::int32_t AddMediaElement(ProjectDatabase& p, const std::string& path, const std::string& fileName, bool inBaggage)
 {
-    Recordset& media = Project().MediaElements;
+    Recordset& media = p.MediaElements;
     media.AddNew();
     media.Fields("In Baggage") = inBaggage;
     media.Fields("File Name") = fileName;

@@ -2,9 +2,8 @@
 
 #include "project/ProjectDatabase.h"
 
-std::int32_t AddPage(const std::string& contextString, const std::string& title, std::int32_t templateId)
+std::int32_t AddPage(ProjectDatabase& p, const std::string& contextString, const std::string& title, std::int32_t templateId)
 {
-    ProjectDatabase& p = Project();
     Recordset& pages = p.PageInstances;
     pages.AddNew();
     // The counter already holds the new row's value.

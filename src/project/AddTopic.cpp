@@ -5,9 +5,9 @@
 namespace {
 
 // Whether a forward-only snapshot of the statement has any row.
-bool AnyRow(const std::string& sql, const std::string& value)
+bool AnyRow(ProjectDatabase& p, const std::string& sql, const std::string& value)
 {
-    Recordset rows = Project().Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, {value});
+    Recordset rows = p.Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, {value});
     const bool any = rows.RecordCount() != 0;
     rows.Close();
     return any;
@@ -15,9 +15,9 @@ bool AnyRow(const std::string& sql, const std::string& value)
 
 }  // namespace
 
-bool IsTopicNameFree(const std::string& topicName)
+bool IsTopicNameFree(ProjectDatabase& p, const std::string& topicName)
 {
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     topics.Index(kTopicNameIndex);
     bool free = false;
     try {
@@ -31,26 +31,26 @@ bool IsTopicNameFree(const std::string& topicName)
     return free;
 }
 
-bool IsContextStringFree(const std::string& contextString)
+bool IsContextStringFree(ProjectDatabase& p, const std::string& contextString)
 {
-    const bool inTopics = AnyRow("SELECT * FROM [" + std::string(kTopicsTable) +
+    const bool inTopics = AnyRow(p, "SELECT * FROM [" + std::string(kTopicsTable) +
                                      "] WHERE UCase([Context String]) = UCase(?)",
                                  contextString);
-    const bool inPages = AnyRow("SELECT * FROM [" + std::string(kPageInstancesTable) +
+    const bool inPages = AnyRow(p, "SELECT * FROM [" + std::string(kPageInstancesTable) +
                                     "] WHERE UCase([Context String]) = UCase(?)",
                                 contextString);
     return !inTopics && !inPages;
 }
 
-std::int32_t AddTopic(const std::string& topicName, const std::string& contextString, bool searchable,
+std::int32_t AddTopic(ProjectDatabase& p, const std::string& topicName, const std::string& contextString, bool searchable,
                       const std::string& text, std::int32_t nsrPosition)
 {
-    if (!IsContextStringFree(contextString))
+    if (!IsContextStringFree(p, contextString))
         return kContextStringTaken;
-    if (!IsTopicNameFree(topicName))
+    if (!IsTopicNameFree(p, topicName))
         return kTopicNameTaken;
 
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     topics.AddNew();
     topics.Fields("Topic Name") = topicName;
     topics.Fields("Context String") = contextString;

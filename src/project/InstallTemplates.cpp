@@ -3,9 +3,8 @@
 #include "project/ProjectDatabase.h"
 #include "settings/WizardSettings.h"
 
-std::int32_t CreateTemplate(const TemplateDef& definition)
+std::int32_t CreateTemplate(ProjectDatabase& p, const TemplateDef& definition)
 {
-    ProjectDatabase& p = Project();
     Recordset& templates = p.Templates;
     templates.AddNew();
     templates.Fields("Name") = definition.Name;
@@ -31,10 +30,10 @@ std::int32_t CreateTemplate(const TemplateDef& definition)
     return templateId;
 }
 
-void InstallTemplates(const WizardSettings& s)
+void InstallTemplates(ProjectDatabase& p, const WizardSettings& s)
 {
     // All definitions are read before any row is added, so a faulty file adds nothing.
     const std::vector<TemplateDef> definitions = ReadConfigFile(s.WizardDir + "\\" + ConfigFileName);
     for (const TemplateDef& definition : definitions)
-        CreateTemplate(definition);
+        CreateTemplate(p, definition);
 }

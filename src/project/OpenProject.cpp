@@ -26,9 +26,8 @@ void WalkRows(Recordset& cursor, bool step)
     WalkRows(cursor, step, [](Recordset&) {});
 }
 
-Recordset* GroupCursor(int kind)
+Recordset* GroupCursor(ProjectDatabase& p, int kind)
 {
-    ProjectDatabase& p = Project();
     switch (kind) {
     case 0: return &p.BrowseGroups;
     case 1: return &p.SearchGroups;
@@ -37,9 +36,8 @@ Recordset* GroupCursor(int kind)
     }
 }
 
-void OpenCursors(const std::string& basePath)
+void OpenCursors(ProjectDatabase& p, const std::string& basePath)
 {
-    ProjectDatabase& p = Project();
     p.Db = DefaultWorkspace().OpenDatabase(basePath + ".PXA");
 
     OpenProgress(20);
@@ -59,11 +57,11 @@ void OpenCursors(const std::string& basePath)
     OpenProgress(rows);
 
     ShowProgressAction("Loading Browse Groups");
-    LoadGroupList(0, true);
+    LoadGroupList(p, 0, true);
     ShowProgressAction("Loading Search Groups");
-    LoadGroupList(1, true);
+    LoadGroupList(p, 1, true);
     ShowProgressAction("Loading Keyword Groups");
-    LoadGroupList(2, true);
+    LoadGroupList(p, 2, true);
     ShowProgressAction("Loading Pages");
     WalkRows(p.PageInstances, true);
     ShowProgressAction("Loading Table of Contents");
@@ -81,10 +79,10 @@ void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id)
     ++list.Count;
 }
 
-NamedIdList LoadGroupList(int kind, bool step)
+NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step)
 {
     NamedIdList list;
-    Recordset* cursor = GroupCursor(kind);
+    Recordset* cursor = GroupCursor(p, kind);
     if (!cursor)
         return list;
     WalkRows(*cursor, step, [&list](Recordset& rs) {
@@ -94,11 +92,11 @@ NamedIdList LoadGroupList(int kind, bool step)
     return list;
 }
 
-bool OpenProject(const std::string& basePath)
+bool OpenProject(ProjectDatabase& p, const std::string& basePath)
 {
-    CloseProject();
+    CloseProject(p);
     try {
-        OpenCursors(basePath);
+        OpenCursors(p, basePath);
         return true;
     } catch (const std::exception&) {
         if (CurrentProgressDisplay().IsShown())

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+struct ProjectDatabase;
+
 // A counted list of (name, 32-bit ID) entries, in the order their rows were read.
 struct NamedIdEntry {
     std::string Name;
@@ -23,14 +25,14 @@ void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id);
 // cursor. With step, the progress bar advances by one after each row. Leaves
 // the cursor past its last row. A Null Group Name reads as "". Engine
 // failures reach the caller.
-NamedIdList LoadGroupList(int kind, bool step);
+NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step);
 
 // Opens basePath + ".PXA" in the default workspace as the open project
-// (Project()), one table-type cursor per table, while the progress window
+// (the one handed in), one table-type cursor per table, while the progress window
 // counts the groups, pages and contents entries it walks; returns with the
 // progress window still shown. A project already open is closed first.
 // When any step fails: closes the progress window, shows "Error Opening
 // Project " + basePath + "." (exclamation, OK, no caption of its own) and
 // gives false; cursors opened before the failure stay open until the caller
 // closes the project (CloseProject).
-bool OpenProject(const std::string& basePath);
+bool OpenProject(ProjectDatabase& p, const std::string& basePath);

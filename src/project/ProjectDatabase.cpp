@@ -1,14 +1,7 @@
 #include "project/ProjectDatabase.h"
 
-ProjectDatabase& Project()
+void CloseProject(ProjectDatabase& p)
 {
-    static ProjectDatabase project;
-    return project;
-}
-
-void CloseProject()
-{
-    ProjectDatabase& p = Project();
     for (const ProjectTable& table : kProjectTables)
         (p.*table.cursor).Close();
     if (p.Db)

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+struct ProjectDatabase;
+
 // The tables of a project, named once.
 inline constexpr const char* kBrowseGroupsTable = "Browse Groups";
 inline constexpr const char* kSearchGroupsTable = "Search Groups";
@@ -58,12 +60,9 @@ struct ProjectDatabase {
     bool IsOpen() const { return Db && Db->IsOpen(); }
 };
 
-// The one open project of the run (closed until OpenProject succeeds).
-ProjectDatabase& Project();
-
 // Closes every record set and the database and releases the lock file; a
 // transaction still open on it is rolled back. Does nothing when closed.
-void CloseProject();
+void CloseProject(ProjectDatabase& p);
 
 // One record set member per table, in the order of opening.
 struct ProjectTable {

@@ -43,10 +43,10 @@ bool PageHoldsContextString(Database& db, const std::string& contextString)
 
 // A refusal of AddTopic is a failure of the writer: a topic that is not
 // there cannot be flagged or placed in a pane.
-std::int32_t AddTopicOrFail(const std::string& name, const std::string& contextString, const std::string& text,
+std::int32_t AddTopicOrFail(ProjectDatabase& p, const std::string& name, const std::string& contextString, const std::string& text,
                             std::int32_t nsrPosition)
 {
-    const std::int32_t id = AddTopic(name, contextString, true, text, nsrPosition);
+    const std::int32_t id = AddTopic(p, name, contextString, true, text, nsrPosition);
     if (id == kContextStringTaken)
         throw RuntimeError(ErrDuplicateKey, "The context string " + contextString +
                                                 " is already used by another topic or a page");
@@ -66,7 +66,7 @@ struct ImportedTopic {
 };
 
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
-std::int32_t AddSampleTopic(const WizardSettings& s, int n)
+std::int32_t AddSampleTopic(ProjectDatabase& p, const WizardSettings& s, int n)
 {
     const std::string path = s.ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
     Step("reading the sample topic " + path);
@@ -81,20 +81,20 @@ std::int32_t AddSampleTopic(const WizardSettings& s, int n)
                                         nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     const std::string text = StringFromPointer(address, length);
     const std::string name = "T" + std::to_string(n);
-    return AddTopicOrFail(name, name, text, nsrPosition);
+    return AddTopicOrFail(p, name, name, text, nsrPosition);
 }
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a
 // new media element showing the picture.
-void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
+void AddPagePicture(ProjectDatabase& p, const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
     Step("adding the picture " + fileName);
     // The media element only names the file: one that is not there would
     // surface as a page without its picture when the title is built.
     if (!FileExists(s.ResourcesDir + fileName))
         throw RuntimeError(ErrFileNotFound, "The picture " + s.ResourcesDir + fileName + " is not there");
-    const std::int32_t mediaId = AddMediaElement(s.ResourcesDir, fileName, true);
-    Recordset& panes = Project().Panes;
+    const std::int32_t mediaId = AddMediaElement(p, s.ResourcesDir, fileName, true);
+    Recordset& panes = p.Panes;
     // A template without panes would leave another page's pane here, or none.
     bool hasPane = false;
     try {
@@ -115,9 +115,9 @@ void AddPagePicture(const WizardSettings& s, std::int32_t pageId, const std::str
 }
 
 // The next template of the Templates cursor, in stored order.
-std::int32_t NextTemplateId(bool first)
+std::int32_t NextTemplateId(ProjectDatabase& p, bool first)
 {
-    Recordset& templates = Project().Templates;
+    Recordset& templates = p.Templates;
     if (first)
         templates.MoveFirst();
     else
@@ -125,20 +125,20 @@ std::int32_t NextTemplateId(bool first)
     return templates.Fields("Template ID").AsLong();
 }
 
-void ResetTemplatePaneColours()
+void ResetTemplatePaneColours(ProjectDatabase& p)
 {
     Step("resetting the template pane colours");
-    Database& db = *Project().Db;
+    Database& db = *p.Db;
     const std::string table = kTemplatePanesTable;
     db.Execute("UPDATE [" + table + "] SET [NSRColor] = " + std::to_string(kNsrColor));
     db.Execute("UPDATE [" + table + "] SET [SRColor] = " + std::to_string(kSrColor));
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo(const WizardSettings& s)
+void StoreWizardInfo(ProjectDatabase& p, const WizardSettings& s)
 {
     Step("storing the wizard's settings");
-    Database& db = *Project().Db;
+    Database& db = *p.Db;
     db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
     Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
     info.AddNew();
@@ -157,10 +157,9 @@ void StoreWizardInfo(const WizardSettings& s)
 
 // The ordering instructions topic keeps its row and its Topic ID from one
 // Finish to the next: only its text and flags are written again.
-void ReplaceInstructionsTopic(const WizardSettings& s)
+void ReplaceInstructionsTopic(ProjectDatabase& p, const WizardSettings& s)
 {
     Step("replacing the ordering instructions topic");
-    ProjectDatabase& p = Project();
     Database& db = *p.Db;
     const std::optional<std::int32_t> kept = FindInstructionsTopic(db);
     // Another row that still has either name would keep the topic from
@@ -170,7 +169,7 @@ void ReplaceInstructionsTopic(const WizardSettings& s)
                {std::string(kInstructionsContext), std::string(kInstructionsTopicName), kept.value_or(0)});
     Recordset& topics = p.Topics;
     if (!kept) {
-        AddTopicOrFail(kInstructionsTopicName, kInstructionsContext, s.OrderInstructions, 0);
+        AddTopicOrFail(p, kInstructionsTopicName, kInstructionsContext, s.OrderInstructions, 0);
         topics.Bookmark(topics.LastModified());
     } else {
         if (PageHoldsContextString(db, kInstructionsContext))
@@ -194,10 +193,10 @@ void ReplaceInstructionsTopic(const WizardSettings& s)
     topics.Update();
 }
 
-void AddProjectInfo(const WizardSettings& s)
+void AddProjectInfo(ProjectDatabase& p, const WizardSettings& s)
 {
     Step("adding the project information");
-    Recordset& info = Project().ProjectInfo;
+    Recordset& info = p.ProjectInfo;
     const DateTime now = DateTime::Now();
     info.AddNew();
     info.Fields("Creation Date") = now;
@@ -207,47 +206,47 @@ void AddProjectInfo(const WizardSettings& s)
     info.Update();
 }
 
-void AddHomePage(const WizardSettings& s)
+void AddHomePage(ProjectDatabase& p, const WizardSettings& s)
 {
     Step("adding the home page");
-    const std::int32_t pageId = AddPage("homepage", "Home Page", NextTemplateId(true));
-    Recordset& pages = Project().PageInstances;
+    const std::int32_t pageId = AddPage(p, "homepage", "Home Page", NextTemplateId(p, true));
+    Recordset& pages = p.PageInstances;
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(s, pageId, kCoverPictureFile);
+    AddPagePicture(p, s, pageId, kCoverPictureFile);
 }
 
-void AddItemPage(const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
+void AddItemPage(ProjectDatabase& p, const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
                  const std::string& picture)
 {
     Step("adding the page " + name);
-    const std::int32_t pageId = AddPage(name, name, NextTemplateId(false));
-    SetPaneTopic(firstTopic, pageId, 1);
-    SetPaneTopic(secondTopic, pageId, 2);
-    AddPagePicture(s, pageId, picture);
+    const std::int32_t pageId = AddPage(p, name, name, NextTemplateId(p, false));
+    SetPaneTopic(p, firstTopic, pageId, 1);
+    SetPaneTopic(p, secondTopic, pageId, 2);
+    AddPagePicture(p, s, pageId, picture);
 }
 
 // Everything after opening the project, inside the engine transaction.
-void WriteProject(const WizardSettings& s)
+void WriteProject(ProjectDatabase& p, const WizardSettings& s)
 {
     if (s.IsNewTitle) {
         Step("installing the page templates");
-        InstallTemplates(s);
+        InstallTemplates(p, s);
     }
-    ResetTemplatePaneColours();
-    StoreWizardInfo(s);
-    ReplaceInstructionsTopic(s);
+    ResetTemplatePaneColours(p);
+    StoreWizardInfo(p, s);
+    ReplaceInstructionsTopic(p, s);
     if (!s.IsNewTitle)
         return;
 
-    AddProjectInfo(s);
-    AddHomePage(s);
+    AddProjectInfo(p, s);
+    AddHomePage(p, s);
     std::int32_t topics[4] = {};
     for (int n = 1; n <= 4; ++n)
-        topics[n - 1] = AddSampleTopic(s, n);
-    AddItemPage(s, "Item1", topics[0], topics[1], "ITEM1.BMP");
-    AddItemPage(s, "Item2", topics[2], topics[3], "ITEM2.BMP");
+        topics[n - 1] = AddSampleTopic(p, s, n);
+    AddItemPage(p, s, "Item1", topics[0], topics[1], "ITEM1.BMP");
+    AddItemPage(p, s, "Item2", topics[2], topics[3], "ITEM2.BMP");
 }
 
 std::string Sentence(std::string text)
@@ -293,10 +292,10 @@ std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& 
     return title;
 }
 
-bool SaveWizardResults(const WizardSettings& s)
+bool SaveWizardResults(ProjectDatabase& p, const WizardSettings& s)
 {
     const std::string basePath = TitleBasePath(s.TitleFile);
-    CloseProject();  // a project left from an earlier Finish is opened anew
+    CloseProject(p);  // a project left from an earlier Finish is opened anew
 
     try {
         Step("changing to the wizard's directory " + s.WizardDir);
@@ -312,8 +311,8 @@ bool SaveWizardResults(const WizardSettings& s)
     }
 
     // OpenProject has told the user when it failed.
-    if (!OpenProject(basePath)) {
-        CloseProject();
+    if (!OpenProject(p, basePath)) {
+        CloseProject(p);
         return false;
     }
     CloseProgress();
@@ -321,13 +320,13 @@ bool SaveWizardResults(const WizardSettings& s)
     try {
         Step("starting to write the project");
         Transaction transaction(DefaultWorkspace());
-        WriteProject(s);
+        WriteProject(p, s);
         Step("saving the project");
         transaction.Commit();
     } catch (const std::exception& e) {
         // The transaction has rolled back; the project is closed so that
         // another Finish starts again from scratch.
-        CloseProject();
+        CloseProject(p);
         ReportFailure(s, e.what());
         return false;
     }

@@ -20,9 +20,11 @@
 #include <optional>
 #include <string>
 
+struct ProjectDatabase;
+
 struct WizardSettings;
 
-bool SaveWizardResults(const WizardSettings& s);
+bool SaveWizardResults(ProjectDatabase& p, const WizardSettings& s);
 
 // The title of a page of an existing title's project that holds the context
 // string the ordering instructions topic needs ("Instructions", in any case),

@@ -4,9 +4,9 @@
 
 #include <string>
 
-void SetPaneTopic(std::int32_t topicId, std::int32_t pageId, std::uint8_t pageIndex)
+void SetPaneTopic(ProjectDatabase& p, std::int32_t topicId, std::int32_t pageId, std::uint8_t pageIndex)
 {
-    Project().Db->Execute("UPDATE [" + std::string(kPanesTable) + "] SET [Topic ID] = " + std::to_string(topicId) +
+    p.Db->Execute("UPDATE [" + std::string(kPanesTable) + "] SET [Topic ID] = " + std::to_string(topicId) +
                           " WHERE ([Page ID]=" + std::to_string(pageId) + ") AND ([Page Index]=" +
                           std::to_string(pageIndex) + ");");
 }

@@ -83,9 +83,8 @@ std::string LogStart(const std::string& logPath)
     return TrimWhitespace(out);
 }
 
-std::int32_t BuildSteps()
+std::int32_t BuildSteps(ProjectDatabase& p)
 {
-    ProjectDatabase& p = Project();
     std::int32_t steps = 0;
     for (Recordset* cursor : {&p.TableOfContents, &p.Topics, &p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups,
                               &p.MediaElements, &p.PageInstances})
@@ -100,21 +99,20 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 
 // Steps 2 to 7: every file written into the build directory while the
 // progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(const std::string& buildDir, const std::string& base, bool writeToc)
+std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, bool writeToc)
 {
-    ProjectDatabase& p = Project();
-    OpenProgress(BuildSteps());
+    OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
 
     p.WizardInfo.MoveFirst();
     const std::string marker = buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$";
     WriteFileBytes(marker, "");
     if (writeToc)
-        WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText());
+        WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText(p));
 
     TextLines pxp;
     pxp << "" << "[WARNIGNORE]" << "4686" << "" << "[OPTIONS]" << "ROOT=." << "BATCH=TRUE" << "Title=" + base
-        << "WARNING=3" << "MAKE=FULL" << "CONTENTS=" + PageContextString(HomePageId()) << "" << "[FILES]";
+        << "WARNING=3" << "MAKE=FULL" << "CONTENTS=" + PageContextString(p, HomePageId(p)) << "" << "[FILES]";
 
     Action("Creating RTF Files...");
     Recordset& topics = p.Topics;
@@ -128,25 +126,25 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
                 continue;
             // The panes that show the topic are read once, for the choice of
             // the writer and for the writer itself.
-            const TopicPanes panes = PanesOfTopic(topicId);
-            if (IsMasterPaneTopic(panes))
-                WritePageTopicRtf(buildDir, topicId, panes);
+            const TopicPanes panes = PanesOfTopic(p, topicId);
+            if (IsMasterPaneTopic(p, panes))
+                WritePageTopicRtf(p, buildDir, topicId, panes);
             else
-                WriteSecondaryTopicRtf(buildDir, topicId, panes);
+                WriteSecondaryTopicRtf(p, buildDir, topicId, panes);
             pxp << TextOf(topics.Fields("Topic Name")) + ".RTF";
             StepProgress(1);
         }
     }
-    if (!WritePagesRtf(buildDir + "\\__Pages.RTF"))
+    if (!WritePagesRtf(p, buildDir + "\\__Pages.RTF"))
         throw AlreadyReported{};
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
-        if (KeywordGroupIsUsed(group.ID))
-            pxp << "keyword=" + KeywordGroupTag(group.ID) + ", \"" + group.Name + "\"";
+        if (KeywordGroupIsUsed(p, group.ID))
+            pxp << "keyword=" + KeywordGroupTag(p, group.ID) + ", \"" + group.Name + "\"";
         StepProgress(1);
     }
     pxp << "" << "[FTINDEX]";
@@ -156,12 +154,12 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
@@ -189,9 +187,9 @@ std::string WriteBuildFiles(const std::string& buildDir, const std::string& base
     return marker;
 }
 
-void SetLastBuildTime()
+void SetLastBuildTime(ProjectDatabase& p)
 {
-    Recordset& info = Project().ProjectInfo;
+    Recordset& info = p.ProjectInfo;
     info.MoveFirst();
     info.Edit();
     info.Fields("Last Build Time") = DateTime::Now();
@@ -218,13 +216,12 @@ void RemoveCompilerTemporaries(const std::string& dir, const std::vector<std::st
     }
 }
 
-void RemoveIntermediateFiles(const std::string& buildDir, const std::string& base, const std::string& marker,
+void RemoveIntermediateFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, const std::string& marker,
                              bool keepTopicFiles, bool keepProjectFile)
 {
     DeleteIfPresent(buildDir + "\\__TOC__");
     DeleteIfPresent(marker);
     if (!keepTopicFiles) {
-        ProjectDatabase& p = Project();
         Recordset& topics = p.Topics;
         topics.Index(kPrimaryKeyIndex);
         const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
@@ -243,12 +240,12 @@ void RemoveIntermediateFiles(const std::string& buildDir, const std::string& bas
 
 // The count reported right after opening is 1 as soon as one row matches:
 // the first pane row decides.
-bool IsMasterPaneTopic(const TopicPanes& panes)
+bool IsMasterPaneTopic(ProjectDatabase& p, const TopicPanes& panes)
 {
-    return !panes.Rows.empty() && IsMasterPane(panes.Rows.front().PaneId.AsLong());
+    return !panes.Rows.empty() && IsMasterPane(p, panes.Rows.front().PaneId.AsLong());
 }
 
-bool IsMasterPaneTopic(std::int32_t topicId) { return IsMasterPaneTopic(PanesOfTopic(topicId)); }
+bool IsMasterPaneTopic(ProjectDatabase& p, std::int32_t topicId) { return IsMasterPaneTopic(p, PanesOfTopic(p, topicId)); }
 
 std::string ShortPath(const std::string& path)
 {
@@ -268,7 +265,7 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
+bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
                 bool keepProjectFile, bool runCompiler)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
@@ -286,8 +283,8 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(buildDir, base, writeToc);
-        SetLastBuildTime();
+        marker = WriteBuildFiles(p, buildDir, base, writeToc);
+        SetLastBuildTime(p);
         transaction.Commit();
     } catch (const AlreadyReported&) {
         CloseProgress();
@@ -297,8 +294,8 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(buildDir, base,
-                                    buildDir + "\\" + TextOf(Project().WizardInfo.Fields("Wizard Name")) + ".$$$",
+            RemoveIntermediateFiles(p, buildDir, base,
+                                    buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$",
                                     keepTopicFiles, keepProjectFile);
         } catch (const std::exception&) {
         }
@@ -340,7 +337,7 @@ bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool 
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
     } catch (const std::exception& e) {
         Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
         return false;

@@ -1,5 +1,5 @@
 #pragma once
-// The build driver: the open project (Project()) written as topic RTF files,
+// The build driver: the project handed in written as topic RTF files,
 // the placeholder file and the title project file with its companions into
 // the build directory, the title compiler run on it and waited for, its
 // outputs given the title's own name and the intermediate files removed.
@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+
+struct ProjectDatabase;
 
 // The caption of the messages that say why the title was not built.
 inline constexpr const char* kBuildFailedCaption = "Title Not Built";
@@ -28,15 +30,15 @@ inline constexpr int kLogLinesShown = 10;
 // lines of its log, no compiled title) and false is given. Files written
 // before a failure that stops the build ahead of the compiler stay, for a
 // look at them; after a compile the clean-up runs whatever its outcome.
-bool BuildTitle(const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
+bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
                 bool keepProjectFile, bool runCompiler);
 
 // True when exactly one pane shows the topic, judged by the count that the
 // engine reports right after opening (a topic shown in several panes is
 // judged by its first pane row), and that pane is a master pane.
-bool IsMasterPaneTopic(std::int32_t topicId);
+bool IsMasterPaneTopic(ProjectDatabase& p, std::int32_t topicId);
 // The same on the topic's panes as read already.
-bool IsMasterPaneTopic(const TopicPanes& panes);
+bool IsMasterPaneTopic(ProjectDatabase& p, const TopicPanes& panes);
 
 // The path with every component after the drive in its short 8.3 form, as
 // the platform's short-name seam gives it (ShortNameOf); a component without

@@ -75,7 +75,7 @@ struct PaneRow {
 // lookup come at every use, as they would for a lookup of its own.
 class PaneLookups {
 public:
-    explicit PaneLookups(std::int32_t pageId) : m_pageId(pageId) {}
+    PaneLookups(ProjectDatabase& p, std::int32_t pageId) : m_p(p), m_pageId(pageId) {}
 
     // The row of the lookup that the marker reads: the first for a digit
     // marker, the last for a letter marker.
@@ -100,7 +100,7 @@ private:
         std::vector<PaneRow> rows;
         if (pageIndex < '0' || pageIndex > '9')
             return rows;
-        Recordset pane = Project().Db->OpenRecordset(
+        Recordset pane = m_p.Db->OpenRecordset(
             "SELECT [Pane ID], [Media Element ID], [Topic ID], [Pane Info ID] FROM [" + std::string(kPanesTable) +
                 "] WHERE ([Page ID]=?) AND ([Page Index]=?)",
             dbOpenSnapshot, dbForwardOnly, {m_pageId, std::int32_t{pageIndex - '0'}});
@@ -109,6 +109,7 @@ private:
         return rows;
     }
 
+    ProjectDatabase& m_p;
     std::int32_t m_pageId;
     std::map<char, std::vector<PaneRow>> m_rows;
 };
@@ -116,18 +117,17 @@ private:
 // The replacement of the marker at text[at] and its length; nothing when the
 // "%" there begins no marker. beforeTopicSeek is called before the Topics
 // cursor is moved.
-std::optional<std::pair<std::string, std::size_t>> Replacement(const std::string& text, std::size_t at,
+std::optional<std::pair<std::string, std::size_t>> Replacement(ProjectDatabase& p, const std::string& text, std::size_t at,
                                                                PaneLookups& lookups,
                                                                const std::function<void()>& beforeTopicSeek)
 {
     if (at + 1 >= text.size())
         return std::nullopt;
-    ProjectDatabase& p = Project();
     const char code = text[at + 1];
     if (code >= '1' && code <= '9') {
         const PaneRow& pane = lookups.Row(code, true);
         const std::int32_t paneId = pane.PaneId.AsLong();
-        if (IsMediaPane(paneId))
+        if (IsMediaPane(p, paneId))
             return std::pair{"__" + std::to_string(paneId) + "_" + std::to_string(pane.MediaElementId.AsLong()),
                              std::size_t{2}};
         beforeTopicSeek();
@@ -152,28 +152,28 @@ std::optional<std::pair<std::string, std::size_t>> Replacement(const std::string
 
 }  // namespace
 
-std::string TemplateTag(std::int32_t templateId)
+std::string TemplateTag(ProjectDatabase& p, std::int32_t templateId)
 {
-    Recordset& templates = Project().Templates;
+    Recordset& templates = p.Templates;
     templates.Index(kPrimaryKeyIndex);
     templates.Seek("=", templateId);
     return templates.NoMatch() ? std::string() : TextOf(templates.Fields("Tag"));
 }
 
-bool IsMediaPane(std::int32_t paneId)
+bool IsMediaPane(ProjectDatabase& p, std::int32_t paneId)
 {
-    Recordset& panes = Project().Panes;
+    Recordset& panes = p.Panes;
     panes.Index(kPrimaryKeyIndex);
     panes.Seek("=", paneId);
     return panes.Fields("Pane Type").AsLong() == 2;
 }
 
-Recordset PaneLookup(std::int32_t pageId, char pageIndex, bool firstRow)
+Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bool firstRow)
 {
     Recordset pane;
     std::int32_t count = 0;
     if (pageIndex >= '0' && pageIndex <= '9') {
-        pane = Project().Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) +
+        pane = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) +
                                                "] WHERE ([Page ID]=?) AND ([Page Index]=?)",
                                            dbOpenDynaset, 0, {pageId, std::int32_t{pageIndex - '0'}});
         if (!pane.Eof()) {
@@ -192,9 +192,8 @@ Recordset PaneLookup(std::int32_t pageId, char pageIndex, bool firstRow)
     return pane;
 }
 
-std::string ExpandPaneSubstitution(std::int32_t pageId, std::int32_t templateId)
+std::string ExpandPaneSubstitution(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId)
 {
-    ProjectDatabase& p = Project();
     p.TemplatePanes.Index(kPrimaryKeyIndex);
     // Choosing the order keeps the Topics cursor's row; its position is
     // remembered, and put back at the end, only once a marker moves it.
@@ -212,13 +211,13 @@ std::string ExpandPaneSubstitution(std::int32_t pageId, std::int32_t templateId)
             throw;
     }
 
-    std::string text = TemplateTag(templateId);
-    PaneLookups lookups(pageId);
+    std::string text = TemplateTag(p, templateId);
+    PaneLookups lookups(p, pageId);
     int replaced = 0;
     try {
         std::size_t from = 0;
         for (std::size_t at = text.find('%'); at != std::string::npos; at = text.find('%', from)) {
-            const auto replacement = Replacement(text, at, lookups, rememberTopic);
+            const auto replacement = Replacement(p, text, at, lookups, rememberTopic);
             if (!replacement) {
                 from = at + 1;  // no marker: the "%" stays
                 continue;

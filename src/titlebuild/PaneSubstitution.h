@@ -1,7 +1,7 @@
 #pragma once
 // Pane substitution: a page template's Tag, whose "%" markers name the panes
 // of a page by position and the colours and bitmap of the template's panes,
-// expanded for one page. Works on the open project (Project()).
+// expanded for one page. Works on the project handed in.
 //
 // Markers: %1 to %9 the context string of what pane 1 to 9 shows (for a media
 // pane "__" + Pane ID + "_" + Media Element ID); %A, %B, %C followed by a pane
@@ -12,6 +12,8 @@
 
 #include <cstdint>
 #include <string>
+
+struct ProjectDatabase;
 
 // The two messages of the pane lookup (plain message boxes, no caption).
 inline constexpr const char* kNoPaneMatchMessage = "Pane Substitution string error - no matches";
@@ -24,18 +26,18 @@ inline constexpr int kMostPaneSubstitutions = 1000;
 
 // The Tag of the template, "" when there is no such template or its Tag is
 // Null. Sets the Templates cursor's index to "PrimaryKey".
-std::string TemplateTag(std::int32_t templateId);
+std::string TemplateTag(ProjectDatabase& p, std::int32_t templateId);
 
 // True when the pane's Pane Type is 2. Sets the Panes cursor's index to
 // "PrimaryKey"; a pane that is not there raises 3021.
-bool IsMediaPane(std::int32_t paneId);
+bool IsMediaPane(ProjectDatabase& p, std::int32_t paneId);
 
 // The pane lookup: the Panes rows of the page whose Page Index is the index
 // character, as a dynaset, moved to its last row; exactly one is expected.
 // No row: shows kNoPaneMatchMessage and raises 3021 (so does an index that is
 // not a digit). More than one: shows kTooManyPanesMessage and gives the set on
 // its first row (firstRow) or its last.
-Recordset PaneLookup(std::int32_t pageId, char pageIndex, bool firstRow);
+Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bool firstRow);
 
 // The template's Tag with every marker replaced for the page, each search
 // for the next marker starting again from the start of the text. Leaves the
@@ -44,4 +46,4 @@ Recordset PaneLookup(std::int32_t pageId, char pageIndex, bool firstRow);
 // the Template Panes, Topics, Media Elements, Templates and Panes cursors.
 // Raises the engine's error for what it cannot read, and 5 after
 // kMostPaneSubstitutions replacements.
-std::string ExpandPaneSubstitution(std::int32_t pageId, std::int32_t templateId);
+std::string ExpandPaneSubstitution(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId);

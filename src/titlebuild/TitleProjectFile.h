@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <string>
 
+struct ProjectDatabase;
+
 // True when some page has a keyword of the group.
-bool KeywordGroupIsUsed(std::int32_t groupId);
+bool KeywordGroupIsUsed(ProjectDatabase& p, std::int32_t groupId);
 // The group's PXTag ("" for an ID of 0 or less, or a Null tag).
-std::string KeywordGroupTag(std::int32_t groupId);
+std::string KeywordGroupTag(ProjectDatabase& p, std::int32_t groupId);
 // The Page ID of the (first) home page, 0 when there is none or it cannot be read.
-std::int32_t HomePageId();
+std::int32_t HomePageId(ProjectDatabase& p);
 
 // The lines of an 8-bit text file: each line converted from UTF-8 to
 // Windows-1252 and ended by CR LF.
@@ -41,4 +43,4 @@ inline constexpr const char* kDllMapLines[] = {
 // The contents file's text: one line per Table of Contents row in table
 // order, "TOC Text,page context string,Indent", a Null text or page giving an
 // empty field; one progress step per row.
-std::string TableOfContentsText();
+std::string TableOfContentsText(ProjectDatabase& p);

@@ -11,23 +11,21 @@
 
 namespace {
 
-Database& Db() { return *Project().Db; }
-
 std::string Table(const char* name) { return std::string("[") + name + "]"; }
 
 // The IDs go in as parameters: each statement is then translated and
 // prepared once per build rather than once per topic.
-Recordset ForwardOnly(const std::string& sql, const std::vector<Variant>& parameters)
+Recordset ForwardOnly(ProjectDatabase& p, const std::string& sql, const std::vector<Variant>& parameters)
 {
-    return Db().OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, parameters);
+    return p.Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, parameters);
 }
 
 }  // namespace
 
-TopicPanes PanesOfTopic(std::int32_t topicId)
+TopicPanes PanesOfTopic(ProjectDatabase& p, std::int32_t topicId)
 {
     TopicPanes panes;
-    Recordset rows = ForwardOnly("SELECT [Pane ID], [Page ID] FROM " + Table(kPanesTable) + " WHERE [Topic ID]=?", {topicId});
+    Recordset rows = ForwardOnly(p, "SELECT [Pane ID], [Page ID] FROM " + Table(kPanesTable) + " WHERE [Topic ID]=?", {topicId});
     for (; !rows.Eof(); rows.MoveNext())
         panes.Rows.push_back({rows.Fields(0).Value(), rows.Fields(1).Value()});
     return panes;
@@ -40,12 +38,12 @@ std::int32_t PageOfTopic(const TopicPanes& panes)
     return panes.Rows.empty() ? 0 : panes.Rows.front().PageId.AsLong();
 }
 
-std::int32_t PageOfTopic(std::int32_t topicId) { return PageOfTopic(PanesOfTopic(topicId)); }
+std::int32_t PageOfTopic(ProjectDatabase& p, std::int32_t topicId) { return PageOfTopic(PanesOfTopic(p, topicId)); }
 
-NamedIdList PagesShowingTopic(const TopicPanes& panes)
+NamedIdList PagesShowingTopic(ProjectDatabase& p, const TopicPanes& panes)
 {
     NamedIdList list;
-    Recordset& pages = Project().PageInstances;
+    Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
     for (const TopicPanes::Row& row : panes.Rows) {
         const std::int32_t pageId = row.PageId.AsLong();
@@ -55,30 +53,30 @@ NamedIdList PagesShowingTopic(const TopicPanes& panes)
     return list;
 }
 
-NamedIdList PagesShowingTopic(std::int32_t topicId) { return PagesShowingTopic(PanesOfTopic(topicId)); }
+NamedIdList PagesShowingTopic(ProjectDatabase& p, std::int32_t topicId) { return PagesShowingTopic(p, PanesOfTopic(p, topicId)); }
 
-bool IsTopicInNoPane(const TopicPanes& panes) { return PagesShowingTopic(panes).Count == 0; }
+bool IsTopicInNoPane(ProjectDatabase& p, const TopicPanes& panes) { return PagesShowingTopic(p, panes).Count == 0; }
 
-bool IsTopicInNoPane(std::int32_t topicId) { return IsTopicInNoPane(PanesOfTopic(topicId)); }
+bool IsTopicInNoPane(ProjectDatabase& p, std::int32_t topicId) { return IsTopicInNoPane(p, PanesOfTopic(p, topicId)); }
 
-std::string PageTitle(std::int32_t pageId)
+std::string PageTitle(ProjectDatabase& p, std::int32_t pageId)
 {
-    Recordset& pages = Project().PageInstances;
+    Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
     pages.Seek("=", pageId);
     return pages.NoMatch() ? std::string() : TextOf(pages.Fields("Title"));
 }
 
-std::string PageContextString(std::int32_t pageId)
+std::string PageContextString(ProjectDatabase& p, std::int32_t pageId)
 {
-    Recordset page = Db().OpenRecordset("SELECT * FROM " + Table(kPageInstancesTable) + " WHERE [Page ID]=?",
+    Recordset page = p.Db->OpenRecordset("SELECT * FROM " + Table(kPageInstancesTable) + " WHERE [Page ID]=?",
                                         dbOpenDynaset, 0, {pageId});
     return page.RecordCount() > 0 ? TextOf(page.Fields("Context String")) : std::string();
 }
 
-bool IsTopicSearchable(std::int32_t topicId)
+bool IsTopicSearchable(ProjectDatabase& p, std::int32_t topicId)
 {
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     topics.Index(kPrimaryKeyIndex);
     topics.Seek("=", topicId);
     if (topics.NoMatch())
@@ -86,18 +84,18 @@ bool IsTopicSearchable(std::int32_t topicId)
     return topics.Fields("Searchable").AsBool();
 }
 
-std::int32_t BrowseGroupOfPage(std::int32_t pageId)
+std::int32_t BrowseGroupOfPage(ProjectDatabase& p, std::int32_t pageId)
 {
-    Recordset& pages = Project().PageInstances;
+    Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
     pages.Seek("=", pageId);
     return pages.Fields("Browse Group ID").AsLong();
 }
 
-NamedIdList SearchGroupsOfPage(std::int32_t pageId)
+NamedIdList SearchGroupsOfPage(ProjectDatabase& p, std::int32_t pageId)
 {
     NamedIdList list;
-    Recordset groups = ForwardOnly("SELECT * FROM " + Table(kSearchGroupsTable) +
+    Recordset groups = ForwardOnly(p, "SELECT * FROM " + Table(kSearchGroupsTable) +
                                    " WHERE ([Group ID] IN (SELECT [Group ID] FROM " + Table(kSearchGroupLookupTable) +
                                    " WHERE [Page ID]=?))",
                                    {pageId});
@@ -106,18 +104,18 @@ NamedIdList SearchGroupsOfPage(std::int32_t pageId)
     return list;
 }
 
-std::string SearchGroupString(std::int32_t pageId)
+std::string SearchGroupString(ProjectDatabase& p, std::int32_t pageId)
 {
     std::string out;
-    for (const NamedIdEntry& group : SearchGroupsOfPage(pageId).Entries)
+    for (const NamedIdEntry& group : SearchGroupsOfPage(p, pageId).Entries)
         out += std::to_string(group.ID) + ";";
     return out;
 }
 
-std::string KeywordString(std::int32_t pageId)
+std::string KeywordString(ProjectDatabase& p, std::int32_t pageId)
 {
     std::string out;
-    Recordset& groups = Project().KeywordGroups;
+    Recordset& groups = p.KeywordGroups;
     groups.Index(kPrimaryKeyIndex);
     // A table cursor counts every row: no need to walk to the last.
     if (groups.RecordCount() == 0)
@@ -130,7 +128,7 @@ std::string KeywordString(std::int32_t pageId)
     const std::int32_t firstGroup = groups.Fields("Group ID").AsLong();
     std::vector<std::int32_t> used;
     Recordset lookups =
-        ForwardOnly("SELECT DISTINCT [Group ID] FROM " + Table(kKeywordLookupTable) + " WHERE [Page ID]=?", {pageId});
+        ForwardOnly(p, "SELECT DISTINCT [Group ID] FROM " + Table(kKeywordLookupTable) + " WHERE [Page ID]=?", {pageId});
     for (; !lookups.Eof(); lookups.MoveNext())
         if (const Variant id = lookups.Fields("Group ID").Value(); !id.IsNull())
             used.push_back(id.AsLong());
@@ -139,7 +137,7 @@ std::string KeywordString(std::int32_t pageId)
         groups.Seek("=", groupId);
         if (groups.NoMatch())
             continue;
-        Recordset keywords = ForwardOnly(
+        Recordset keywords = ForwardOnly(p, 
             "SELECT * FROM " + Table(kKeywordLookupTable) + " WHERE ([Page ID]=? AND [Group ID]=?);", {pageId, groupId});
         if (keywords.RecordCount() > 0) {
             if (groupId != firstGroup)
@@ -155,18 +153,17 @@ std::string KeywordString(std::int32_t pageId)
     return out;
 }
 
-NamedIdList EntryCommandsOfPage(std::int32_t pageId)
+NamedIdList EntryCommandsOfPage(ProjectDatabase& p, std::int32_t pageId)
 {
     NamedIdList list;
-    Recordset commands = ForwardOnly("SELECT * FROM " + Table(kOnEntryCommandsTable) + " WHERE [Page ID]=?", {pageId});
+    Recordset commands = ForwardOnly(p, "SELECT * FROM " + Table(kOnEntryCommandsTable) + " WHERE [Page ID]=?", {pageId});
     for (; !commands.Eof(); commands.MoveNext())
         AppendNamedId(list, TextOf(commands.Fields("Command")), commands.Fields("Page ID").AsLong());
     return list;
 }
 
-bool IsMasterPane(std::int32_t paneId)
+bool IsMasterPane(ProjectDatabase& p, std::int32_t paneId)
 {
-    ProjectDatabase& p = Project();
     p.Panes.Index(kPrimaryKeyIndex);
     p.Panes.Seek("=", paneId);
     p.TemplatePanes.Index(kPrimaryKeyIndex);
@@ -174,9 +171,8 @@ bool IsMasterPane(std::int32_t paneId)
     return p.TemplatePanes.Fields("Is Master").AsBool();
 }
 
-bool PageHasMasterPane(std::int32_t pageId)
+bool PageHasMasterPane(ProjectDatabase& p, std::int32_t pageId)
 {
-    ProjectDatabase& p = Project();
     p.PageInstances.Index(kPrimaryKeyIndex);
     p.PageInstances.Seek("=", pageId);
     if (p.PageInstances.NoMatch())
@@ -188,10 +184,10 @@ bool PageHasMasterPane(std::int32_t pageId)
     return p.Templates.Fields("Has Master Pane").AsBool();
 }
 
-std::string EntryMacroString(std::int32_t pageId, std::int32_t templateId)
+std::string EntryMacroString(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId)
 {
-    std::string out = ExpandPaneSubstitution(pageId, templateId);
-    for (const NamedIdEntry& command : EntryCommandsOfPage(pageId).Entries)
+    std::string out = ExpandPaneSubstitution(p, pageId, templateId);
+    for (const NamedIdEntry& command : EntryCommandsOfPage(p, pageId).Entries)
         out += ";" + command.Name;
     return out;
 }
@@ -203,8 +199,8 @@ std::string BrowseEntry(std::int32_t browseGroupId, std::int64_t position)
     return "_" + std::to_string(browseGroupId) + ":" + FiveDigits(position * 5);
 }
 
-std::string GroupList(const std::string& browseEntry, std::int32_t pageId)
+std::string GroupList(ProjectDatabase& p, const std::string& browseEntry, std::int32_t pageId)
 {
-    const std::string groups = SearchGroupString(pageId);
+    const std::string groups = SearchGroupString(p, pageId);
     return groups.empty() ? browseEntry : browseEntry + ";" + groups;
 }

@@ -20,18 +20,18 @@ struct TopicValues {
     std::string GroupList;
 };
 
-Recordset& SeekTopic(std::int32_t topicId)
+Recordset& SeekTopic(ProjectDatabase& p, std::int32_t topicId)
 {
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     topics.Index(kPrimaryKeyIndex);
     topics.Seek("=", topicId);
     return topics;
 }
 
 // Emits the topic on which the Topics cursor stands.
-void EmitTopic(const std::string& fileName, const TopicValues& v)
+void EmitTopic(ProjectDatabase& p, const std::string& fileName, const TopicValues& v)
 {
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     const std::string text = AnsiFromUtf8(TextOf(topics.Fields("Text")));
     const Variant nsr = topics.Fields("NSR Position").Value();
     const std::string file = AnsiFromUtf8(fileName);
@@ -85,15 +85,14 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
     return buildDir + "\\" + topicName + ".RTF";
 }
 
-void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId)
+void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
 {
-    WritePageTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+    WritePageTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
-    ProjectDatabase& p = Project();
-    Recordset& topic = SeekTopic(topicId);
+    Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
     const std::int32_t pageId = PageOfTopic(panes);
 
@@ -104,43 +103,42 @@ void WritePageTopicRtf(const std::string& buildDir, std::int32_t topicId, const 
     v.ContextString = TextOf(pages.Fields("Context String"));
     const std::int32_t templateId = pages.Fields("Template ID").AsLong();
     if (topic.Fields("Searchable").AsBool())
-        v.Title = PageTitle(pageId);
-    v.Keywords = KeywordString(pageId);
-    v.EntryMacros = EntryMacroString(pageId, templateId);
-    const std::int32_t browseGroup = BrowseGroupOfPage(pageId);
+        v.Title = PageTitle(p, pageId);
+    v.Keywords = KeywordString(p, pageId);
+    v.EntryMacros = EntryMacroString(p, pageId, templateId);
+    const std::int32_t browseGroup = BrowseGroupOfPage(p, pageId);
     const std::string browse =
         browseGroup != 0 ? BrowseEntry(browseGroup, pages.Fields("Browse Group Position").AsLong()) : std::string();
-    v.GroupList = GroupList(browse, pageId);
-    EmitTopic(fileName, v);
+    v.GroupList = GroupList(p, browse, pageId);
+    EmitTopic(p, fileName, v);
 }
 
-void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
 {
-    WriteSecondaryTopicRtf(buildDir, topicId, PanesOfTopic(topicId));
+    WriteSecondaryTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WriteSecondaryTopicRtf(const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
-    Recordset& topic = SeekTopic(topicId);
+    Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
     TopicValues v;
     v.ContextString = TextOf(topic.Fields("Context String"));
-    if (!IsTopicInNoPane(panes)) {
+    if (!IsTopicInNoPane(p, panes)) {
         const std::int32_t pageId = PageOfTopic(panes);
-        v.EntryMacros = "@" + PageContextString(pageId);
-        if (IsTopicSearchable(topicId)) {
-            v.Title = PageTitle(pageId);
-            const std::string groups = SearchGroupString(pageId);
+        v.EntryMacros = "@" + PageContextString(p, pageId);
+        if (IsTopicSearchable(p, topicId)) {
+            v.Title = PageTitle(p, pageId);
+            const std::string groups = SearchGroupString(p, pageId);
             if (!groups.empty())
                 v.GroupList = ";" + groups;
         }
     }
-    EmitTopic(fileName, v);
+    EmitTopic(p, fileName, v);
 }
 
-bool WritePagesRtf(const std::string& fileName)
+bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
 {
-    ProjectDatabase& p = Project();
     try {
         p.Topics.Index(kPrimaryKeyIndex);
         p.Panes.Index(kPrimaryKeyIndex);
@@ -150,7 +148,7 @@ bool WritePagesRtf(const std::string& fileName)
         if (CountRecords(pages) > 0) {
             for (pages.MoveFirst(); !pages.Eof(); pages.MoveNext()) {
                 const std::int32_t pageId = pages.Fields("Page ID").AsLong();
-                const bool hasMaster = PageHasMasterPane(pageId);  // seeks this same row
+                const bool hasMaster = PageHasMasterPane(p, pageId);  // seeks this same row
                 TopicValues page;
                 page.ContextString = TextOf(pages.Fields("Context String"));
                 page.Title = TextOf(pages.Fields("Title"));
@@ -161,10 +159,10 @@ bool WritePagesRtf(const std::string& fileName)
                 if (!hasMaster) {
                     MsgBox(kNoMasterPaneMessage, "");
                     TopicValues fallback = page;
-                    fallback.EntryMacros = EntryMacroString(pageId, templateId);
-                    fallback.Keywords = KeywordString(pageId);
+                    fallback.EntryMacros = EntryMacroString(p, pageId, templateId);
+                    fallback.Keywords = KeywordString(p, pageId);
                     fallback.GroupList =
-                        GroupList(browseGroup != 0 ? "_" + std::to_string(browseGroup) : std::string(), pageId);
+                        GroupList(p, browseGroup != 0 ? "_" + std::to_string(browseGroup) : std::string(), pageId);
                     file.Add(fallback, "", 0);
                 }
 
@@ -176,15 +174,15 @@ bool WritePagesRtf(const std::string& fileName)
                 }
                 for (; !panes.Eof(); panes.MoveNext()) {
                     const std::int32_t paneId = panes.Fields("Pane ID").AsLong();
-                    if (!IsMediaPane(paneId))
+                    if (!IsMediaPane(p, paneId))
                         continue;
                     const std::string window = TextOf(panes.Fields("EWString"));
                     const std::int32_t nonScrolling = panes.Fields("Non-scrolling").AsBool() ? -1 : 0;
-                    if (IsMasterPane(paneId)) {
+                    if (IsMasterPane(p, paneId)) {
                         TopicValues placeholder = page;
-                        placeholder.EntryMacros = EntryMacroString(pageId, templateId);
-                        placeholder.Keywords = KeywordString(pageId);
-                        placeholder.GroupList = GroupList(BrowseEntry(browseGroup, browsePosition), pageId);
+                        placeholder.EntryMacros = EntryMacroString(p, pageId, templateId);
+                        placeholder.Keywords = KeywordString(p, pageId);
+                        placeholder.GroupList = GroupList(p, BrowseEntry(browseGroup, browsePosition), pageId);
                         file.Add(placeholder, window, nonScrolling);
                     } else {
                         TopicValues media;

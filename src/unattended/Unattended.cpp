@@ -328,10 +328,11 @@ int RunAnswers(const UnattendedOptions& options)
             return 0;
         }
 
+        ProjectDatabase project;
         std::vector<AuthorEdit> kept;
         bool done = false;
         try {
-            done = BuildPlayerAndProject(plan, &kept);
+            done = BuildPlayerAndProject(project, s, plan, &kept);
         } catch (const std::exception& e) {
             Complain(std::string("The title could not be finished: ") + e.what());
         }
@@ -339,9 +340,9 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
         }
-        CloseProject();
+        CloseProject(project);
         if (done)
             Say("Finished: " + s.TitleFile);
         return done ? 0 : 1;

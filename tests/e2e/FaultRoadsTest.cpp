@@ -150,7 +150,7 @@ void FaultRoadsTest::cleanup()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
     qunsetenv("PANDREL_REGISTRY");
     qunsetenv("FAULT_PLAYER_RECORD");
     ChangeDrive('E');
@@ -242,9 +242,9 @@ void FaultRoadsTest::MakeExistingTitle(const std::string& titleFile)
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);
     m_ui->clear();
-    QVERIFY(BuildPlayerAndProject(PlanFinish(Settings(), nullptr)));
+    QVERIFY(BuildPlayerAndProject(FinishedProject(), Settings(), PlanFinish(Settings(), nullptr)));
     QVERIFY(m_ui->messages().empty());
-    CloseProject();
+    CloseProject(FinishedProject());
 }
 
 #define FINISH()                                               \

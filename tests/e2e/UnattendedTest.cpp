@@ -2,6 +2,7 @@
 // against the same choices made through the windows; every refused value;
 // the answers written from a title and run again; the list of what Finish
 // will do against what it then changes; the author's edits kept.
+#include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
@@ -159,7 +160,7 @@ void UnattendedTest::cleanupTestCase()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
     m_drives.reset();
 }
 
@@ -241,7 +242,7 @@ void UnattendedTest::answersGiveWhatTheWindowsGive()
     QTRY_VERIFY_WITH_TIMEOUT(Window("frmDone") != nullptr, 60000);
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
 
     // The same choices through an answers file, on a drive of their own.
     m_answersDrive = NewDrive();
@@ -510,7 +511,7 @@ void UnattendedTest::theWindowsKeepTheEditedFormAndSayIt()
     QVERIFY(!ReadHost(form).contains("a button of my own"));
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
-    CloseProject();
+    CloseProject(FinishedProject());
 }
 
 QTEST_MAIN(UnattendedTest)

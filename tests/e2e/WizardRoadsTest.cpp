@@ -145,9 +145,9 @@ void WizardRoadsTest::MakeExistingTitle(const std::string& titleFile)
     s.HasHistory = false;
     s.ButtonLocation = 2;
     m_ui->clear();
-    QVERIFY(BuildPlayerAndProject(PlanFinish(Settings(), nullptr)));
+    QVERIFY(BuildPlayerAndProject(FinishedProject(), Settings(), PlanFinish(Settings(), nullptr)));
     QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages().front().text.c_str());
-    CloseProject();
+    CloseProject(FinishedProject());
 }
 
 // Clicks a page's Next and waits until the page has gone.

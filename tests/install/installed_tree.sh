@@ -22,7 +22,20 @@ for f in Wizards/Catalog/Tremlis Wizards/Catalog/Tremlis.cfg "Wizards/Catalog/Pl
 done
 [ "$(readlink -f "$prefix/bin/catalog-wizard")" = "$(readlink -f "$tree/Wizards/Catalog/Tremlis")" ] ||
     fail "the launcher does not lead to the wizard"
-grep -qx 'Exec=catalog-wizard %f' "$prefix/share/applications/catalog-wizard.desktop" || fail "desktop entry"
+entry=$prefix/share/applications/catalog-wizard.desktop
+grep -qx 'Exec=catalog-wizard %f' "$entry" || fail "desktop entry"
+# A project file opens with the wizard from a file manager: the entry names
+# the type, and the type's own description gives it the ".PXA" files.
+type=application/x-pandrel-author-project
+grep -qx "MimeType=$type;" "$entry" || fail "the desktop entry names no type for .PXA files"
+wmclass=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[ -n "$wmclass" ] || fail "the desktop entry has no StartupWMClass"
+mimexml=$prefix/share/mime/packages/catalog-wizard.xml
+[ -f "$mimexml" ] || fail "no shared-mime-info description of the .PXA type"
+if command -v update-mime-database >/dev/null; then
+    update-mime-database "$prefix/share/mime" >/dev/null 2>&1 || fail "update-mime-database refuses $mimexml"
+    grep -q "^$type:\*\.pxa$" "$prefix/share/mime/globs" || fail "the .PXA glob is not in the type database"
+fi
 [ -s "$prefix/share/icons/hicolor/128x128/apps/catalog-wizard.png" ] || fail "icon"
 
 start_xvfb || exit 1
@@ -38,4 +51,9 @@ done
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "window $WIDTH x $HEIGHT"
 [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ] || fail "unexpected size"
+# The window's class is the one the desktop entry names, so the desktop
+# puts the window with its entry.
+class=$(xprop -id "$win" WM_CLASS 2>/dev/null)
+echo "$class"
+case $class in *"\"$wmclass\""*) ;; *) fail "window class $class is not $wmclass" ;; esac
 echo "installed tree: 1 passed, 0 failed"

@@ -206,7 +206,11 @@ private slots:
         QCOMPARE(m_f.ui->records().size(), size_t(1));
         const ScriptedUi::Record& asked = m_f.ui->records().front();
         QCOMPARE(int(asked.kind), int(ScriptedUi::Kind::OpenDialog));
-        QCOMPARE(asked.dialog.filter, std::string("Help Files (*.HLP)|*.HLP"));
+        // The formats this desktop opens (HTML, PDF, text) beside ".HLP".
+        QCOMPARE(asked.dialog.filter, std::string("Help Files (*.HLP;*.HTM;*.HTML;*.PDF;*.TXT)|"
+                                                  "*.HLP;*.HTM;*.HTML;*.PDF;*.TXT|Web Pages (*.HTM;*.HTML)|*.HTM;*.HTML|"
+                                                  "PDF Documents (*.PDF)|*.PDF|Text Files (*.TXT)|*.TXT|"
+                                                  "Windows Help Files (*.HLP)|*.HLP"));
         QCOMPARE(asked.dialog.fileName, std::string("E:\\Help\\Old.HLP"));
         QCOMPARE(asked.dialog.flags, 4100);
         QCOMPARE(Settings().HelpFileName, std::string("E:\\Help\\Old.HLP"));

@@ -96,8 +96,28 @@ private slots:
         QCOMPARE(list()->currentText(), QString("Top"));
         QCOMPARE(previewsVisible(), 4);
         QCOMPARE(frontPreview(), 0);
-        QCOMPARE(Child<QPushButton>(m_page, "btnBack")->text(), QString("<Back"));
-        QCOMPARE(Child<QPushButton>(m_page, "btnNext")->text(), QString("Next>"));
+        QCOMPARE(Child<QPushButton>(m_page, "btnBack")->text(), QString("<&Back"));
+        QCOMPARE(Child<QPushButton>(m_page, "btnNext")->text(), QString("&Next>"));
+    }
+
+    // Alt+B and Alt+N move back and on from this page as from every other.
+    void theAccessKeysMoveBackAndOn_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("reached");
+        QTest::newRow("Alt+B") << int(Qt::Key_B) << "frmWiz2";
+        QTest::newRow("Alt+N") << int(Qt::Key_N) << "frmWiz4";
+    }
+    void theAccessKeysMoveBackAndOn()
+    {
+        QFETCH(int, key);
+        QFETCH(QString, reached);
+        open();
+        m_page->activateWindow();
+        QTRY_VERIFY(m_page->isActiveWindow());
+        QTest::keyClick(m_page, Qt::Key(key), Qt::AltModifier);
+        QTRY_VERIFY(VisiblePage(qPrintable(reached)));
+        QTRY_VERIFY(!VisiblePage("frmWiz3"));
     }
 
     void eachPreviewHoldsSixBlankButtonsAlongItsEdge_data()

@@ -8,7 +8,9 @@
 #include "platform/ui/ScriptedUi.h"
 #include "app/StepPage.h"
 #include "pages/WizardPages.h"
+#include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
+#include "platform/WinPath.h"
 #include "app/frmDone.h"
 #include "app/frmExit.h"
 #include "app/frmProgress.h"
@@ -21,6 +23,9 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -169,6 +174,78 @@ private slots:
         Settings() = saved;
         QVERIFY(page->findChild<QLabel*>("lblHFN")->isVisibleTo(page));
         check(page);
+    }
+
+    // Step 5's list of what Finish will do shows each line whole, wrapped
+    // to the list's width, however long the title's paths are.
+    void finishListShowsEveryLineWhole()
+    {
+        const WizardSettings saved = Settings();
+        SetNewTitleChoices(Settings());
+        Settings().TitleFile = "E:\\Titles\\Spring and Summer Catalog 2027\\Garden Furniture and Outdoor Living.PXA";
+        DeriveTitlePaths(Settings());
+        QWidget* page = CreatePage(PageId::Wiz5);
+        Settings() = saved;
+        page->show();
+        auto* list = page->findChild<QListWidget*>("lstFinishPreview");
+        QVERIFY(list);
+        QVERIFY(list->count() > 0);
+        const int width = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const QRect shown = list->visualItemRect(item);
+            const QFontMetrics fm(list->font());
+            const QRect needs = fm.boundingRect(QRect(0, 0, width - 8, 100000), Qt::TextWordWrap, item->text());
+            QVERIFY2(shown.width() <= width, qPrintable(item->text()));
+            QVERIFY2(needs.width() <= shown.width() && needs.height() <= shown.height(),
+                     qPrintable(QString("%1: needs %2 x %3, shown %4 x %5").arg(item->text()).arg(needs.width())
+                                    .arg(needs.height()).arg(shown.width()).arg(shown.height())));
+        }
+        QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    }
+
+    // The completion screen's cover and step 1's preview show their
+    // pictures in the pictures' own proportions.
+    void picturesKeepTheirProportions()
+    {
+        const QString resources = qEnvironmentVariable("CW_STAGE_ROOT") + "/Resources";
+        QImage cover(resources + "/CATALOG.SHG", "BMP");
+        QVERIFY(!cover.isNull());
+        const WizardSettings saved = Settings();
+        Settings().ResourcesDir = WindowsFromHost(resources.toStdString()) + "\\";
+        QTemporaryDir dir;
+        QImage wide(300, 100, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(dir.filePath("wide.bmp"), "BMP"));
+        Settings().SplashPageName = WindowsFromHost(dir.filePath("wide.bmp").toStdString());
+        QWidget* done = ShowCompletionScreen();
+        QWidget* step1 = CreatePage(PageId::Wiz1);
+        Settings() = saved;
+        step1->show();
+        const struct {
+            QWidget* window;
+            const char* name;
+            double ratio;
+        } pictures[] = {{done, "picDone", double(cover.width()) / cover.height()}, {step1, "Image1", 3.0}};
+        for (const auto& p : pictures) {
+            auto* label = p.window->findChild<QLabel*>(p.name);
+            QVERIFY2(label, p.name);
+            const QPixmap shown = label->pixmap();
+            QVERIFY2(!shown.isNull(), p.name);
+            const double ratio = double(shown.width()) / shown.height();
+            QVERIFY2(qAbs(ratio - p.ratio) < 0.03 * p.ratio, qPrintable(QString("%1: %2 for %3").arg(p.name).arg(ratio).arg(p.ratio)));
+            // As large as fits: it fills the area one way.
+            const QSize room = label->contentsRect().size() * shown.devicePixelRatio();
+            QVERIFY2(shown.width() == room.width() || shown.height() == room.height(), p.name);
+        }
+        // Drawn so: the wide red picture fills the middle band of the
+        // preview, with the blank area above and below it.
+        auto* preview = step1->findChild<QLabel*>("Image1");
+        const QImage drawn = preview->grab().toImage();
+        const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+        const QColor top = drawn.pixelColor(drawn.width() / 2, drawn.height() / 8);
+        QCOMPARE(middle, QColor(Qt::red));
+        QVERIFY2(top != QColor(Qt::red), "the picture is stretched to the top of the preview");
     }
 
     void exitConfirmation() { check(new frmExit); }

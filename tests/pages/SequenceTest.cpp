@@ -40,7 +40,7 @@ const ButtonRow kRows[] = {
     {"frmStart", nullptr, nullptr, "btnNext", "&Next>", "btnCancel", "If you're ready to start, click", "Next", nullptr},
     {"frmWiz1", "Command2", "<&Back", "Command3", "&Next>", "Command1", "To continue, click", "Next", "Designate a splash screen"},
     {"frmWiz2", "btnBack", "<&Back", "btnNext", "&Next>", "btnCancel", "To continue, click", "Next", "Choose features for your title"},
-    {"frmWiz3", "btnBack", "<Back", "btnNext", "Next>", "btnCancel", "To continue, click", "Next", "Fine-tune the user interface"},
+    {"frmWiz3", "btnBack", "<&Back", "btnNext", "&Next>", "btnCancel", "To continue, click", "Next", "Fine-tune the user interface"},
     {"frmWiz4", "btnBack", "<&Back", "btnNext", "&Next>", "btnCancel", "To continue, click", "Next", "Enter ordering instructions for users"},
     {"frmWiz5", "btnBack", "<&Back", "btnFinish", "&Finish", "btnCancel", "When you're finished, click", "Finish", "Build the title player"},
 };

@@ -146,20 +146,43 @@ private slots:
         QTest::keyClicks(text(), "E:\\Art\\cover.bm");
         QVERIFY(!nextEnabled());
         QVERIFY(previewEmpty());
+        // A line under the name says why Next is greyed.
+        auto* why = Child<QLabel>(m_page, "lblNoFile");
+        QVERIFY(why);
+        QVERIFY(why->isVisible());
+        QCOMPARE(why->text(), QString("There is no file of that name. To go on, correct the name or empty it."));
         Click(m_page, "Command3");  // disabled: the page stays
         QCOMPARE(VisiblePage("frmWiz1"), m_page.data());
 
         QTest::keyClicks(text(), "p");
         QVERIFY(nextEnabled());
+        QVERIFY(!why->isVisible());
         verifyShowsFourColours();
 
         QTest::keyClick(text(), Qt::Key_Backspace);
         QVERIFY(!nextEnabled());
+        QVERIFY(why->isVisible());
         QVERIFY(previewEmpty());
         text()->selectAll();
         QTest::keyClick(text(), Qt::Key_Delete);
         QVERIFY(text()->text().isEmpty());
         QVERIFY(nextEnabled());
+        QVERIFY(!why->isVisible());
+        QTest::keyClicks(text(), "E:\\Art\\none.bmp");
+        QVERIFY(why->isVisible());
+        ClickBox(option("optNoSplash"));
+        QVERIFY(!why->isVisible());
+    }
+
+    // The picture dialog starts at the picture the name points to.
+    void browseStartsAtTheNamedPicture()
+    {
+        Settings().SplashPageName = m_picture;
+        open();
+        m_f.ui->QueueFile(std::nullopt);
+        Click(m_page, "btnBrowse");
+        QCOMPARE(m_f.ui->records().size(), size_t(1));
+        QCOMPARE(m_f.ui->records().front().dialog.fileName, m_picture);
     }
 
     void aFileThatIsNoPictureEnablesNextWithAnEmptyPreview()
@@ -266,7 +289,7 @@ private slots:
         QCOMPARE(m_f.ui->records().size(), size_t(1));
         const ScriptedUi::Record& asked = m_f.ui->records().front();
         QCOMPARE(int(asked.kind), int(ScriptedUi::Kind::OpenDialog));
-        QCOMPARE(asked.dialog.filter, std::string("Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB"));
+        QCOMPARE(asked.dialog.filter, std::string("Picture Files (*.BMP;*.DIB;*.PNG)|*.BMP;*.DIB;*.PNG"));
         QCOMPARE(asked.dialog.flags, 4100);
         QCOMPARE(asked.dialog.initialDir, std::string());
         QCOMPARE(asked.dialog.fileName, std::string());

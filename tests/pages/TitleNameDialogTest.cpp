@@ -233,6 +233,8 @@ private slots:
         QCOMPARE(QString::fromStdString(question.caption), QString("Overwrite Existing Project"));
         QCOMPARE(int(question.buttons), int(MsgButtons::YesNo));
         QCOMPARE(int(question.icon), int(MsgIcon::None));
+        // Enter keeps the old project: No is the default answer.
+        QCOMPARE(question.defaultButton, 2);
         QCOMPARE(m_drives->read('E', "Titles/Shop.PXA"), std::string("the old project"));
         QVERIFY(!m_drives->exists('E', "Titles/Shop.LDB"));
         QVERIFY(m_drives->exists('E', "Titles/Shop.exe"));

@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
@@ -63,6 +64,10 @@ private slots:
         QTest::newRow("projects") << "Pandrel Author Files (*.PXA)|*.PXA" << QStringList{"B.PXA", "Sub", "a.pxa"};
         QTest::newRow("pictures") << "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB"
                                   << QStringList{"Sub", "cover.Bmp", "d.DIB"};
+        QTest::newRow("pictures with PNG") << "Picture Files (*.BMP;*.DIB;*.PNG)|*.BMP;*.DIB;*.PNG"
+                                           << QStringList{"Sub", "cover.Bmp", "d.DIB", "e.png"};
+        QTest::newRow("help files") << "Help Files (*.HLP;*.HTM;*.HTML;*.PDF;*.TXT)|*.HLP;*.HTM;*.HTML;*.PDF;*.TXT"
+                                    << QStringList{"Sub", "f.HLP", "g.html", "h.Pdf", "i.txt"};
     }
     void theFileDialogShowsTheTypeAsWrittenAndFilesOfAnyCase()
     {
@@ -71,7 +76,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QDir(dir.path()).mkdir("Sub");
-        for (const char* name : {"a.pxa", "B.PXA", "c.txt", "cover.Bmp", "d.DIB", "e.png"}) {
+        for (const char* name : {"a.pxa", "B.PXA", "cover.Bmp", "d.DIB", "e.png", "f.HLP", "g.html", "h.Pdf", "i.txt"}) {
             QFile f(dir.filePath(name));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
@@ -146,6 +151,47 @@ private slots:
         QFont bold = QApplication::font();
         bold.setBold(true);
         QVERIFY(CaptionWidth(caption) > QFontMetrics(bold).horizontalAdvance(caption));
+    }
+
+    // A question may make its second button the one Enter presses.
+    void theDefaultButtonIsTheOneAskedFor_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("Yes No, first") << int(MsgButtons::YesNo) << 1 << int(QMessageBox::Yes);
+        QTest::newRow("Yes No, second") << int(MsgButtons::YesNo) << 2 << int(QMessageBox::No);
+        QTest::newRow("OK Cancel, second") << int(MsgButtons::OKCancel) << 2 << int(QMessageBox::Cancel);
+        QTest::newRow("Yes No Cancel, third") << int(MsgButtons::YesNoCancel) << 3 << int(QMessageBox::Cancel);
+    }
+    void theDefaultButtonIsTheOneAskedFor()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, defaultButton);
+        QFETCH(int, expected);
+        int shownDefault = -1;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shownDefault = box->defaultButton() ? int(box->standardButton(box->defaultButton())) : 0;
+                // Enter answers with the default button.
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        poll.start();
+        QtUi ui;
+        MessageRequest request;
+        request.text = "File already exists. Overwrite with new project?";
+        request.caption = "Overwrite Existing Project";
+        request.buttons = MsgButtons(buttons);
+        request.defaultButton = defaultButton;
+        const MsgResult answer = ui.ShowMessage(request);
+        QCOMPARE(shownDefault, expected);
+        const int answered = answer == MsgResult::Yes ? int(QMessageBox::Yes)
+                             : answer == MsgResult::No ? int(QMessageBox::No)
+                             : answer == MsgResult::Cancel ? int(QMessageBox::Cancel) : int(QMessageBox::Ok);
+        QCOMPARE(answered, expected);
     }
 };
 

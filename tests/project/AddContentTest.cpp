@@ -20,7 +20,7 @@ protected:
         if (!sql.empty()) {
             ASSERT_EQ(Sqlite(TitleHost(), sql), "");
         }
-        ASSERT_TRUE(OpenProject("D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
         CloseProgress();
     }
 
@@ -43,18 +43,18 @@ TEST_F(AddContentTest, APageWithoutContextStringOrTitleIsNamedAfterItsPageId)
 {
     // The counter gives the next page the ID 7.
     OpenTitle("INSERT INTO \"Page Instances\" (\"Page ID\") VALUES (6); DELETE FROM \"Page Instances\";");
-    const std::int32_t templateId = CreateTemplate(Template("Plain", {}));
+    const std::int32_t templateId = CreateTemplate(p, Template("Plain", {}));
 
-    EXPECT_EQ(AddPage("", "", templateId), 7);
-    Recordset& pages = Project().PageInstances;
+    EXPECT_EQ(AddPage(p, "", "", templateId), 7);
+    Recordset& pages = p.PageInstances;
     EXPECT_EQ(pages.Fields("Page ID").AsLong(), 7);  // the new page is current
     EXPECT_EQ(pages.Fields("Context String").AsString(), "_P7");
     EXPECT_EQ(pages.Fields("Title").AsString(), "Untitled Page _P7");
 
-    const std::int32_t home = AddPage("homepage", "", templateId);
+    const std::int32_t home = AddPage(p, "homepage", "", templateId);
     EXPECT_EQ(home, 8);
     EXPECT_EQ(pages.Fields("Title").AsString(), "Untitled Page homepage");
-    AddPage("Item1", "Lamps", templateId);
+    AddPage(p, "Item1", "Lamps", templateId);
 
     EXPECT_EQ(Query("SELECT \"Page ID\", \"Context String\", Title, \"Template ID\", \"Is Home Page\" "
                     "FROM \"Page Instances\" ORDER BY 1"),
@@ -66,9 +66,9 @@ TEST_F(AddContentTest, APageWithoutContextStringOrTitleIsNamedAfterItsPageId)
 TEST_F(AddContentTest, APageGetsOnePaneForEachPaneOfItsTemplateInOrder)
 {
     OpenTitle();
-    CreateTemplate(Template("Other", {"Elsewhere"}));
-    const std::int32_t three = CreateTemplate(Template("Three", {"Words", "Details", "Picture"}));
-    const std::int32_t pageId = AddPage("Item1", "Item1", three);
+    CreateTemplate(p, Template("Other", {"Elsewhere"}));
+    const std::int32_t three = CreateTemplate(p, Template("Three", {"Words", "Details", "Picture"}));
+    const std::int32_t pageId = AddPage(p, "Item1", "Item1", three);
 
     const std::string panes = Query(
         "SELECT p.\"Page ID\", p.\"Page Index\", p.Name, p.\"Pane Type\", p.\"Pane Info ID\" = t.\"Pane Info ID\", "
@@ -78,7 +78,7 @@ TEST_F(AddContentTest, APageGetsOnePaneForEachPaneOfItsTemplateInOrder)
     EXPECT_EQ(panes, id + "|1|Words|1|1|0|0|1|0\n" + id + "|2|Details|2|1|0|0|1|0\n" + id + "|3|Picture|3|1|0|0|1|0\n");
 
     // The last pane the page received is the Panes cursor's last-modified row.
-    Recordset& cursor = Project().Panes;
+    Recordset& cursor = p.Panes;
     cursor.Bookmark(cursor.LastModified());
     EXPECT_EQ(cursor.Fields("Page Index").AsInteger(), 3);
     EXPECT_EQ(cursor.Fields("Name").AsString(), "Picture");
@@ -87,16 +87,16 @@ TEST_F(AddContentTest, APageGetsOnePaneForEachPaneOfItsTemplateInOrder)
 TEST_F(AddContentTest, ATemplateWithoutPanesGivesNoPaneAndLeavesTheLastModifiedPane)
 {
     OpenTitle();
-    const std::int32_t none = CreateTemplate(Template("Empty", {}));
-    const std::int32_t two = CreateTemplate(Template("Two", {"A", "B"}));
-    Recordset& panes = Project().Panes;
+    const std::int32_t none = CreateTemplate(p, Template("Empty", {}));
+    const std::int32_t two = CreateTemplate(p, Template("Two", {"A", "B"}));
+    Recordset& panes = p.Panes;
 
-    AddPage("first", "", none);
+    AddPage(p, "first", "", none);
     EXPECT_THROW(panes.LastModified(), RuntimeError);  // no pane was ever added
 
-    AddPage("second", "", two);
+    AddPage(p, "second", "", two);
     const RecordBookmark lastPane = panes.LastModified();
-    const std::int32_t empty = AddPage("third", "", none);
+    const std::int32_t empty = AddPage(p, "third", "", none);
     EXPECT_EQ(panes.LastModified(), lastPane);
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Panes WHERE \"Page ID\" = " + std::to_string(empty)), "0\n");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM Panes"), "2\n");
@@ -120,21 +120,21 @@ TEST_F(AddContentTest, ATopicIsRefusedForATakenContextStringFirstThenForATakenNa
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(AddTopic(c.topicName, c.contextString, true, "text", 0), c.result);
+        EXPECT_EQ(AddTopic(p, c.topicName, c.contextString, true, "text", 0), c.result);
         EXPECT_EQ(Query("SELECT COUNT(*) FROM Topics"), "1\n");
-        EXPECT_EQ(Project().Topics.Index(), c.index);
+        EXPECT_EQ(p.Topics.Index(), c.index);
     }
 }
 
 TEST_F(AddContentTest, ANewTopicIsStoredAndMadeCurrent)
 {
     OpenTitle();
-    const std::int32_t id = AddTopic("T1", "T1", true, "{\\rtf1 Lamp}", 42);
+    const std::int32_t id = AddTopic(p, "T1", "T1", true, "{\\rtf1 Lamp}", 42);
     ASSERT_GT(id, 0);
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     EXPECT_EQ(topics.Fields("Topic ID").AsLong(), id);
     EXPECT_EQ(topics.Index(), kPrimaryKeyIndex);
-    const std::int32_t second = AddTopic("T2", "T2", false, "", 0);
+    const std::int32_t second = AddTopic(p, "T2", "T2", false, "", 0);
     EXPECT_EQ(topics.Fields("Topic ID").AsLong(), second);
     EXPECT_EQ(topics.LastModified(), topics.Bookmark());
     EXPECT_EQ(Query("SELECT \"Topic ID\", \"Topic Name\", \"Context String\", Type, Searchable, Text, "
@@ -146,7 +146,6 @@ TEST_F(AddContentTest, ContextStringsAreComparedAsValuesNeverAsStatements)
 {
     OpenTitle("INSERT INTO Topics (\"Topic Name\", \"Context String\") VALUES ('a', 'it''s \"x\" [y]');"
               "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('Page1'), ('Page2');");
-    ProjectDatabase& p = Project();
     p.Topics.MoveFirst();
     p.PageInstances.MoveFirst();
     p.PageInstances.MoveNext();
@@ -165,7 +164,7 @@ TEST_F(AddContentTest, ContextStringsAreComparedAsValuesNeverAsStatements)
         {"Page", true},
     };
     for (const auto& [context, free] : cases)
-        EXPECT_EQ(IsContextStringFree(context), free) << context;
+        EXPECT_EQ(IsContextStringFree(p, context), free) << context;
 
     EXPECT_EQ(p.Topics.Bookmark(), topic);
     EXPECT_EQ(p.PageInstances.Bookmark(), page);
@@ -175,14 +174,14 @@ TEST_F(AddContentTest, ContextStringsAreComparedAsValuesNeverAsStatements)
 TEST_F(AddContentTest, TheTopicNameCheckSeeksByNameAndChoosesThePrimaryKeyAgain)
 {
     OpenTitle("INSERT INTO Topics (\"Topic Name\", \"Context String\") VALUES ('T1', 'a'), ('T2', 'b');");
-    Recordset& topics = Project().Topics;
-    EXPECT_FALSE(IsTopicNameFree("T2"));
+    Recordset& topics = p.Topics;
+    EXPECT_FALSE(IsTopicNameFree(p, "T2"));
     EXPECT_EQ(topics.Index(), kPrimaryKeyIndex);
     EXPECT_EQ(topics.Fields("Topic Name").AsString(), "T2");  // where the seek left it
 
-    EXPECT_TRUE(IsTopicNameFree("T3"));
+    EXPECT_TRUE(IsTopicNameFree(p, "T3"));
     EXPECT_EQ(topics.Index(), kPrimaryKeyIndex);
-    EXPECT_TRUE(IsTopicNameFree("a"));  // context strings are not names
+    EXPECT_TRUE(IsTopicNameFree(p, "a"));  // context strings are not names
 }
 
 TEST_F(AddContentTest, MediaElementsAreMciForVideoAndSoundOnly)
@@ -194,13 +193,13 @@ TEST_F(AddContentTest, MediaElementsAreMciForVideoAndSoundOnly)
     };
     std::string expected;
     for (const auto& [name, mci] : cases) {
-        const std::int32_t id = AddMediaElement("E:\\Pandrel\\Resources\\", name, true);
-        Recordset& media = Project().MediaElements;
+        const std::int32_t id = AddMediaElement(p, "E:\\Pandrel\\Resources\\", name, true);
+        Recordset& media = p.MediaElements;
         EXPECT_EQ(media.Fields("ID").AsLong(), id) << name;
         EXPECT_EQ(media.Fields("MCI").AsBool(), mci != 0) << name;
         expected += std::to_string(id) + "|" + name + "|E:\\Pandrel\\Resources\\|-1|" + std::to_string(mci) + "\n";
     }
-    AddMediaElement("D:\\Media\\", "loose.wav", false);
+    AddMediaElement(p, "D:\\Media\\", "loose.wav", false);
     expected += "10|loose.wav|D:\\Media\\|0|-1\n";
     EXPECT_EQ(Query("SELECT ID, \"File Name\", Path, \"In Baggage\", MCI FROM \"Media Elements\" ORDER BY ID"), expected);
 }
@@ -208,13 +207,13 @@ TEST_F(AddContentTest, MediaElementsAreMciForVideoAndSoundOnly)
 TEST_F(AddContentTest, APaneTopicIsSetByPageAndPlaceAlone)
 {
     OpenTitle();
-    const std::int32_t two = CreateTemplate(Template("Two", {"A", "B"}));
-    const std::int32_t first = AddPage("p1", "", two);
-    const std::int32_t second = AddPage("p2", "", two);
-    SetPaneTopic(31, second, 2);
-    SetPaneTopic(32, first, 1);
-    SetPaneTopic(33, first, 3);   // no such pane
-    SetPaneTopic(34, 999, 1);     // no such page
+    const std::int32_t two = CreateTemplate(p, Template("Two", {"A", "B"}));
+    const std::int32_t first = AddPage(p, "p1", "", two);
+    const std::int32_t second = AddPage(p, "p2", "", two);
+    SetPaneTopic(p, 31, second, 2);
+    SetPaneTopic(p, 32, first, 1);
+    SetPaneTopic(p, 33, first, 3);   // no such pane
+    SetPaneTopic(p, 34, 999, 1);     // no such page
     EXPECT_EQ(Query("SELECT \"Page ID\", \"Page Index\", \"Topic ID\" FROM Panes ORDER BY \"Pane ID\""),
               std::to_string(first) + "|1|32\n" + std::to_string(first) + "|2|0\n" + std::to_string(second) + "|1|0\n" +
                   std::to_string(second) + "|2|31\n");

@@ -16,7 +16,7 @@ protected:
     {
         FakeInstallation::SetUp();
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject("D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
         CloseProgress();
     }
 
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(InstallTemplatesTest, TheShippedFileGivesOneRowPerTemplateAndPaneInFileOrder)
 {
-    InstallTemplates(Settings());
+    InstallTemplates(p, Settings());
 
     // What the file says, read independently of the rows.
     const std::vector<TemplateDef> defs = ReadConfigFile(Settings().WizardDir + "\\Tremlis.cfg");
@@ -71,12 +71,12 @@ TEST_F(InstallTemplatesTest, ATemplateWithoutPanesAndAFileWithoutTemplates)
                 "Name = Bare\r\nBitmap = B.BMP\r\nTag = %1 %2\r\nHasMaster = 0\r\nPanes = 0\r\n"
                 "Name = Shop, big\r\nTag = x\r\nHasMaster = 2\r\nPanes = 1\r\n"
                 "Bitmap = P.BMP\r\nType = 255\r\nDefault = Words\r\nIsMaster = -1\r\nID = -7\r\n");
-    InstallTemplates(Settings());
+    InstallTemplates(p, Settings());
     EXPECT_EQ(Templates(), "1|Bare|0|B.BMP|%1 %2|0\n2|Shop|1|big|x|-1\n");
     EXPECT_EQ(TemplatePanes(), "2|Words|P.BMP|255|-1|-7\n");
 
     WriteConfig("Templates = 0\r\n");
-    InstallTemplates(Settings());
+    InstallTemplates(p, Settings());
     EXPECT_EQ(Sqlite(TitleHost(), "SELECT COUNT(*) FROM Templates; SELECT COUNT(*) FROM \"Template Panes\";"), "2\n1\n");
 }
 
@@ -87,10 +87,10 @@ TEST_F(InstallTemplatesTest, CreateTemplateGivesTheNewTemplateAsCurrentRow)
     def.Tag = "MasterPane(1)";
     def.HasMasterPane = true;
     def.Panes = {{"Left", "L.BMP", 1, true, 11}, {"Right", "R.BMP", 2, false, 12}};
-    const std::int32_t first = CreateTemplate(def);
-    const std::int32_t second = CreateTemplate(def);
+    const std::int32_t first = CreateTemplate(p, def);
+    const std::int32_t second = CreateTemplate(p, def);
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(Project().Templates.Fields("Template ID").AsLong(), second);
+    EXPECT_EQ(p.Templates.Fields("Template ID").AsLong(), second);
     EXPECT_EQ(TemplatePanes(), std::to_string(first) + "|Left|L.BMP|1|-1|11\n" + std::to_string(first) +
                                    "|Right|R.BMP|2|0|12\n" + std::to_string(second) + "|Left|L.BMP|1|-1|11\n" +
                                    std::to_string(second) + "|Right|R.BMP|2|0|12\n");
@@ -100,13 +100,13 @@ TEST_F(InstallTemplatesTest, AMissingOrShortFileRaisesAndAddsNothing)
 {
     std::filesystem::remove(ConfigHost());
     try {
-        InstallTemplates(Settings());
+        InstallTemplates(p, Settings());
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrFileNotFound);
         EXPECT_NE(std::string(e.what()).find("E:\\Pandrel\\Wizards\\Catalog\\Tremlis.cfg"), std::string::npos) << e.what();
     }
     WriteConfig("Templates = 2\r\nName = One\r\nB\r\nT\r\n0\r\nPanes = 0\r\nName = Cut short\r\n");
-    EXPECT_THROW(InstallTemplates(Settings()), RuntimeError);
+    EXPECT_THROW(InstallTemplates(p, Settings()), RuntimeError);
     EXPECT_EQ(Sqlite(TitleHost(), "SELECT COUNT(*) FROM Templates;"), "0\n");
 }

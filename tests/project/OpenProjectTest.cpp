@@ -46,7 +46,7 @@ class OpenProjectTest : public FakeInstallation {};
 TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
 {
     CopyBlankToTitle();
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
 
     std::vector<std::string> expected = {"open 20", "action ", "value 0", "action Initializing Project Database"};
     for (int step = 1; step <= 18; ++step)
@@ -60,7 +60,6 @@ TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
     EXPECT_EQ(progress->Maximum(), 1);
     EXPECT_EQ(progress->Value(), 0);
 
-    ProjectDatabase& p = Project();
     ASSERT_TRUE(p.IsOpen());
     EXPECT_EQ(p.Db->Name(), "D:\\Titles\\Shop.PXA");
     for (const ProjectTable& table : kProjectTables) {
@@ -74,7 +73,7 @@ TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
 
     // Empty tables give empty lists.
     for (int kind : {0, 1, 2}) {
-        const NamedIdList list = LoadGroupList(kind, true);
+        const NamedIdList list = LoadGroupList(p, kind, true);
         EXPECT_EQ(list.Count, 0) << kind;
         EXPECT_TRUE(list.Entries.empty()) << kind;
     }
@@ -90,7 +89,7 @@ TEST_F(OpenProjectTest, TheLoadingCountIsTheSumOfGroupsContentsAndPagesWithoutMe
                      "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('p1'),('p2'),('p3'),('p4'),('p5');"
                      "INSERT INTO \"Media Elements\" (\"File Name\") VALUES ('m1'),('m2'),('m3'),('m4'),('m5'),('m6');"),
               "");
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
 
     const std::vector<std::string> expected = {
         "open 14", "action ", "value 0",
@@ -105,7 +104,6 @@ TEST_F(OpenProjectTest, TheLoadingCountIsTheSumOfGroupsContentsAndPagesWithoutMe
     EXPECT_EQ(progress->Value(), 14);
 
     // The walked cursors stand past their last rows; the media elements were not walked.
-    ProjectDatabase& p = Project();
     EXPECT_TRUE(p.BrowseGroups.Eof());
     EXPECT_TRUE(p.KeywordGroups.Eof());
     EXPECT_TRUE(p.PageInstances.Eof());
@@ -123,9 +121,9 @@ TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
     ASSERT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (1,'Tour'),(2,'Prices');"
                                   "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('p1'),('p2'),('p3');"),
               "");
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
     CloseProgress();
-    EXPECT_EQ(LoadGroupList(0, false).Count, 2);
+    EXPECT_EQ(LoadGroupList(p, 0, false).Count, 2);
 
     auto second = DefaultWorkspace().OpenDatabase("D:\\Titles\\Shop.PXA");
     Recordset pages = second->OpenRecordset("Page Instances", dbOpenTable);
@@ -135,7 +133,7 @@ TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
 
     // The shell, a program of its own, waits for no lock.
     EXPECT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (3,'Sale');"), "");
-    const NamedIdList groups = LoadGroupList(0, false);
+    const NamedIdList groups = LoadGroupList(p, 0, false);
     ASSERT_EQ(groups.Count, 3);
     EXPECT_EQ(groups.Entries[2].Name, "Sale");
     EXPECT_EQ(Sqlite(TitleHost(), "UPDATE \"Page Instances\" SET \"Title\" = 'x';"), "");
@@ -149,10 +147,10 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
                      "INSERT INTO \"Search Groups\" VALUES (70,'Lamps');"
                      "INSERT INTO \"Keyword Groups\" VALUES (30,'C','c'),(10,'A','a'),(20,'B','b');"),
               "");
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
     CloseProgress();
 
-    const NamedIdList browse = LoadGroupList(0, false);
+    const NamedIdList browse = LoadGroupList(p, 0, false);
     ASSERT_EQ(browse.Count, 2);
     ASSERT_EQ(browse.Entries.size(), 2u);
     EXPECT_EQ(browse.Entries[0].Name, "Tour");
@@ -160,7 +158,7 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
     EXPECT_EQ(browse.Entries[1].Name, "");  // a Null name
     EXPECT_EQ(browse.Entries[1].ID, 4);
 
-    const NamedIdList search = LoadGroupList(1, false);
+    const NamedIdList search = LoadGroupList(p, 1, false);
     ASSERT_EQ(search.Count, 1);
     EXPECT_EQ(search.Entries[0].Name, "Lamps");
     EXPECT_EQ(search.Entries[0].ID, 70);
@@ -173,14 +171,14 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
             ids.push_back(e.ID);
         return ids;
     };
-    EXPECT_EQ(idsOf(LoadGroupList(2, false)), (std::vector<std::int32_t>{30, 10, 20}));
-    Project().KeywordGroups.Index(kPrimaryKeyIndex);
+    EXPECT_EQ(idsOf(LoadGroupList(p, 2, false)), (std::vector<std::int32_t>{30, 10, 20}));
+    p.KeywordGroups.Index(kPrimaryKeyIndex);
     OpenProgress(10);
-    const NamedIdList keywords = LoadGroupList(2, true);
+    const NamedIdList keywords = LoadGroupList(p, 2, true);
     EXPECT_EQ(idsOf(keywords), (std::vector<std::int32_t>{10, 20, 30}));
     EXPECT_EQ(keywords.Count, 3);
     EXPECT_EQ(progress->Value(), 3);
-    EXPECT_TRUE(Project().KeywordGroups.Eof());
+    EXPECT_TRUE(p.KeywordGroups.Eof());
 }
 
 TEST_F(OpenProjectTest, AnyOtherKindGivesAnEmptyListAndMovesNothing)
@@ -191,9 +189,8 @@ TEST_F(OpenProjectTest, AnyOtherKindGivesAnEmptyListAndMovesNothing)
                      "INSERT INTO \"Search Groups\" VALUES (3,'c'),(4,'d');"
                      "INSERT INTO \"Keyword Groups\" VALUES (5,'e','e'),(6,'f','f');"),
               "");
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
     OpenProgress(10);
-    ProjectDatabase& p = Project();
     Recordset* cursors[] = {&p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups};
     std::vector<RecordBookmark> before;
     for (Recordset* c : cursors) {
@@ -205,7 +202,7 @@ TEST_F(OpenProjectTest, AnyOtherKindGivesAnEmptyListAndMovesNothing)
 
     for (int kind : {3, -1, 100}) {
         SCOPED_TRACE(kind);
-        const NamedIdList list = LoadGroupList(kind, true);
+        const NamedIdList list = LoadGroupList(p, kind, true);
         EXPECT_EQ(list.Count, 0);
         EXPECT_TRUE(list.Entries.empty());
     }
@@ -239,7 +236,7 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
         ui->clear();
         progress = &InstallRecordingProgress();
 
-        EXPECT_FALSE(OpenProject(kBase));
+        EXPECT_FALSE(OpenProject(p, kBase));
         const std::vector<MessageRequest> messages = ui->messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop.");
@@ -250,21 +247,21 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
         const std::vector<std::string> history = History(*progress);
         EXPECT_EQ(!history.empty() && history.front() == "open 20", c.progressShown);
         EXPECT_EQ(!history.empty() && history.back() == "close", c.progressShown);
-        CloseProject();
-        EXPECT_FALSE(Project().IsOpen());
+        CloseProject(p);
+        EXPECT_FALSE(p.IsOpen());
     }
 }
 
 TEST_F(OpenProjectTest, OpeningAgainReplacesTheOpenProject)
 {
     CopyBlankToTitle();
-    ASSERT_TRUE(OpenProject(kBase));
+    ASSERT_TRUE(OpenProject(p, kBase));
     drives.mkdirs('D', "Other");
     std::filesystem::copy_file(ResourceHost("BLANK.$$$"), drives.host('D') + "/Other/Shop.PXA");
-    ASSERT_TRUE(OpenProject("D:\\Other\\Shop"));
-    EXPECT_EQ(Project().Db->Name(), "D:\\Other\\Shop.PXA");
-    EXPECT_TRUE(Project().Topics.IsOpen());
-    CloseProject();
-    EXPECT_FALSE(Project().IsOpen());
-    EXPECT_FALSE(Project().Topics.IsOpen());
+    ASSERT_TRUE(OpenProject(p, "D:\\Other\\Shop"));
+    EXPECT_EQ(p.Db->Name(), "D:\\Other\\Shop.PXA");
+    EXPECT_TRUE(p.Topics.IsOpen());
+    CloseProject(p);
+    EXPECT_FALSE(p.IsOpen());
+    EXPECT_FALSE(p.Topics.IsOpen());
 }

@@ -54,9 +54,11 @@ protected:
         ui = &InstallScriptedUi();
         progress = &InstallRecordingProgress();
     }
-    void TearDown() override { CloseProject(); }
+    void TearDown() override { CloseProject(p); }
 
 public:
+    // The project the test works on, as the wizard's run holds its own.
+    ProjectDatabase p;
 
     // Host paths of the title's project file and of a resource.
     std::string TitleHost() const { return drives.host('D') + "/Titles/Shop.PXA"; }

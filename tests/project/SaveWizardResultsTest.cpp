@@ -102,8 +102,8 @@ protected:
     // Finish's writer on a new title, as the existing title of a later run.
     void MakeExistingTitle()
     {
-        ASSERT_TRUE(SaveWizardResults(Settings()));
-        CloseProject();
+        ASSERT_TRUE(SaveWizardResults(p, Settings()));
+        CloseProject(p);
         Settings().IsNewTitle = false;
         ui->clear();
     }
@@ -118,7 +118,7 @@ protected:
         for (const std::string& m : mentions)
             EXPECT_NE(messages[0].text.find(m), std::string::npos) << "\"" << m << "\" not in: " << messages[0].text;
         EXPECT_FALSE(progress->IsShown());
-        EXPECT_FALSE(Project().IsOpen());
+        EXPECT_FALSE(p.IsOpen());
     }
 };
 
@@ -128,7 +128,7 @@ TEST_F(SaveWizardResultsTest, ANewTitleHoldsItsSettingsTemplatesSamplePagesTopic
 {
     SetDistinctChoices();
     const std::string start = DateTime::Now().ToText();
-    ASSERT_TRUE(SaveWizardResults(Settings()));
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
     EXPECT_TRUE(drives.exists('D', "Titles/Shop.LDB"));
@@ -206,10 +206,10 @@ TEST_F(SaveWizardResultsTest, ANewTitleHoldsItsSettingsTemplatesSamplePagesTopic
         EXPECT_EQ(Query(std::string("SELECT COUNT(*) FROM \"") + table + "\""), "0\n") << table;
 
     // The project stays open for the completion screen and the build.
-    ASSERT_TRUE(Project().IsOpen());
-    Project().WizardInfo.MoveFirst();
-    EXPECT_EQ(Project().WizardInfo.Fields("Wizard Name").AsString(), "Catalog");
-    EXPECT_FALSE(Project().WizardInfo.Fields("Has TOC").AsBool());
+    ASSERT_TRUE(p.IsOpen());
+    p.WizardInfo.MoveFirst();
+    EXPECT_EQ(p.WizardInfo.Fields("Wizard Name").AsString(), "Catalog");
+    EXPECT_FALSE(p.WizardInfo.Fields("Has TOC").AsBool());
 }
 
 TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstructionsAndThePaneColours)
@@ -234,7 +234,7 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
 
     SetDistinctChoices();
     Settings().OrderInstructions = "{\\rtf1\\ansi Call us: 555-0100\\par}";
-    ASSERT_TRUE(SaveWizardResults(Settings()));
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
 
@@ -257,11 +257,11 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
     EXPECT_EQ(Query("SELECT \"Topic ID\", \"Topic Name\", Text, \"NSR Position\", \"No Warning\", \"No Delete\", Searchable, "
                     "Type FROM Topics WHERE \"Context String\" = 'Instructions'"),
               "1|INSTRUCTIONS|{\\rtf1\\ansi Call us: 555-0100\\par}|0|-1|-1|-1|1\n");
-    EXPECT_TRUE(Project().IsOpen());
+    EXPECT_TRUE(p.IsOpen());
 
     // And so at every Finish: the title build tells the topic by its row.
-    CloseProject();
-    ASSERT_TRUE(SaveWizardResults(Settings()));
+    CloseProject(p);
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
     EXPECT_EQ(Query("SELECT \"Topic ID\" FROM Topics WHERE \"Context String\" = 'Instructions'"), "1\n");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Wizard Info\""), "1\n");
 }
@@ -299,7 +299,7 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         SCOPED_TRACE(c.name);
         ui->clear();
         c.inject(*this);
-        EXPECT_FALSE(SaveWizardResults(Settings()));
+        EXPECT_FALSE(SaveWizardResults(p, Settings()));
         ExpectOneFailureMessage(c.mentions);
         EXPECT_EQ(Dump(), blankDump);
         EXPECT_TRUE(HostBytes(TitleHost()) == blank) << "the file differs from the blank project";
@@ -307,10 +307,10 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         // A second Finish of the same run starts again from scratch.
         c.repair(*this);
         ui->clear();
-        ASSERT_TRUE(SaveWizardResults(Settings()));
+        ASSERT_TRUE(SaveWizardResults(p, Settings()));
         EXPECT_TRUE(ui->messages().empty());
         EXPECT_EQ(Query("SELECT COUNT(*) FROM Topics; SELECT COUNT(*) FROM \"Page Instances\";"), "5\n3\n");
-        CloseProject();
+        CloseProject(p);
     }
 }
 
@@ -328,7 +328,7 @@ TEST_F(SaveWizardResultsTest, APageWithTheInstructionsContextStringFailsAndLeave
     Settings().OrderInstructions = "new instructions";
 
     // Finish looks for the page first; the writer on its own still refuses it whole.
-    EXPECT_FALSE(SaveWizardResults(Settings()));
+    EXPECT_FALSE(SaveWizardResults(p, Settings()));
     ExpectOneFailureMessage({"The context string Instructions is already used"});
     EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
     EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
@@ -345,7 +345,7 @@ TEST_F(SaveWizardResultsTest, TheInstructionsTopicIsReplacedWhicheverOfItsNameAn
     };
     for (const char* rename : renames) {
         SCOPED_TRACE(rename);
-        CloseProject();
+        CloseProject(p);
         std::ofstream(TitleHost(), std::ios::binary | std::ios::trunc) << original;
         ASSERT_EQ(Query(rename), "");
         const std::string samples = Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";");
@@ -353,9 +353,9 @@ TEST_F(SaveWizardResultsTest, TheInstructionsTopicIsReplacedWhicheverOfItsNameAn
         ui->clear();
         Settings().OrderInstructions = "new instructions";
 
-        EXPECT_TRUE(SaveWizardResults(Settings()));
+        EXPECT_TRUE(SaveWizardResults(p, Settings()));
         EXPECT_TRUE(ui->messages().empty());
-        CloseProject();
+        CloseProject(p);
         EXPECT_EQ(Query("SELECT \"Topic Name\", \"Context String\", Text FROM Topics WHERE \"Topic Name\" = 'INSTRUCTIONS' "
                         "OR \"Context String\" IN ('Instructions', 'Rules') OR \"Topic Name\" = 'How to order';"),
                   "INSTRUCTIONS|Instructions|new instructions\n");
@@ -369,19 +369,19 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
     MakeExistingTitle();
     ASSERT_EQ(Query("DROP TABLE \"Wizard Info\";"), "");
     const std::string dump = Dump();
-    EXPECT_FALSE(SaveWizardResults(Settings()));
+    EXPECT_FALSE(SaveWizardResults(p, Settings()));
     const std::vector<MessageRequest> messages = ui->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop.");
     EXPECT_FALSE(progress->IsShown());
-    EXPECT_FALSE(Project().IsOpen());
+    EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(Dump(), dump);
 }
 
 TEST_F(SaveWizardResultsTest, ABlankProjectThatCannotBeCopiedIsReported)
 {
     std::filesystem::remove(ResourceHost("BLANK.$$$"));
-    EXPECT_FALSE(SaveWizardResults(Settings()));
+    EXPECT_FALSE(SaveWizardResults(p, Settings()));
     ExpectOneFailureMessage({"copying the blank project", "BLANK.$$$"});
     EXPECT_FALSE(drives.exists('D', "Titles/Shop.PXA"));
 }
@@ -393,7 +393,7 @@ TEST_F(SaveWizardResultsTest, AnItemTemplateWithTwoPanesShowsTheSecondTopicAndTh
            "Cover\r\nC.BMP\r\nMasterPane(1)\r\n-1\r\n1\r\nP.BMP\r\n2\r\nPicture\r\n-1\r\n1\r\n"
            "Two\r\nT.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n2\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n3\r\n"
            "Other\r\nO.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n4\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n5\r\n";
-    ASSERT_TRUE(SaveWizardResults(Settings()));
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
     EXPECT_EQ(Query("SELECT pg.\"Context String\", p.\"Page Index\", IFNULL(t.\"Topic Name\", '-'), "
                     "IFNULL(m.\"File Name\", '-') FROM Panes p JOIN \"Page Instances\" pg ON pg.\"Page ID\" = p.\"Page ID\" "
                     "LEFT JOIN Topics t ON t.\"Topic ID\" = p.\"Topic ID\" "

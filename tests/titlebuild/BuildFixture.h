@@ -25,9 +25,9 @@ protected:
     {
         FakeInstallation::SetUp();
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject("D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
         CloseProgress();
-        Row(Project().WizardInfo, {{"Wizard Name", "Catalog"}});
+        Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
         ui->clear();
     }
 
@@ -69,8 +69,8 @@ protected:
             pane.IsMaster = panes[i].IsMaster;
             def.Panes.push_back(pane);
         }
-        const std::int32_t id = CreateTemplate(def);
-        Recordset& tp = Project().TemplatePanes;
+        const std::int32_t id = CreateTemplate(p, def);
+        Recordset& tp = p.TemplatePanes;
         for (tp.MoveFirst(); !tp.Eof(); tp.MoveNext()) {
             if (tp.Fields("Template ID").AsLong() != id)
                 continue;
@@ -84,22 +84,22 @@ protected:
     }
     std::int32_t Page(const std::string& context, const std::string& title, std::int32_t templateId)
     {
-        return AddPage(context, title, templateId);
+        return AddPage(p, context, title, templateId);
     }
     std::int32_t Topic(const std::string& name, const std::string& context, bool searchable = true,
                        const std::string& text = "", std::int32_t nsr = 0)
     {
-        const std::int32_t id = AddTopic(name, context, searchable, text.empty() ? "Text of " + name : text, nsr);
+        const std::int32_t id = AddTopic(p, name, context, searchable, text.empty() ? "Text of " + name : text, nsr);
         EXPECT_GT(id, 0) << name;
         return id;
     }
     void Show(std::int32_t topicId, std::int32_t pageId, std::uint8_t pageIndex)
     {
-        SetPaneTopic(topicId, pageId, pageIndex);
+        SetPaneTopic(p, topicId, pageId, pageIndex);
     }
     std::int32_t PaneId(std::int32_t pageId, int pageIndex)
     {
-        Recordset& panes = Project().Panes;
+        Recordset& panes = p.Panes;
         panes.FindFirst("[Page ID] = ? AND [Page Index] = ?", {pageId, pageIndex});
         EXPECT_FALSE(panes.NoMatch());
         return panes.NoMatch() ? 0 : panes.Fields("Pane ID").AsLong();
@@ -107,8 +107,8 @@ protected:
     // Puts a media element into a pane; gives the element's ID.
     std::int32_t ShowMedia(std::int32_t pageId, int pageIndex, const std::string& fileName, bool nonScrolling = true)
     {
-        const std::int32_t media = AddMediaElement("E:\\Pandrel\\Resources\\", fileName, true);
-        Change(Project().Panes, "[Page ID] = ? AND [Page Index] = ?", {pageId, pageIndex},
+        const std::int32_t media = AddMediaElement(p, "E:\\Pandrel\\Resources\\", fileName, true);
+        Change(p.Panes, "[Page ID] = ? AND [Page Index] = ?", {pageId, pageIndex},
                {{"Media Element ID", media},
                 {"EWString", "{ewl PXIMG,PXIMAGE, !" + fileName + "}"},
                 {"Non-scrolling", nonScrolling}});
@@ -116,29 +116,29 @@ protected:
     }
     void SetPage(std::int32_t pageId, Fields fields)
     {
-        Change(Project().PageInstances, "[Page ID] = ?", {pageId}, fields);
+        Change(p.PageInstances, "[Page ID] = ?", {pageId}, fields);
     }
-    void BrowseGroup(std::int32_t id, const std::string& name) { Row(Project().BrowseGroups, {{"Group ID", id}, {"Group Name", name}}); }
-    void SearchGroup(std::int32_t id, const std::string& name) { Row(Project().SearchGroups, {{"Group ID", id}, {"Group Name", name}}); }
+    void BrowseGroup(std::int32_t id, const std::string& name) { Row(p.BrowseGroups, {{"Group ID", id}, {"Group Name", name}}); }
+    void SearchGroup(std::int32_t id, const std::string& name) { Row(p.SearchGroups, {{"Group ID", id}, {"Group Name", name}}); }
     void InSearchGroup(std::int32_t pageId, std::int32_t groupId)
     {
-        Row(Project().SearchGroupLookup, {{"Group ID", groupId}, {"Page ID", pageId}});
+        Row(p.SearchGroupLookup, {{"Group ID", groupId}, {"Page ID", pageId}});
     }
     void KeywordGroup(std::int32_t id, const std::string& name, const std::string& tag)
     {
-        Row(Project().KeywordGroups, {{"Group ID", id}, {"Group Name", name}, {"PXTag", tag}});
+        Row(p.KeywordGroups, {{"Group ID", id}, {"Group Name", name}, {"PXTag", tag}});
     }
     void Keyword(std::int32_t pageId, std::int32_t groupId, const std::string& keyword)
     {
-        Row(Project().KeywordLookup, {{"Page ID", pageId}, {"Group ID", groupId}, {"Keyword", keyword}});
+        Row(p.KeywordLookup, {{"Page ID", pageId}, {"Group ID", groupId}, {"Keyword", keyword}});
     }
     void EntryCommand(std::int32_t pageId, const std::string& command)
     {
-        Row(Project().OnEntryCommands, {{"Page ID", pageId}, {"Command", command}});
+        Row(p.OnEntryCommands, {{"Page ID", pageId}, {"Command", command}});
     }
     void ProjectInfo(std::int32_t popupColour)
     {
-        Row(Project().ProjectInfo, {{"Popup BackColor", popupColour}, {"Build Directory", "D:\\Titles"}});
+        Row(p.ProjectInfo, {{"Popup BackColor", popupColour}, {"Build Directory", "D:\\Titles"}});
     }
 
     // Host paths below the title directory.

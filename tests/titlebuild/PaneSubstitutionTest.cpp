@@ -26,8 +26,8 @@ protected:
     // Expands a Tag given here for the page.
     std::string Expand(const std::string& tag)
     {
-        Change(Project().Templates, "[Template ID] = ?", {layout}, {{"Tag", tag}});
-        return ExpandPaneSubstitution(page, layout);
+        Change(p.Templates, "[Template ID] = ?", {layout}, {{"Tag", tag}});
+        return ExpandPaneSubstitution(p, page, layout);
     }
 
     std::int32_t layout = 0, page = 0, t1 = 0, t2 = 0, media = 0, mediaPane = 0;
@@ -66,10 +66,10 @@ TEST_F(PaneSubstitution, Markers)
     EXPECT_TRUE(ui->messages().empty());
 
     // A template that is not there, or has a Null Tag, gives the empty text.
-    EXPECT_EQ(TemplateTag(layout + 100), "");
-    EXPECT_EQ(ExpandPaneSubstitution(page, layout + 100), "");
-    Change(Project().Templates, "[Template ID] = ?", {layout}, {{"Tag", Null}});
-    EXPECT_EQ(ExpandPaneSubstitution(page, layout), "");
+    EXPECT_EQ(TemplateTag(p, layout + 100), "");
+    EXPECT_EQ(ExpandPaneSubstitution(p, page, layout + 100), "");
+    Change(p.Templates, "[Template ID] = ?", {layout}, {{"Tag", Null}});
+    EXPECT_EQ(ExpandPaneSubstitution(p, page, layout), "");
 }
 
 TEST_F(PaneSubstitution, HexadecimalForm)
@@ -79,7 +79,7 @@ TEST_F(PaneSubstitution, HexadecimalForm)
     for (const auto& [value, hex] : cases)
         EXPECT_EQ(HexForm(value), hex) << value;
 
-    Change(Project().TemplatePanes, "[Pane Info ID] > 0", {}, {{"NSRColor", -2}, {"SRColor", Null}});
+    Change(p.TemplatePanes, "[Pane Info ID] > 0", {}, {{"NSRColor", -2}, {"SRColor", Null}});
     EXPECT_EQ(Expand("%A1,%B1"), "&HFFFFFFFE,&H");
 }
 
@@ -102,9 +102,9 @@ TEST_F(PaneSubstitution, LookupsThatFindNoPaneOrTwo)
 
     // Two panes at index 3: the digit marker takes the first row, a letter
     // marker the last, each after the message.
-    Change(Project().Panes, "[Pane ID] = ?", {mediaPane}, {{"Page Index", std::int16_t{3}}});
-    Change(Project().TemplatePanes, "[Pane Info ID] = ?",
-           {Project().Db->OpenRecordset("SELECT [Pane Info ID] FROM [Panes] WHERE [Pane ID]=" + std::to_string(mediaPane))
+    Change(p.Panes, "[Pane ID] = ?", {mediaPane}, {{"Page Index", std::int16_t{3}}});
+    Change(p.TemplatePanes, "[Pane Info ID] = ?",
+           {p.Db->OpenRecordset("SELECT [Pane Info ID] FROM [Panes] WHERE [Pane ID]=" + std::to_string(mediaPane))
                 .Fields(0)
                 .Value()},
            {{"NSRColor", 255}});
@@ -140,7 +140,7 @@ TEST_F(PaneSubstitution, SelfReproducingMarker)
 // The Topics cursor is left where it stood: on a row, or on none.
 TEST_F(PaneSubstitution, TopicsCursorKeepsItsPlace)
 {
-    Recordset& topics = Project().Topics;
+    Recordset& topics = p.Topics;
     topics.Index("PrimaryKey");
     topics.Seek("=", t2);
     EXPECT_EQ(Expand("%1;%3"), "T1;T2");

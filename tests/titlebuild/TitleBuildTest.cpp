@@ -83,7 +83,7 @@ protected:
     std::vector<std::string> Pxp(const std::string& base = "Shop") { return CrLfLines(ReadTitles(base + ".PXP")); }
     bool Build(bool writeToc = false, bool runCompiler = false, const std::string& base = "Shop")
     {
-        return BuildTitle("D:\\Titles", "D:\\Titles\\" + base, writeToc, false, false, runCompiler);
+        return BuildTitle(p, "D:\\Titles", "D:\\Titles\\" + base, writeToc, false, false, runCompiler);
     }
     // The stand-in compiler, found first by the program search.
     void InstallStandInCompiler()
@@ -108,13 +108,13 @@ TEST_F(TitleBuild, Queries)
     KeywordGroup(1, "Kinds", "K");
     KeywordGroup(2, "Unused", "U");
     Keyword(home, 1, "chair");
-    EXPECT_TRUE(KeywordGroupIsUsed(1));
-    EXPECT_FALSE(KeywordGroupIsUsed(2));
-    EXPECT_EQ(KeywordGroupTag(2), "U");
-    EXPECT_EQ(KeywordGroupTag(0), "");
-    EXPECT_EQ(HomePageId(), home);
+    EXPECT_TRUE(KeywordGroupIsUsed(p, 1));
+    EXPECT_FALSE(KeywordGroupIsUsed(p, 2));
+    EXPECT_EQ(KeywordGroupTag(p, 2), "U");
+    EXPECT_EQ(KeywordGroupTag(p, 0), "");
+    EXPECT_EQ(HomePageId(p), home);
     SetPage(home, {{"Is Home Page", false}});
-    EXPECT_EQ(HomePageId(), 0);
+    EXPECT_EQ(HomePageId(p), 0);
 }
 
 // The sections of the title project file on small projects.
@@ -128,8 +128,8 @@ TEST_F(TitleBuild, ProjectFileSections)
     Keyword(home, 3, "x");
     BrowseGroup(7, "Chairs");
     SearchGroup(4, "Garden");
-    AddMediaElement("E:\\Media", "CLIP.AVI", true);
-    AddMediaElement("E:\\Pandrel\\Resources\\", "ITEM1.BMP", false);
+    AddMediaElement(p, "E:\\Media", "CLIP.AVI", true);
+    AddMediaElement(p, "E:\\Pandrel\\Resources\\", "ITEM1.BMP", false);
     ASSERT_TRUE(Build());
     const std::vector<std::string> lines = Pxp();
     EXPECT_EQ(Section(lines, "[FILES]"), (std::vector<std::string>{"T1.RTF", "__Pages.RTF"}));
@@ -141,10 +141,10 @@ TEST_F(TitleBuild, ProjectFileSections)
     EXPECT_TRUE(ui->messages().empty());
 
     // Without a home page, keyword groups in use or groups; only the first topic.
-    Project().Db->Execute("DELETE * FROM [Keyword Lookup]");
-    Project().Db->Execute("DELETE * FROM [Browse Groups]");
-    Project().Db->Execute("DELETE * FROM [Search Groups]");
-    Project().Db->Execute("DELETE * FROM [Topics] WHERE [Context String]=\"T1\"");
+    p.Db->Execute("DELETE * FROM [Keyword Lookup]");
+    p.Db->Execute("DELETE * FROM [Browse Groups]");
+    p.Db->Execute("DELETE * FROM [Search Groups]");
+    p.Db->Execute("DELETE * FROM [Topics] WHERE [Context String]=\"T1\"");
     SetPage(home, {{"Is Home Page", false}});
     ASSERT_TRUE(Build(false, false, "Bare"));
     const std::vector<std::string> bare = Pxp("Bare");
@@ -178,17 +178,17 @@ TEST_F(TitleBuild, TheInstructionsTopicIsLeftOutWhereverItsRowIs)
 // placeholder); the contents and marker files as laid down.
 TEST_F(TitleBuild, SampleTitleProjectFile)
 {
-    CloseProject();
-    ASSERT_TRUE(SaveWizardResults(Settings()));
+    CloseProject(p);
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
     ui->clear();
     FakeInstallation::progress = &InstallRecordingProgress();
-    BuildFixture::Row(Project().TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
-    BuildFixture::Row(Project().TableOfContents, {{"TOC Text", Null}, {"Page ID", 99}, {"Indent", std::uint8_t{2}}});
+    BuildFixture::Row(p.TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
+    BuildFixture::Row(p.TableOfContents, {{"TOC Text", Null}, {"Page ID", 99}, {"Indent", std::uint8_t{2}}});
 
     // As the completion screen builds it: Has TOC of the Wizard Info row (false).
-    Project().WizardInfo.MoveFirst();
-    ASSERT_FALSE(Project().WizardInfo.Fields("Has TOC").AsBool());
-    ASSERT_TRUE(BuildTitle("D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
+    p.WizardInfo.MoveFirst();
+    ASSERT_FALSE(p.WizardInfo.Fields("Has TOC").AsBool());
+    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
     EXPECT_FALSE(InTitles("__TOC__"));
     std::string reference = ReadHostFile(SourceDir() + "/tests/titlebuild/reference/Shop.PXP");
     ASSERT_FALSE(reference.empty());
@@ -198,7 +198,7 @@ TEST_F(TitleBuild, SampleTitleProjectFile)
 
     // With the contents file: listed as baggage after the marker file.
     FakeInstallation::progress = &InstallRecordingProgress();
-    ASSERT_TRUE(BuildTitle("D:\\Titles", "D:\\Titles\\Shop", true, true, true, false));
+    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", true, true, true, false));
     EXPECT_EQ(ReadTitles("__TOC__"), "Home, first,homepage,0\r\n,,2\r\n");
     EXPECT_EQ(Section(Pxp(), "[BAGGAGE]"),
               (std::vector<std::string>{"D:\\Titles\\Catalog.$$$", "__TOC__", "E:\\Pandrel\\Resources\\CATALOG.SHG",
@@ -248,9 +248,9 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    CloseProject();
-    ASSERT_TRUE(SaveWizardResults(Settings()));
-    ASSERT_TRUE(BuildTitle("D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
+    CloseProject(p);
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
+    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList files;
@@ -270,8 +270,8 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
         const std::vector<TopicOnPage> topics = TopicsOfFile(ReadTitles(std::string(name) + ".RTF"));
         ASSERT_FALSE(topics.empty());
         for (const TopicOnPage& topic : topics) {
-            for (const RtfParagraph& p : topic.Text) {
-                const std::string text = ParagraphText(p);
+            for (const RtfParagraph& paragraph : topic.Text) {
+                const std::string text = ParagraphText(paragraph);
                 if (!text.empty()) {
                     EXPECT_NE(shown.find(text), std::string::npos) << text << "\n---\n" << shown;
                 }
@@ -297,7 +297,7 @@ TEST_F(TitleBuild, WithoutCompiler)
     for (const char* name : {"Shop.PXP", "__TOC__", "Catalog.$$$", "T1.RTF", "__Pages.RTF"})
         EXPECT_TRUE(InTitles(name)) << name;
     EXPECT_FALSE(InTitles("INSTRUCTIONS.RTF")) << "the first topic is neither written nor listed";
-    Recordset& info = Project().ProjectInfo;
+    Recordset& info = p.ProjectInfo;
     info.MoveFirst();
     EXPECT_GE(info.Fields("Last Build Time").AsDate(), before);
     EXPECT_EQ(Section(Pxp(), "[BAGGAGE]"), (std::vector<std::string>{"D:\\Titles\\Catalog.$$$", "__TOC__"}));

@@ -31,7 +31,7 @@ protected:
     }
     std::vector<TopicOnPage> Placeholders()
     {
-        EXPECT_TRUE(WritePagesRtf("D:\\Titles\\__Pages.RTF"));
+        EXPECT_TRUE(WritePagesRtf(p, "D:\\Titles\\__Pages.RTF"));
         return TopicsOfFile(ReadTitles("__Pages.RTF"));
     }
 
@@ -66,8 +66,8 @@ TEST_F(TopicRtf, GroupListsOfPageTopics)
             InSearchGroup(page, g);
         const std::int32_t topic = Topic("T" + name, "T" + name);
         Show(topic, page, 1);
-        ASSERT_TRUE(IsMasterPaneTopic(topic));
-        WritePageTopicRtf("D:\\Titles", topic);
+        ASSERT_TRUE(IsMasterPaneTopic(p, topic));
+        WritePageTopicRtf(p, "D:\\Titles", topic);
         const TopicOnPage file = TopicFile("T" + name + ".RTF");
         EXPECT_EQ(ValueOf(file, "+"), c.groupList) << name;
         EXPECT_EQ(ValueOf(file, "#"), name) << "the page's context string";
@@ -101,10 +101,10 @@ TEST_F(TopicRtf, EntryMacroStrings)
         if (c.layout == item) {
             const std::int32_t second = Topic(name + "S", n == 3 ? "T2x" : "T2x" + std::to_string(n));
             if (n != 3)
-                Change(Project().Topics, "[Topic ID] = ?", {second}, {{"Context String", "T2x"}});
+                Change(p.Topics, "[Topic ID] = ?", {second}, {{"Context String", "T2x"}});
             Show(second, page, 2);
         }
-        WritePageTopicRtf("D:\\Titles", topic);
+        WritePageTopicRtf(p, "D:\\Titles", topic);
         EXPECT_EQ(ValueOf(TopicFile(name + "T.RTF"), "!"), c.macros) << name;
     }
 }
@@ -121,9 +121,9 @@ TEST_F(TopicRtf, KeywordStrings)
     Keyword(both, 1, "blue");
     Keyword(second, 2, "shirts");
     Keyword(none, 3, "orphan");
-    EXPECT_EQ(KeywordString(both), "K:red;blue;|A:shirts;");
-    EXPECT_EQ(KeywordString(second), "|A:shirts;") << "the separator goes by the group's place among all groups";
-    EXPECT_EQ(KeywordString(none), "");
+    EXPECT_EQ(KeywordString(p, both), "K:red;blue;|A:shirts;");
+    EXPECT_EQ(KeywordString(p, second), "|A:shirts;") << "the separator goes by the group's place among all groups";
+    EXPECT_EQ(KeywordString(p, none), "");
 }
 
 // Secondary topics: their own context string; the page's identity only as "@".
@@ -152,8 +152,8 @@ TEST_F(TopicRtf, SecondaryTopics)
         {alone, "T4.RTF", {{"#", "T4"}}},
     };
     for (const Case& c : cases) {
-        EXPECT_FALSE(IsMasterPaneTopic(c.topic)) << c.file;
-        WriteSecondaryTopicRtf("D:\\Titles", c.topic);
+        EXPECT_FALSE(IsMasterPaneTopic(p, c.topic)) << c.file;
+        WriteSecondaryTopicRtf(p, "D:\\Titles", c.topic);
         EXPECT_EQ(TopicFile(c.file).Values, c.values) << c.file;
     }
     const TopicOnPage text = TopicFile("T4.RTF");
@@ -162,10 +162,10 @@ TEST_F(TopicRtf, SecondaryTopics)
     EXPECT_FALSE(text.Text[0].Format.KeepNext) << "the stored NSR position is 0";
 
     // The Topics cursor stays on the topic written.
-    EXPECT_EQ(Project().Topics.Fields("Topic ID").AsLong(), alone);
+    EXPECT_EQ(p.Topics.Fields("Topic ID").AsLong(), alone);
     // A page topic that is not searchable has no title.
-    Change(Project().Topics, "[Topic ID] = ?", {master}, {{"Searchable", false}});
-    WritePageTopicRtf("D:\\Titles", master);
+    Change(p.Topics, "[Topic ID] = ?", {master}, {{"Searchable", false}});
+    WritePageTopicRtf(p, "D:\\Titles", master);
     EXPECT_EQ(TopicFile("T1.RTF").Values, (std::map<std::string, std::string>{
                                               {"#", "Item1"}, {"+", ";4;9;"}, {"!", "MasterPane(1);PaneTopic(2,T2)"}}));
 }
@@ -177,13 +177,13 @@ TEST_F(TopicRtf, MasterPaneTopics)
     const std::int32_t shared = Topic("SHARED", "SHARED");
     Show(shared, a, 1);
     Show(shared, b, 2);
-    EXPECT_TRUE(IsMasterPaneTopic(shared)) << "judged by its first pane row";
-    EXPECT_EQ(PageOfTopic(shared), a);
-    EXPECT_EQ(PagesShowingTopic(shared).Count, 2);
+    EXPECT_TRUE(IsMasterPaneTopic(p, shared)) << "judged by its first pane row";
+    EXPECT_EQ(PageOfTopic(p, shared), a);
+    EXPECT_EQ(PagesShowingTopic(p, shared).Count, 2);
     const std::int32_t none = Topic("NONE", "NONE");
-    EXPECT_FALSE(IsMasterPaneTopic(none));
-    EXPECT_EQ(PageOfTopic(none), 0);
-    EXPECT_TRUE(IsTopicInNoPane(none));
+    EXPECT_FALSE(IsMasterPaneTopic(p, none));
+    EXPECT_EQ(PageOfTopic(p, none), 0);
+    EXPECT_TRUE(IsTopicInNoPane(p, none));
 }
 
 // The placeholder file: page placeholders for media master panes, media
@@ -260,7 +260,7 @@ TEST_F(TopicRtf, PlaceholderFileError)
     const std::int32_t later = Page("Later", "Later", cover);
     ShowMedia(later, 1, "ITEM2.BMP");
 
-    EXPECT_FALSE(WritePagesRtf("D:\\Titles\\__Pages.RTF"));
+    EXPECT_FALSE(WritePagesRtf(p, "D:\\Titles\\__Pages.RTF"));
     ASSERT_EQ(ui->messages().size(), 2u);
     EXPECT_EQ(ui->messages()[0].text, kNoPaneMatchMessage);
     EXPECT_EQ(ui->messages()[1].text, std::string(kPlaceholderErrorMessage) + "No current record.");
@@ -271,7 +271,7 @@ TEST_F(TopicRtf, PlaceholderFileError)
 
     // The placeholder file cannot be created.
     ui->clear();
-    EXPECT_FALSE(WritePagesRtf("D:\\Missing\\__Pages.RTF"));
+    EXPECT_FALSE(WritePagesRtf(p, "D:\\Missing\\__Pages.RTF"));
     ASSERT_EQ(ui->messages().size(), 1u);
     EXPECT_TRUE(ui->messages()[0].text.starts_with(kPlaceholderErrorMessage)) << ui->messages()[0].text;
 }
@@ -282,9 +282,9 @@ TEST_F(TopicRtf, PageTopicWithoutPage)
     const std::int32_t page = Page("Gone", "Gone", item);
     const std::int32_t topic = Topic("T1", "T1");
     Show(topic, page, 1);
-    Project().Db->Execute("DELETE * FROM [Page Instances] WHERE [Page ID]=" + std::to_string(page));
+    p.Db->Execute("DELETE * FROM [Page Instances] WHERE [Page ID]=" + std::to_string(page));
     try {
-        WritePageTopicRtf("D:\\Titles", topic);
+        WritePageTopicRtf(p, "D:\\Titles", topic);
         ADD_FAILURE() << "written";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrNoCurrentRecord);
@@ -296,7 +296,7 @@ TEST_F(TopicRtf, TopicFileThatCannotBeWritten)
 {
     const std::int32_t topic = Topic("T1", "T1");
     try {
-        WriteSecondaryTopicRtf("D:\\Missing", topic);
+        WriteSecondaryTopicRtf(p, "D:\\Missing", topic);
         ADD_FAILURE() << "written";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrPathFileAccess);

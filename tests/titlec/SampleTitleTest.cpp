@@ -40,8 +40,8 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(SaveWizardResults(Settings()));
-    const bool built = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    ASSERT_TRUE(SaveWizardResults(p, Settings()));
+    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
     std::string messages;
     for (const MessageRequest& m : ui->messages())
         messages += m.text + "\n";

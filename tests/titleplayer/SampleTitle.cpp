@@ -241,6 +241,7 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.OrderInstructions = choices.instructions;
     s.BuildDir = s.TitleDir;
     GeneratePlayer(s);
+    ProjectDatabase p;
     std::vector<Finding> findings;
     if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings))
         return "";
@@ -248,7 +249,7 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
 }
 
 std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why,
-                                   const std::function<void()>& beforeBuild)
+                                   const std::function<void(ProjectDatabase&)>& beforeBuild)
 {
     namespace fs = std::filesystem;
     const fs::path root = drives.host('E') + "/Pandrel";
@@ -277,21 +278,22 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
 
     // Finish: the player, then the project; then See the Finished Title's build.
     GeneratePlayer(s);
+    ProjectDatabase p;
     std::vector<Finding> findings;
     if (!MakePlayer(s.PlayerProjectBase, StageRoot() + "/Tools/PlayerRuntime", findings)) {
         if (why)
             *why = "the player was not compiled: " + (findings.empty() ? std::string() : FormatFinding(findings[0]));
         return "";
     }
-    if (!SaveWizardResults(s)) {
+    if (!SaveWizardResults(p, s)) {
         if (why)
             *why = "the project was not written";
         return "";
     }
     if (beforeBuild)
-        beforeBuild();
-    const bool built = BuildTitle(s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
-    CloseProject();
+        beforeBuild(p);
+    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    CloseProject(p);
     if (!built) {
         if (why)
             *why = "the title was not built";

@@ -3,6 +3,8 @@
 // schema, and compiled players (the runtime's layout) from the shipped
 // player template, without the title compiler or the wizard.
 #include <functional>
+
+struct ProjectDatabase;
 #include <string>
 
 struct SampleTitleOptions {
@@ -49,4 +51,4 @@ class TestDrives;
 // *why when a step failed.
 // beforeBuild runs on the open project between the two.
 std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instructions, std::string* why,
-                                   const std::function<void()>& beforeBuild = {});
+                                   const std::function<void(ProjectDatabase&)>& beforeBuild = {});

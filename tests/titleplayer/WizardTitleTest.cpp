@@ -93,8 +93,8 @@ private slots:
         m_ui = &InstallScriptedUi();
         std::string why;
         // The author gives the kettle's details a jump to the blanket, as the Title Manager would.
-        m_layout = BuildWizardSampleTitle(*m_drives, InstructionsWithBold(), &why, [] {
-            Database& db = *Project().Db;
+        m_layout = BuildWizardSampleTitle(*m_drives, InstructionsWithBold(), &why, [](ProjectDatabase& p) {
+            Database& db = *p.Db;
             Recordset t2 = db.OpenRecordset("SELECT * FROM [Topics] WHERE [Context String] = ?", dbOpenSnapshot, 0, {"T2"});
             std::string text = t2.Fields("Text").AsString();
             text.insert(text.rfind('}'), "\\pard\\plain See also the {\\uldb Meadow Wool Blanket}{\\v Item2}.\\par\r\n");

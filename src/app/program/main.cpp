@@ -19,6 +19,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    // One window class and desktop entry name however it was started (the
+    // launcher, the wizard's own path): the desktop entry's StartupWMClass.
+    QApplication::setApplicationName("catalog-wizard");
+    QGuiApplication::setDesktopFileName("catalog-wizard");
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
     if (unattended)

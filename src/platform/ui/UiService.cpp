@@ -41,9 +41,9 @@ UiService& Ui()
 
 void SetUi(std::unique_ptr<UiService> service) { Installed() = std::move(service); }
 
-MsgResult MsgBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon)
+MsgResult MsgBox(const std::string& text, const std::string& caption, MsgButtons buttons, MsgIcon icon, int defaultButton)
 {
-    return Ui().ShowMessage(MessageRequest{text, caption, buttons, icon});
+    return Ui().ShowMessage(MessageRequest{text, caption, buttons, icon, defaultButton});
 }
 
 std::vector<FilterEntry> ParseFileFilter(const std::string& filter)

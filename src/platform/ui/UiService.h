@@ -17,6 +17,8 @@ struct MessageRequest {
     std::string caption;  // "" for a message without a caption of its own
     MsgButtons buttons = MsgButtons::OK;
     MsgIcon icon = MsgIcon::None;
+    // The button Enter presses: 1 the first (OK, Yes), 2 the second (Cancel, No).
+    int defaultButton = 1;
 };
 
 // Common dialog option flags the system uses.
@@ -51,7 +53,7 @@ UiService& Ui();
 void SetUi(std::unique_ptr<UiService> service);
 
 MsgResult MsgBox(const std::string& text, const std::string& caption, MsgButtons buttons = MsgButtons::OK,
-                 MsgIcon icon = MsgIcon::None);
+                 MsgIcon icon = MsgIcon::None, int defaultButton = 1);
 
 // Splits "Name (*.A;*.B)|*.A;*.B|..." into (description, patterns) pairs.
 struct FilterEntry {

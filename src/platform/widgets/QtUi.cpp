@@ -8,7 +8,9 @@
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QStyle>
 
@@ -95,6 +97,43 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
     }
 }
 
+// A message box whose text never loses a pixel to rounding: the box sizes
+// itself after every layout request, in logical pixels; at a fractional
+// scale its label can come out a pixel short of what its lines need.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Resize)
+            fitText();
+        return done;
+    }
+
+private:
+    void fitText()
+    {
+        auto* label = findChild<QLabel*>("qt_msgbox_label");
+        if (!label)
+            return;
+        // The label's own minimum, which the box's next sizing keeps.
+        if (label->wordWrap()) {
+            const int needed = label->heightForWidth(label->width());
+            if (needed > label->height() && needed > label->minimumHeight())
+                label->setMinimumHeight(needed);
+        } else {
+            // Only a rounding shortfall: while the box measures itself its
+            // label is briefly unwrapped and narrower by far.
+            const int needed = label->sizeHint().width();
+            if (needed > label->width() && needed <= label->width() + 2 && needed > label->minimumWidth())
+                label->setMinimumWidth(needed);
+        }
+    }
+};
+
 }  // namespace
 
 int CaptionWidth(const QString& caption)
@@ -116,9 +155,11 @@ QStringList QtNameFilters(const std::string& windowsFilter)
 
 MsgResult QtUi::ShowMessage(const MessageRequest& request)
 {
-    QMessageBox box(QApplication::activeWindow());
+    MessageBox box(QApplication::activeWindow());
     box.setWindowTitle(QString::fromStdString(request.caption.empty() ? ProgramExeName() : request.caption));
-    box.setText(QString::fromStdString(request.text));
+    // A long path may break after any of its backslashes (a zero-width space
+    // there), so that it wraps inside the screen rather than widen the box.
+    box.setText(QString::fromStdString(request.text).replace('\\', QStringLiteral("\\\u200B")));
     switch (request.icon) {
     case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
@@ -132,10 +173,33 @@ MsgResult QtUi::ShowMessage(const MessageRequest& request)
     case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
     case MsgButtons::YesNoCancel: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     }
-    // Wide enough for its caption too: a window manager cuts a caption
-    // that is wider than the box's title bar.
-    if (auto* text = box.findChild<QLabel*>("qt_msgbox_label"))
-        text->setMinimumWidth(CaptionWidth(box.windowTitle()) - 2 * box.style()->pixelMetric(QStyle::PM_LayoutLeftMargin));
+    // As wide as its caption, whose width a window manager would otherwise
+    // cut to the box's: a blank row of that width under the text. The box
+    // still sizes itself, wrapping a long text, from its own measure.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int wanted = CaptionWidth(box.windowTitle()) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+        // Room the box gains goes to the text.
+        if (auto* label = box.findChild<QLabel*>("qt_msgbox_label"); label && grid->indexOf(label) >= 0) {
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(label), &row, &column, &rows, &columns);
+            grid->setRowStretch(row, 1);
+            grid->setColumnStretch(column, 1);
+        }
+    }
+    // The button Enter presses, as Windows numbers them: the first unless asked.
+    if (request.defaultButton == 2 && request.buttons == MsgButtons::OKCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
+    else if (request.defaultButton == 2 && request.buttons != MsgButtons::OK)
+        box.setDefaultButton(QMessageBox::No);
+    else if (request.defaultButton == 3 && request.buttons == MsgButtons::YesNoCancel)
+        box.setDefaultButton(QMessageBox::Cancel);
+    else
+        box.setDefaultButton(request.buttons == MsgButtons::OK || request.buttons == MsgButtons::OKCancel
+                                 ? QMessageBox::Ok
+                                 : QMessageBox::Yes);
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);
