@@ -24,28 +24,16 @@ fail() { echo "FAIL $1"; sed 's/^/  wizard: /' "$work/wizard.log"; failed=$((fai
 # run <title> <window name> <expect: zero|nonzero>
 run() {
   "$root/Wizards/Catalog/Tremlis" "$1" >"$work/wizard.log" 2>&1 & wpid=$!
-  local win=
-  for _ in $(seq 300); do
-    win=$(xdotool search --name "^$2\$" 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-  done
-  if [ -z "$win" ]; then
-    kill -0 "$wpid" 2>/dev/null || { wait "$wpid"; echo "  the wizard ended with status $?"; }
-    fail "$1: no window named $2"; return
+  if ! wait_for_window "^$2\$" "$wpid" /dev/null; then
+    fail "$1: no window named $2"; wpid=; return
   fi
   eval "$(xdotool getwindowgeometry --shell "$win")"
   if [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ]; then
     fail "$1: the welcome page is shown"
   fi
   xdotool windowfocus --sync "$win" key Return
-  local status=
-  for _ in $(seq 300); do
-    if ! kill -0 "$wpid" 2>/dev/null; then wait "$wpid"; status=$?; break; fi
-    sleep 0.1
-  done
+  if ! wait_for_end "$wpid" /dev/null; then fail "$1: still running after OK"; return; fi
   wpid=
-  if [ -z "$status" ]; then fail "$1: still running after OK"; return; fi
   if { [ "$3" = zero ] && [ "$status" -ne 0 ]; } || { [ "$3" = nonzero ] && [ "$status" -eq 0 ]; }; then
     fail "$1: exit status $status"; return
   fi

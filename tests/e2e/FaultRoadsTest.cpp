@@ -19,6 +19,7 @@
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 #include "support/ModalWindows.h"
+#include "support/StartedPrograms.h"
 #include "support/TestDrives.h"
 
 #include <QCheckBox>
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;  // the case's installation, P:
     ScriptedUi* m_ui = nullptr;
     std::optional<int> m_ended;
+    std::unique_ptr<StartedPrograms> m_programs;  // the compilers, players and Title Managers of one case
 };
 
 void FaultRoadsTest::initTestCase()
@@ -144,10 +146,15 @@ void FaultRoadsTest::init()
     ChangeDrive('E');
     qputenv("PXAUTHOR_RECORD", Host("pxauthor.txt").toLocal8Bit());
     qputenv("PANDREL_REGISTRY", (m_root->path() + "/Pandrel.reg").toLocal8Bit());
+    // A program that runs past the limit is ended, so that the wizard's wait
+    // returns and the case fails instead of hanging.
+    m_programs = std::make_unique<StartedPrograms>(std::chrono::seconds(180));
 }
 
 void FaultRoadsTest::cleanup()
 {
+    const std::vector<pid_t> overran = m_programs ? m_programs->Overran() : std::vector<pid_t>{};
+    m_programs.reset();  // and one a failed case left running
     for (QWidget* w : QApplication::topLevelWidgets())
         w->close();
     CloseProject(FinishedProject());
@@ -156,6 +163,7 @@ void FaultRoadsTest::cleanup()
     ChangeDrive('E');
     m_drives.reset();
     m_root.reset();
+    QVERIFY2(overran.empty(), "a program the wizard started ran past the limit and was ended");
 }
 
 void FaultRoadsTest::cleanupTestCase()

@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUi.h"
 #include "settings/WizardSettings.h"
 #include "support/ModalWindows.h"
+#include "support/StartedPrograms.h"
 #include "support/TestDrives.h"
 
 #include <QFile>
@@ -71,6 +72,8 @@ class FinishedTitleTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void buildAndView();
     void failedCompileStartsNoPlayer();
     void realCompiler();
@@ -86,6 +89,7 @@ private:
     std::unique_ptr<TestDrives> m_drives;
     ScriptedUi* m_ui = nullptr;
     std::optional<int> m_ended;
+    std::unique_ptr<StartedPrograms> m_programs;  // the players and compilers of one test
 };
 
 void FinishedTitleTest::initTestCase()
@@ -108,6 +112,18 @@ void FinishedTitleTest::initTestCase()
     m_ui = &InstallScriptedUi();
     RegisterWizardPages();
     SetEndProgramHandler([this](int status) { m_ended = status; });
+}
+
+// A player or compiler that runs past the limit is ended, so that the wait
+// for it returns and the test fails instead of hanging; one left running
+// by a failed test is ended after it.
+void FinishedTitleTest::init() { m_programs = std::make_unique<StartedPrograms>(std::chrono::seconds(180)); }
+
+void FinishedTitleTest::cleanup()
+{
+    const std::vector<pid_t> overran = m_programs->Overran();
+    m_programs.reset();
+    QVERIFY2(overran.empty(), "a program the wizard started ran past the limit and was ended");
 }
 
 void FinishedTitleTest::cleanupTestCase()
@@ -353,6 +369,29 @@ QString Run(const QString& program, const QStringList& arguments)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// The catalog picture's dark red band, counted on a screenshot.
+int DarkRedPixels(const QImage& image)
+{
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 100 && c.red() < 170 && c.green() < 40 && c.blue() < 40;
+        }
+    return red;
+}
+
+bool ShowsTheHomePage(const QImage& image)
+{
+    return !image.isNull() && DarkRedPixels(image) > image.width() * image.height() / 50;
+}
+
+// The windows a program shows, by its process.
+QStringList WindowsOf(const QString& pid)
+{
+    return Run("xdotool", {"search", "--onlyvisible", "--pid", pid}).split('\n', Qt::SkipEmptyParts);
+}
+
 // The whole road with the staged title compiler and the title's real player,
 // on a display (run under Xvfb by e2e_finished_title_xvfb): the player shows
 // its window on the home page with the catalog picture, and leaving it from
@@ -398,11 +437,20 @@ void FinishedTitleTest::realCompilerAndPlayer()
         window = found;
         watch.stop();
         hidden = !done->isVisible();
-        QTest::qWait(1000);  // the page painted
-        Run("import", {"-window", window, shot});
+        // Shot until the page has painted the picture (or the time is up:
+        // the last shot then shows what was there).
+        QDeadlineTimer painted(30000);
+        do
+            Run("import", {"-window", window, shot});
+        while (!ShowsTheHomePage(QImage(shot)) && !painted.hasExpired());
         Run("xdotool", {"windowfocus", "--sync", window});
+        // The File menu opens as a window of the player's own.
+        const QString pid = Run("xdotool", {"getwindowpid", window});
+        const qsizetype shown = WindowsOf(pid).size();
         Run("xdotool", {"key", "--clearmodifiers", "alt+f"});
-        QTest::qWait(400);
+        QDeadlineTimer opened(10000);
+        while (WindowsOf(pid).size() <= shown && !opened.hasExpired())
+            QTest::qWait(20);
         Run("xdotool", {"key", "--clearmodifiers", "x"});
         guard.start(20000);
     });
@@ -422,12 +470,7 @@ void FinishedTitleTest::realCompilerAndPlayer()
     // The player showed the home page: the catalog picture's dark red band is on screen.
     QImage image(shot);
     QVERIFY2(!image.isNull(), qPrintable(shot));
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 100 && c.red() < 170 && c.green() < 40 && c.blue() < 40;
-        }
+    const int red = DarkRedPixels(image);
     QVERIFY2(red > image.width() * image.height() / 50, qPrintable(QString("%1 dark red pixels").arg(red)));
     fs::copy_file(STANDIN_PATH, compiler, fs::copy_options::overwrite_existing);
     done->close();

@@ -89,10 +89,13 @@ Run RerunKeepsPagesTest::Tremlis(const QStringList& args)
     p.setWorkingDirectory(m_work.path());
     p.start(QString::fromStdString(StageRoot() + "/Wizards/Catalog/Tremlis"), args);
     Run run;
-    if (!p.waitForFinished(120000)) {
+    // A sanitizer build on a loaded machine is slow: the limit is generous,
+    // and one that passes ends the wizard and says what it had written.
+    if (!p.waitForFinished(240000)) {
         p.kill();
         p.waitForFinished();
-        run.err = "the wizard did not end within 120 s";
+        run.err = "the wizard did not end within 240 s; it had written:\n" + QString::fromUtf8(p.readAllStandardOutput()) +
+                  QString::fromUtf8(p.readAllStandardError());
         return run;
     }
     run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;

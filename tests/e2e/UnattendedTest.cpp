@@ -185,11 +185,18 @@ Run UnattendedTest::Tremlis(const QString& drive, const QStringList& args)
     p.setWorkingDirectory(m_work.path());
     p.start(Tremlis(), args);
     Run run;
-    if (!p.waitForFinished(120000))
-        return run;
-    run.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    // A sanitizer build on a loaded machine is slow: the limit is generous,
+    // and one that passes ends the wizard and says what it had written.
+    const bool ended = p.waitForFinished(240000);
+    if (!ended) {
+        p.kill();
+        p.waitForFinished();
+    }
+    run.status = ended && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     run.out = QString::fromUtf8(p.readAllStandardOutput());
     run.err = QString::fromUtf8(p.readAllStandardError()).remove(QRegularExpression("QStandardPaths:[^\\n]*\\n"));
+    if (!ended)
+        run.err = "the wizard did not end within 240 s; it had written:\n" + run.out + run.err;
     return run;
 }
 

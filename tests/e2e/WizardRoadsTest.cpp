@@ -6,6 +6,7 @@
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "support/ModalWindows.h"
+#include "support/StartedPrograms.h"
 #include "platform/ProgramInfo.h"
 #include "platform/ui/Progress.h"
 #include "app/ProgressWindow.h"
@@ -66,6 +67,8 @@ class WizardRoadsTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void newTitleRoad();
     void existingTitleRoad();
     void failedFinishStaysOnStepFive();
@@ -83,7 +86,20 @@ private:
     ScriptedUi* m_ui = nullptr;
     std::optional<int> m_ended;
     QString m_record;
+    std::unique_ptr<StartedPrograms> m_programs;  // the compilers and Title Managers of one road
 };
+
+// A program that runs past the limit is ended, so that the wizard's wait
+// returns and the road fails instead of hanging; one that a failed road left
+// running is ended after it.
+void WizardRoadsTest::init() { m_programs = std::make_unique<StartedPrograms>(std::chrono::seconds(180)); }
+
+void WizardRoadsTest::cleanup()
+{
+    const std::vector<pid_t> overran = m_programs->Overran();
+    m_programs.reset();
+    QVERIFY2(overran.empty(), "a program the wizard started ran past the limit and was ended");
+}
 
 void WizardRoadsTest::initTestCase()
 {

@@ -179,6 +179,66 @@ TEST_F(TableCursor, SeekFindsByKeyAndTellsNoMatch)
     EXPECT_TRUE(topics.NoMatch());
 }
 
+// Five keys, added out of their order: each comparison finds the nearest key
+// on its own side, so a seek that went the wrong way, or took the farthest
+// key, finds another row.
+TEST_F(TableCursor, SeekComparisonsFindTheNearestKey)
+{
+    for (const char* name : {"Delta", "Alpha", "Echo", "Bravo", "Charlie"})
+        AddTopicRow(name, name);
+    Recordset topics = db->OpenRecordset("Topics", dbOpenTable);
+    topics.Index("Topic Name");
+    const struct {
+        const char* comparison;
+        const char* key;
+        const char* found;  // nullptr: no match
+    } cases[] = {
+        {"=", "charlie", "Charlie"}, {"=", "c", nullptr},
+        {">=", "Charlie", "Charlie"}, {">=", "c", "Charlie"}, {">=", "f", nullptr},
+        {">", "Charlie", "Delta"}, {">", "b", "Bravo"}, {">", "Bravo", "Charlie"}, {">", "Echo", nullptr},
+        {"<=", "Charlie", "Charlie"}, {"<=", "d", "Charlie"}, {"<=", "a", nullptr},
+        {"<", "Charlie", "Bravo"}, {"<", "Delta", "Charlie"}, {"<", "e", "Delta"}, {"<", "Alpha", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.comparison) + " " + c.key);
+        topics.Seek(c.comparison, c.key);
+        EXPECT_EQ(topics.NoMatch(), c.found == nullptr);
+        if (c.found)
+            EXPECT_EQ(topics.Fields("Topic Name").AsString(), c.found);
+    }
+
+    // A two-column index compares the keys as a pair, and fewer keys than
+    // columns compare the leading ones.
+    DefaultWorkspace().BeginTrans();
+    Recordset words = db->OpenRecordset("Keyword Lookup", dbOpenTable);
+    for (const auto& [page, group] : std::vector<std::pair<int, int>>{{2, 2}, {1, 1}, {3, 1}, {2, 1}, {1, 2}, {3, 2}}) {
+        words.AddNew();
+        words.Fields("Page ID") = page;
+        words.Fields("Group ID") = group;
+        words.Fields("Keyword") = std::to_string(page) + "/" + std::to_string(group);
+        words.Update();
+    }
+    words.Index("Page ID");
+    const struct {
+        const char* comparison;
+        std::vector<Variant> keys;
+        const char* found;
+    } pairs[] = {
+        {">", {2, 1}, "2/2"}, {">", {2, 2}, "3/1"}, {">=", {2, 2}, "2/2"}, {"<", {2, 1}, "1/2"},
+        {"<", {2, 2}, "2/1"}, {"<=", {1, 2}, "1/2"}, {">", {3, 2}, nullptr}, {"<", {1, 1}, nullptr},
+        {">", {1}, "2/1"}, {"<", {3}, "2/2"},
+    };
+    for (const auto& c : pairs) {
+        SCOPED_TRACE(std::string(c.comparison) + " " + std::to_string(c.keys.size()) + " keys, " +
+                     (c.found ? c.found : "none"));
+        words.Seek(c.comparison, c.keys);
+        EXPECT_EQ(words.NoMatch(), c.found == nullptr);
+        if (c.found)
+            EXPECT_EQ(words.Fields("Keyword").AsString(), c.found);
+    }
+    DefaultWorkspace().Rollback();
+}
+
 TEST_F(TableCursor, NoCurrentRecordRaises3021)
 {
     Recordset info = db->OpenRecordset("Wizard Info", dbOpenTable);

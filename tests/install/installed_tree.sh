@@ -40,14 +40,9 @@ fi
 
 start_xvfb || exit 1
 # Away from the build: no drive table, the build directory out of sight.
-env -u PANDREL_DRIVES -u PANDREL_REGISTRY "$prefix/bin/catalog-wizard" >/dev/null 2>&1 & wpid=$!
-win=
-for _ in $(seq 300); do  # up to 30 s: a busy machine or a sanitizer build starts slowly
-    win=$(xdotool search --name '^Catalog Wizard$' 2>/dev/null | head -n1)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || fail "no window named Catalog Wizard"
+wlog=$prefix/wizard.log
+env -u PANDREL_DRIVES -u PANDREL_REGISTRY "$prefix/bin/catalog-wizard" >"$wlog" 2>&1 & wpid=$!
+wait_for_window '^Catalog Wizard$' $wpid "$wlog" || fail "no window named Catalog Wizard"
 eval "$(xdotool getwindowgeometry --shell "$win")"
 echo "window $WIDTH x $HEIGHT"
 [ "$WIDTH" = 542 ] && [ "$HEIGHT" = 342 ] || fail "unexpected size"

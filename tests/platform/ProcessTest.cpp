@@ -55,6 +55,15 @@ double CpuSeconds()
     return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec / 1e6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec / 1e6;
 }
 
+// The state letter of a process in /proc ('Z' ended, not yet collected); 0 when it is gone.
+char ProcessState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    return close == std::string::npos || close + 2 >= stat.size() ? 0 : stat[close + 2];
+}
+
 }  // namespace
 
 TEST(CommandLine, SplitsByTheWindowsRules)
@@ -168,7 +177,9 @@ TEST(WaitForProcess, ProcessesEventsCostsLittleCpuAndReportsTheExitCode)
 TEST(WaitForProcess, AnEndedProgramReturnsAtOnce)
 {
     const int pid = StartProgram("true", WindowStyle::Hidden);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Until it has ended, left for the wait to collect.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
     const auto start = std::chrono::steady_clock::now();
     WaitForProcess(pid);
     EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.05);
@@ -199,7 +210,11 @@ TEST(WaitForProcess, AnotherProgramsEndedProcessEndsTheWait)
     ::close(fds[0]);
     ::close(fds[1]);
     ASSERT_GT(ended, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Until it has ended and waits, uncollected, for its parent.
+    const auto ended_by = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ProcessState(ended) != 'Z' && std::chrono::steady_clock::now() < ended_by)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(ProcessState(ended), 'Z');
     const auto start = std::chrono::steady_clock::now();
     WaitForProcess(ended);
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

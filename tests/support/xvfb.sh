@@ -28,3 +28,50 @@ start_xvfb() {
     echo "Xvfb did not start"
     return 1
 }
+
+# Waits on a started program have a limit that a loaded machine meets (a
+# sanitizer build on a busy machine starts slowly): CW_WAIT_SECONDS, 120 by
+# default. A wait that fails says why and shows what the program printed.
+
+# wait_for_window <name pattern> <pid> <log>: sets win to the first window
+# whose name matches, while the program runs.
+wait_for_window() {
+    local name=$1 pid=$2 log=$3 until=$((SECONDS + ${CW_WAIT_SECONDS:-120}))
+    win=
+    while [ $SECONDS -lt $until ]; do
+        win=$(xdotool search --name "$name" 2>/dev/null | head -n1)
+        [ -n "$win" ] && return 0
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            echo "the program ended with status $? before it showed a window named $name"
+            show_log "$log"
+            return 1
+        fi
+        sleep 0.1
+    done
+    echo "no window named $name after ${CW_WAIT_SECONDS:-120} s"
+    show_log "$log"
+    return 1
+}
+
+# wait_for_end <pid> <log>: sets status to the program's exit status.
+wait_for_end() {
+    local pid=$1 log=$2 until=$((SECONDS + ${CW_WAIT_SECONDS:-120}))
+    status=
+    while [ $SECONDS -lt $until ]; do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            wait "$pid"
+            status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    echo "the program did not end within ${CW_WAIT_SECONDS:-120} s"
+    show_log "$log"
+    return 1
+}
+
+show_log() {
+    [ -s "$1" ] && sed 's/^/  program: /' "$1"
+    return 0
+}
