@@ -98,12 +98,12 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir.path().toStdString() + "/Titles");
         std::filesystem::copy_file(blank, dir.path().toStdString() + "/Titles/Bench.PXA");
         ProjectDatabase p;
-        if (!OpenProject(p, "E:\\Titles\\Bench"))
+        if (!OpenProject(p, "E:\\Titles\\Bench").Ok())
             return 1;
         CloseProgress();
         Generate(p, pages);
         const auto start = std::chrono::steady_clock::now();
-        const bool built = BuildTitle(p, "E:\\Titles", "E:\\Titles\\Bench", true, true, true, false);
+        const bool built = ShowOutcome(BuildTitle(p, ShowMessage, "E:\\Titles", "E:\\Titles\\Bench", true, true, true, false));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%5d pages, %5d topics: %s in %.2f s (%.2f ms a page)\n", pages, 3 * pages + 1,
                     built ? "built" : "FAILED", seconds, 1000 * seconds / pages);

@@ -26,14 +26,17 @@ inline constexpr int kLogLinesShown = 10;
 // The build holds the title (its lock file, exclusively) while it runs; when
 // another program holds it, the user is told who and nothing is written.
 //
-// Gives true when every file was written and, with runCompiler, the compiler
+// Succeeds when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
-// user has been told what failed (a file that could not be written, a
+// outcome's message says what failed (a file that could not be written, a
 // compiler that cannot be found or started, its exit status with the first
-// lines of its log, no compiled title) and false is given. Files written
+// lines of its log, no compiled title); a failure already told through
+// notify (a page file that could not be made) gives no message of its own.
+// notify takes the messages the build has while it goes on (pane lookups
+// that match no pane or several, topics without a page), when they happen. Files written
 // before a failure that stops the build ahead of the compiler stay, for a
 // look at them; after a compile the clean-up runs whatever its outcome.
-bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
                 bool keepProjectFile, bool runCompiler);
 
 // True when exactly one pane shows the topic, judged by the count that the

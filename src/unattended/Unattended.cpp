@@ -333,7 +333,8 @@ int RunAnswers(const UnattendedOptions& options)
 
         if (!update) {
             const std::string path =
-                CompleteTitleLocation(CompleteTitleExtension(title), s.AuthorRootDir);
+                options.dryRun ? CompleteTitleLocation(CompleteTitleExtension(title), RelativeTitleFolder(s.AuthorRootDir))
+                               : CompleteTitleName(title, s.AuthorRootDir);
             switch (CommitTitleFile(path, !options.dryRun)) {
             case TitleNameOutcome::Accepted: break;
             case TitleNameOutcome::StayOpen: return 2;
@@ -366,7 +367,7 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+            done = ShowOutcome(BuildTitle(project, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true));
         }
         CloseProject(project);
         if (done)

@@ -32,7 +32,7 @@ protected:
     {
         CloseProject(p);
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop").Ok());
         CloseProgress();
         Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
         ProjectInfo(0);
@@ -63,7 +63,7 @@ protected:
         qunsetenv("STANDIN_COMPILER_LOG");
         BuildFixture::TearDown();
     }
-    bool Build() { return BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", true, false, false, true); }
+    bool Build() { return ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", true, false, false, true)); }
     // The files of the title folder and the folder beside it, with their bytes.
     std::map<std::string, std::string> Files() const
     {

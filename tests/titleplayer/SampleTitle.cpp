@@ -235,6 +235,8 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.HasSearch = choices.search;
     s.HasKeyword = choices.keyword;
     s.HasBrowse = choices.browse;
+    s.HasPrinting = choices.printing;
+    s.HasSelect = choices.select;
     s.HasHelp = !choices.helpFile.empty();
     s.HelpFileName = choices.helpFile;
     s.SplashPageName = choices.splash;
@@ -285,14 +287,14 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
             *why = "the player was not compiled: " + (findings.empty() ? std::string() : FormatFinding(findings[0]));
         return "";
     }
-    if (!SaveWizardResults(p, s)) {
+    if (!ShowOutcome(SaveWizardResults(p, s))) {
         if (why)
             *why = "the project was not written";
         return "";
     }
     if (beforeBuild)
         beforeBuild(p);
-    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true));
     CloseProject(p);
     if (!built) {
         if (why)
