@@ -265,8 +265,7 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler)
+bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, const BuildOptions& options)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
     const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
@@ -283,7 +282,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, buildDir, base, writeToc);
+        marker = WriteBuildFiles(p, buildDir, base, options.writeToc);
         SetLastBuildTime(p);
         transaction.Commit();
     } catch (const AlreadyReported&) {
@@ -296,13 +295,13 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         try {
             RemoveIntermediateFiles(p, buildDir, base,
                                     buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$",
-                                    keepTopicFiles, keepProjectFile);
+                                    options.keepTopicFiles, options.keepProjectFile);
         } catch (const std::exception&) {
         }
         Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
         return false;
     }
-    if (!runCompiler)
+    if (!options.runCompiler)
         return true;
 
     const std::string shortProject = ShortPath(projectFile);
@@ -337,7 +336,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, options.keepTopicFiles, options.keepProjectFile);
     } catch (const std::exception& e) {
         Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
         return false;

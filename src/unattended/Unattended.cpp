@@ -340,7 +340,7 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile));
         }
         CloseProject(project);
         if (done)
