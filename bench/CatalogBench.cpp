@@ -333,8 +333,8 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     long groups = 0;
     const double lists = Best(g_runs, [&] {
         groups = 0;
-        for (int kind = 0; kind < 3; ++kind)
-            groups += LoadGroupList(p, kind, false).Count;
+        for (const GroupKind kind : {GroupKind::Browse, GroupKind::Search, GroupKind::Keyword})
+            groups += LoadGroupList(p, kind, GroupProgress::Quiet).Count;
     });
     CloseProject(p);
     RawDb rawDb(title);

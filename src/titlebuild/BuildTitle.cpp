@@ -140,7 +140,7 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
         if (KeywordGroupIsUsed(p, group.ID))
@@ -154,12 +154,12 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Browse, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Search, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
