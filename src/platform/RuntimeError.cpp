@@ -4,6 +4,7 @@ std::string ErrorText(int number)
 {
     switch (number) {
     case ErrInvalidProcedureCall: return "Invalid procedure call or argument";
+    case ErrBadFileName: return "Bad file name or number";
     case ErrFileNotFound: return "File not found";
     case ErrFileAlreadyOpen: return "File already open";
     case ErrDeviceUnavailable: return "Device unavailable";

@@ -11,6 +11,7 @@ enum ErrorNumber : int {
     ErrInvalidProcedureCall = 5,
     ErrOverflow = 6,                // a number out of its type's range
     ErrTypeMismatch = 13,           // a text that is not a number
+    ErrBadFileName = 52,            // a name that cannot be a file name
     ErrFileNotFound = 53,
     ErrFileAlreadyOpen = 55,
     ErrInputPastEndOfFile = 62,     // reading past the end of a file

@@ -1,10 +1,16 @@
 #include "project/OpenProject.h"
 
+#include "platform/RuntimeError.h"
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
 #include "platform/ui/UiService.h"
 
 namespace {
+
+// A table of the eighteen that the file does not hold.
+struct MissingTable {
+    const char* name;
+};
 
 // Moves through every row from the first, stepping the bar once a row when asked.
 template <typename OnRow>
@@ -46,7 +52,13 @@ void OpenCursors(ProjectDatabase& p, const std::string& basePath)
 
     const size_t tables = std::size(kProjectTables);
     for (size_t i = 0; i < tables; ++i) {
-        p.*kProjectTables[i].cursor = p.Db->OpenRecordset(kProjectTables[i].name, dbOpenTable);
+        try {
+            p.*kProjectTables[i].cursor = p.Db->OpenRecordset(kProjectTables[i].name, dbOpenTable);
+        } catch (const RuntimeError& e) {
+            if (e.number() == ErrTableNotFound)
+                throw MissingTable{kProjectTables[i].name};
+            throw;
+        }
         if (i + 1 < tables)
             StepProgress(1);
     }
@@ -92,12 +104,23 @@ NamedIdList LoadGroupList(ProjectDatabase& p, GroupKind kind, GroupProgress prog
     return list;
 }
 
+std::string MissingTableText(const std::string& table)
+{
+    return "The project has no table \"" + table + "\".";
+}
+
 bool OpenProject(ProjectDatabase& p, const std::string& basePath)
 {
     CloseProject(p);
     try {
         OpenCursors(p, basePath);
         return true;
+    } catch (const MissingTable& missing) {
+        if (CurrentProgressDisplay().IsShown())
+            CloseProgress();
+        MsgBox("Error Opening Project " + basePath + ". " + MissingTableText(missing.name), "", MsgButtons::OK,
+               MsgIcon::Exclamation);
+        return false;
     } catch (const std::exception&) {
         if (CurrentProgressDisplay().IsShown())
             CloseProgress();

@@ -37,7 +37,11 @@ NamedIdList LoadGroupList(ProjectDatabase& p, GroupKind kind, GroupProgress prog
 // counts the groups, pages and contents entries it walks; returns with the
 // progress window still shown. A project already open is closed first.
 // When any step fails: closes the progress window, shows "Error Opening
-// Project " + basePath + "." (exclamation, OK, no caption of its own) and
+// Project " + basePath + "." (exclamation, OK, no caption of its own),
+// followed by MissingTableText when the file lacks one of the tables, and
 // gives false; cursors opened before the failure stay open until the caller
 // closes the project (CloseProject).
 bool OpenProject(ProjectDatabase& p, const std::string& basePath);
+
+// The reason for a missing table: The project has no table "<table>".
+std::string MissingTableText(const std::string& table);

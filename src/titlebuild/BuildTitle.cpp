@@ -1,12 +1,14 @@
 #include "titlebuild/BuildTitle.h"
 
 #include "titlebuild/BuildText.h"
+#include "titlebuild/ProjectNameCheck.h"
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicLookups.h"
 #include "titlebuild/TopicRtf.h"
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/HostFiles.h"
+#include "platform/NameRules.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -92,6 +94,16 @@ std::int32_t BuildSteps(ProjectDatabase& p)
     return steps;
 }
 
+// The wizard marker file, after the first Wizard Info row (made current);
+// "" when the wizard's name cannot be a file name.
+std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
+{
+    Recordset& info = p.WizardInfo;
+    info.MoveFirst();
+    const std::string name = TextOf(info.Fields("Wizard Name"));
+    return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
+}
+
 std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 {
     return "group=" + prefix + std::to_string(group.ID) + ", \"" + group.Name + "\"";
@@ -104,8 +116,7 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
 
-    p.WizardInfo.MoveFirst();
-    const std::string marker = buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$";
+    const std::string marker = MarkerFile(p, buildDir);
     WriteFileBytes(marker, "");
     if (writeToc)
         WriteFileBytes(buildDir + "\\__TOC__", TableOfContentsText(p));
@@ -190,8 +201,14 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
 void SetLastBuildTime(ProjectDatabase& p)
 {
     Recordset& info = p.ProjectInfo;
-    info.MoveFirst();
-    info.Edit();
+    // A project without its Project Info record gets one, rather than a
+    // build that fails on it.
+    if (CountRecords(info) > 0) {
+        info.MoveFirst();
+        info.Edit();
+    } else {
+        info.AddNew();
+    }
     info.Fields("Last Build Time") = DateTime::Now();
     info.Update();
     info.Bookmark(info.LastModified());
@@ -220,15 +237,19 @@ void RemoveIntermediateFiles(ProjectDatabase& p, const std::string& buildDir, co
                              bool keepTopicFiles, bool keepProjectFile)
 {
     DeleteIfPresent(buildDir + "\\__TOC__");
-    DeleteIfPresent(marker);
+    if (!marker.empty())
+        DeleteIfPresent(marker);
     if (!keepTopicFiles) {
         Recordset& topics = p.Topics;
         topics.Index(kPrimaryKeyIndex);
         const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
         if (CountRecords(topics) > 0) {
-            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext())
-                if (topics.Fields("Topic ID").AsLong() != instructions)
-                    DeleteIfPresent(TopicFileName(buildDir, TextOf(topics.Fields("Topic Name"))));
+            for (topics.MoveFirst(); !topics.Eof(); topics.MoveNext()) {
+                // Only a file the build can have written is removed.
+                const std::string name = TextOf(topics.Fields("Topic Name"));
+                if (topics.Fields("Topic ID").AsLong() != instructions && FileNameFault(name).empty())
+                    DeleteIfPresent(TopicFileName(buildDir, name));
+            }
         }
         DeleteIfPresent(buildDir + "\\__Pages.RTF");
     }
@@ -278,6 +299,18 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
     Workspace& workspace = DefaultWorkspace();
     std::string marker;
     try {
+        // A name that would reach outside the build folder, or add lines to
+        // its files, stops the build before anything is written.
+        const std::vector<std::string> refused = RefusedProjectNames(*p.Db);
+        if (!refused.empty()) {
+            Report(RefusedNamesMessage(refused));
+            return false;
+        }
+    } catch (const std::exception& e) {
+        Report(std::string("its project could not be read (") + e.what() + ").");
+        return false;
+    }
+    try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
@@ -293,12 +326,16 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(p, buildDir, base,
-                                    buildDir + "\\" + TextOf(p.WizardInfo.Fields("Wizard Name")) + ".$$$",
-                                    options.keepTopicFiles, options.keepProjectFile);
+            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), options.keepTopicFiles,
+                                    options.keepProjectFile);
         } catch (const std::exception&) {
         }
-        Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
+        // An engine error is the project's; any other is the file system's.
+        const auto* error = dynamic_cast<const RuntimeError*>(&e);
+        if (error && error->number() >= ErrEngine)
+            Report(std::string("its project could not be read (") + e.what() + ").");
+        else
+            Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
         return false;
     }
     if (!options.runCompiler)

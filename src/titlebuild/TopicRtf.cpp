@@ -4,6 +4,8 @@
 #include "titlebuild/PaneSubstitution.h"
 #include "titlebuild/TopicLookups.h"
 #include "platform/CodePage.h"
+#include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "platform/RuntimeError.h"
 #include "qbyutil/qbyutil.h"
 #include "platform/ui/UiService.h"
@@ -82,6 +84,10 @@ private:
 
 std::string TopicFileName(const std::string& buildDir, const std::string& topicName)
 {
+    // The build checks the names first; this keeps any other way from
+    // writing outside the build folder.
+    if (const std::string fault = FileNameFault(topicName); !fault.empty())
+        RaiseError(ErrBadFileName, "the topic name \"" + ShownText(topicName) + "\" " + fault);
     return buildDir + "\\" + topicName + ".RTF";
 }
 
@@ -99,6 +105,10 @@ void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int
     Recordset& pages = p.PageInstances;
     pages.Index(kPrimaryKeyIndex);
     pages.Seek("=", pageId);
+    if (pages.NoMatch())
+        throw RuntimeError(ErrNoCurrentRecord, "the topic \"" + ShownText(TextOf(topic.Fields("Topic Name"))) +
+                                                   "\" is shown in a pane of the page with Page ID " +
+                                                   std::to_string(pageId) + ", which the project does not hold");
     TopicValues v;
     v.ContextString = TextOf(pages.Fields("Context String"));
     const std::int32_t templateId = pages.Fields("Template ID").AsLong();

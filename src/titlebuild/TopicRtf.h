@@ -18,7 +18,8 @@ inline constexpr const char* kPageWithoutPanesMessage = "??? Page with no panes 
 // (caption "Error"); the error's text follows.
 inline constexpr const char* kPlaceholderErrorMessage = "Error Creating Dummy RTF File. - ";
 
-// buildDir + "\" + topic name + ".RTF".
+// buildDir + "\" + topic name + ".RTF". Raises 52 for a topic name that
+// cannot be a file name (FileNameFault).
 std::string TopicFileName(const std::string& buildDir, const std::string& topicName);
 
 // Writes the file of a page topic (a topic that a master pane shows): the

@@ -7,6 +7,7 @@
 #include "app/PageRules.h"
 #include "app/TitleName.h"
 #include "platform/FileOps.h"
+#include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
@@ -36,14 +37,16 @@ const char* const kOverwrite = "Overwrite";
 const char* const kUpdate = "Update";
 const char* const kInstructions = "Ordering instructions";
 
+// Texts carry names from projects and logs: their control characters are
+// shown, never sent to the terminal as they are.
 void Say(const std::string& text)
 {
-    std::cout << text << std::endl;
+    std::cout << ShownText(text, true) << std::endl;
 }
 
 void Complain(const std::string& text)
 {
-    std::cerr << text << std::endl;
+    std::cerr << ShownText(text, true) << std::endl;
 }
 
 // Message boxes become lines on standard error; a question takes the answer

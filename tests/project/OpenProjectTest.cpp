@@ -218,16 +218,24 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
         const char* name;
         std::function<void(FakeInstallation&)> prepare;
         bool progressShown;  // the failure came after the progress window opened
+        const char* text;
     };
     const Case cases[] = {
-        {"no project file", [](FakeInstallation&) {}, false},
-        {"not a database", [](FakeInstallation& f) { f.drives.write('D', "Titles/Shop.PXA", "just some text\r\n"); }, false},
+        {"no project file", [](FakeInstallation&) {}, false, "Error Opening Project D:\\Titles\\Shop."},
+        {"not a database", [](FakeInstallation& f) { f.drives.write('D', "Titles/Shop.PXA", "just some text\r\n"); }, false,
+         "Error Opening Project D:\\Titles\\Shop."},
         {"a table missing",
          [](FakeInstallation& f) {
              f.CopyBlankToTitle();
              Sqlite(f.TitleHost(), "DROP TABLE \"Word Wheels\";");
          },
-         true},
+         true, "Error Opening Project D:\\Titles\\Shop. The project has no table \"Word Wheels\"."},
+        {"the media table missing",
+         [](FakeInstallation& f) {
+             f.CopyBlankToTitle();
+             Sqlite(f.TitleHost(), "DROP TABLE \"Media Elements\";");
+         },
+         true, "Error Opening Project D:\\Titles\\Shop. The project has no table \"Media Elements\"."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -239,7 +247,7 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
         EXPECT_FALSE(OpenProject(p, kBase));
         const std::vector<MessageRequest> messages = ui->messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop.");
+        EXPECT_EQ(messages[0].text, c.text);
         EXPECT_EQ(messages[0].caption, "");
         EXPECT_EQ(messages[0].buttons, MsgButtons::OK);
         EXPECT_EQ(messages[0].icon, MsgIcon::Exclamation);

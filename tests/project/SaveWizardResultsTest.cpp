@@ -372,7 +372,7 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
     EXPECT_FALSE(SaveWizardResults(p, Settings()));
     const std::vector<MessageRequest> messages = ui->messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop.");
+    EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop. The project has no table \"Wizard Info\".");
     EXPECT_FALSE(progress->IsShown());
     EXPECT_FALSE(p.IsOpen());
     EXPECT_EQ(Dump(), dump);

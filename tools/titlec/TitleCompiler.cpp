@@ -3,6 +3,8 @@
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
 #include "platform/HostFiles.h"
+#include "platform/NameRules.h"
+#include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
@@ -860,18 +862,21 @@ void Compiler::Run(const std::string& projectPath)
 std::string Compiler::LogText(const std::string& projectPath) const
 {
     std::string log = "Compiling " + projectPath + "\r\n";
+    // A finding repeats names and texts of its sources: their control
+    // characters are written visibly, so that a log shown on a terminal
+    // cannot act on it and a finding stays on its line.
     for (const CompilerFinding& f : m_result.Findings) {
-        log += "Warning " + std::to_string(f.Number) + ": " + f.File;
+        log += "Warning " + std::to_string(f.Number) + ": " + ShownText(f.File);
         if (!f.Topic.empty())
-            log += ", topic " + f.Topic;
-        log += ": " + f.Text + "\r\n";
+            log += ", topic " + ShownText(f.Topic);
+        log += ": " + ShownText(f.Text) + "\r\n";
     }
     if (m_result.ExitCode == 0)
         log += std::to_string(m_result.Topics) + " topics, " + std::to_string(m_result.Keywords) + " keywords, "
             + std::to_string(m_result.BaggageFiles) + " baggage files, " + std::to_string(m_result.Findings.size())
             + " findings\r\n";
     else
-        log += m_result.Error + ". No compiled title was written.\r\n";
+        log += ShownText(m_result.Error) + ". No compiled title was written.\r\n";
     return AnsiFromUtf8(log);
 }
 
@@ -944,6 +949,6 @@ int RunTitleCompiler(const std::vector<std::string>& arguments)
     }
     const CompileResult result = CompileTitle(path);
     if (!result.Error.empty())
-        std::cerr << "PXCC14N: " << result.Error << "\n";
+        std::cerr << "PXCC14N: " << ShownText(result.Error) << "\n";
     return result.ExitCode;
 }
