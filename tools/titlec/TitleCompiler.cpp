@@ -13,6 +13,7 @@
 #include "rtf/RtfWriter.h"
 #include "rtf/TopicFile.h"
 #include "compiled/CompiledTitle.h"
+#include "engine/Sqlite.h"
 
 #include <sqlite3.h>
 
@@ -31,102 +32,20 @@
 
 namespace {
 
-// ---- SQLite, through one funnel -------------------------------------------
+// ---- SQLite failures as the compiler reports them ----------------------------
 
-[[noreturn]] void RaiseSql(sqlite3* db, const std::string& what)
+std::string WhatFailed(SqliteOperation operation)
 {
-    RaiseError(ErrPathFileAccess, what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    switch (operation) {
+    case SqliteOperation::Open: return "cannot open the new compiled title";
+    case SqliteOperation::Prepare: return "cannot prepare a statement";
+    case SqliteOperation::Bind: return "cannot bind a value";
+    case SqliteOperation::Close: return "cannot finish the compiled title";
+    case SqliteOperation::Exec:
+    case SqliteOperation::Step: break;
+    }
+    return "cannot write the compiled title";
 }
-
-class Database {
-public:
-    explicit Database(const std::string& hostPath)
-    {
-        if (sqlite3_open_v2(hostPath.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            RaiseError(ErrPathFileAccess, "cannot open the new compiled title: " + message);
-        }
-    }
-    ~Database() { Close(); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    void Exec(const char* sql)
-    {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string text = message ? message : "";
-            sqlite3_free(message);
-            RaiseError(ErrPathFileAccess, "cannot write the compiled title: " + text);
-        }
-    }
-    // Closes and reports a failure to finish the file.
-    void Close()
-    {
-        if (m_db && sqlite3_close(m_db) == SQLITE_OK)
-            m_db = nullptr;
-    }
-    sqlite3* Handle() const { return m_db; }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-class Statement {
-public:
-    Statement(Database& db, const char* sql) : m_db(db.Handle())
-    {
-        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            RaiseSql(m_db, "cannot prepare a statement");
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Text and blobs are not copied: they stay where they are until Run
-    // (a temporary of the same full expression as Run does).
-    Statement& Bind(int i, const std::string& text)
-    {
-        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
-        return *this;
-    }
-    Statement& Bind(int i, long long n)
-    {
-        Check(sqlite3_bind_int64(m_stmt, i, n));
-        return *this;
-    }
-    Statement& BindNull(int i)
-    {
-        Check(sqlite3_bind_null(m_stmt, i));
-        return *this;
-    }
-    // An empty blob, not NULL, for an empty file.
-    Statement& BindBlob(int i, const std::string& bytes)
-    {
-        Check(sqlite3_bind_blob(m_stmt, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_STATIC));
-        return *this;
-    }
-    void Run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            RaiseSql(m_db, "cannot write the compiled title");
-    }
-
-private:
-    void Check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            RaiseSql(m_db, "cannot bind a value");
-    }
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
 
 // ---- Output files: a temporary beside the target, renamed at the end -------
 
@@ -549,7 +468,7 @@ private:
     void ReadBaggage(const TitleProject& project, const std::string& rootDir);
     void Check(const TitleProject& project, const std::string& projectFile);
     void Write(const TitleProject& project);
-    void WriteRows(Database& db, const TitleProject& project);
+    void WriteRows(SqliteDatabase& db, const TitleProject& project);
 
     const CompilerFaults& m_faults;
     CompileResult& m_result;
@@ -718,53 +637,53 @@ void Compiler::Write(const TitleProject& project)
 {
     const std::string hostTitle = HostFromWindows(m_result.TitlePath);
     TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
-    {
-        Database db(file.Path());
+    try {
+        SqliteDatabase db(file.Path(), SQLITE_OPEN_READWRITE);
         // The file is new and private until the rename: no journal, no sync
         // but the one before the rename. The cache holds the pages of a large
         // title's indexes while its rows go in.
         db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
                 "PRAGMA cache_size=-65536;");
-        db.Exec("BEGIN");
+        SqliteTransaction transaction(db);
         const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
         db.Exec(schema.Tables.c_str());
-        Statement(db, "INSERT INTO Format(Version) VALUES(?1)").Bind(1, kCompiledTitleVersion).Run();
-        Statement(db, "INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
-            .Bind(1, project.Title)
-            .Bind(2, m_contents)
+        db.Prepare("INSERT INTO Format(Version) VALUES(?1)").Bind(1, std::int64_t{kCompiledTitleVersion}).Run();
+        db.Prepare("INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
+            .BindUncopied(1, project.Title)
+            .BindUncopied(2, m_contents)
             .Run();
 
         WriteRows(db, project);
         db.Exec(schema.Indexes.c_str());
         db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
-        db.Exec("COMMIT");
+        transaction.Commit();
         db.Close();
-        if (db.Handle())
-            RaiseSql(db.Handle(), "cannot finish the compiled title");
+    } catch (const SqliteError& e) {
+        RaiseError(ErrPathFileAccess, WhatFailed(e.Operation()) + ": " + e.what());
     }
     file.Commit(hostTitle, m_result.TitlePath);
     m_result.Topics = static_cast<int>(m_topics.size());
     m_result.BaggageFiles = static_cast<int>(m_baggage.size());
 }
 
-void Compiler::WriteRows(Database& db, const TitleProject& project)
+void Compiler::WriteRows(SqliteDatabase& db, const TitleProject& project)
 {
-    Statement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
+    SqliteStatement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
     for (const TitleProject::Group& g : project.Groups)
-        group.Bind(1, g.Name).Bind(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
-    Statement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
+        group.BindUncopied(1, g.Name).BindUncopied(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
+    SqliteStatement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
     for (const TitleProject::KeywordGroup& k : project.KeywordGroups)
-        keywordGroup.Bind(1, k.Tag).Bind(2, k.Name).Run();
+        keywordGroup.BindUncopied(1, k.Tag).BindUncopied(2, k.Name).Run();
 
-    Statement topicRow(db,
+    SqliteStatement topicRow(db,
                        "INSERT INTO Topics(Id, ContextString, Title, Keywords, BrowseGroup, BrowsePosition, "
                        "SearchGroups, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, IsPlaceholder, "
                        "SourceFile) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-    Statement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
-    Statement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
-    Statement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
-    Statement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
-    Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
+    SqliteStatement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
+    SqliteStatement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
+    SqliteStatement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
+    SqliteStatement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
+    SqliteStatement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
     for (std::size_t i = 0; i < m_topics.size(); ++i) {
         const SourceTopic& topic = m_topics[i];
@@ -779,19 +698,19 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
             searchGroups += ";";
 
         topicRow.Bind(1, id)
-            .Bind(2, e.ContextString)
-            .Bind(3, e.Title)
-            .Bind(4, e.Keywords)
-            .Bind(7, searchGroups)
-            .Bind(8, e.EntryMacros)
-            .Bind(9, topic.NsrRtf)
-            .Bind(10, topic.SrRtf)
-            .Bind(11, e.EmbeddedWindow)
+            .BindUncopied(2, e.ContextString)
+            .BindUncopied(3, e.Title)
+            .BindUncopied(4, e.Keywords)
+            .BindUncopied(7, searchGroups)
+            .BindUncopied(8, e.EntryMacros)
+            .BindUncopied(9, topic.NsrRtf)
+            .BindUncopied(10, topic.SrRtf)
+            .BindUncopied(11, e.EmbeddedWindow)
             .Bind(12, placeholder && topic.HasNonScrolling ? -1 : 0)
             .Bind(13, placeholder ? 1 : 0)
-            .Bind(14, topic.File);
+            .BindUncopied(14, topic.File);
         if (groups.Browse)
-            topicRow.Bind(5, groups.Browse->Group);
+            topicRow.BindUncopied(5, groups.Browse->Group);
         else
             topicRow.BindNull(5);
         if (groups.Browse && groups.Browse->Position)
@@ -807,34 +726,34 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
             if (target != m_byContext.end())
                 jumpRow.Bind(1, id)
                     .Bind(2, seq)
-                    .Bind(3, jump.HotText)
-                    .Bind(4, m_topics[target->second].Entry.ContextString)
+                    .BindUncopied(3, jump.HotText)
+                    .BindUncopied(4, m_topics[target->second].Entry.ContextString)
                     .Run();
         }
         for (const std::string& g : groups.Search) {
             const auto declared = m_groups.find(g);
             if (declared != m_groups.end())
-                topicGroup.Bind(1, id).Bind(2, declared->second).Run();
+                topicGroup.Bind(1, id).BindUncopied(2, declared->second).Run();
         }
         if (groups.Browse && groups.Browse->Position) {
             const auto declared = m_groups.find(groups.Browse->Group);
             if (declared != m_groups.end())
-                browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
+                browse.BindUncopied(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
         std::set<std::pair<std::string, std::string>> seen;
         for (const KeywordEntry& k : topic.Keywords) {
             if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
                 continue;
-            keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
+            keyword.BindUncopied(1, k.Tag).BindUncopied(2, k.Keyword).Bind(3, id).Run();
             ++m_result.Keywords;
         }
         if (!e.Title.empty())
-            text.Bind(1, id).Bind(2, e.Title).Bind(3, topic.Body).Run();
+            text.Bind(1, id).BindUncopied(2, e.Title).BindUncopied(3, topic.Body).Run();
     }
 
-    Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
+    SqliteStatement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
     for (const auto& [name, bytes] : m_baggage)
-        baggage.Bind(1, name).BindBlob(2, bytes).Run();
+        baggage.BindUncopied(1, name).BindBlobUncopied(2, bytes).Run();
 }
 
 void Compiler::Run(const std::string& projectPath)
