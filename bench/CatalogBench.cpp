@@ -319,7 +319,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     ProjectDatabase p;
     long rows = 0;
     const double open = Best(g_runs, [&] {
-        if (!OpenProject(p, basePath))
+        if (!OpenProject(p, basePath).Ok())
             throw std::runtime_error("OpenProject failed");
         CloseProgress();
         CloseProject(p);
@@ -327,7 +327,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     const double rawOpen = Best(g_runs, [&] { rows = RawOpenProject(title); });
     Report("OpenProject", size, open, rows, "raw SQLite, same reads", rawOpen);
 
-    if (!OpenProject(p, basePath))
+    if (!OpenProject(p, basePath).Ok())
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     long groups = 0;
@@ -350,7 +350,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     // project in one pass and writes the bytes the build wrote to the same files.
     const fs::path buildDir = dir / ("Build" + std::to_string(pages));
     fs::create_directories(buildDir);
-    if (!OpenProject(p, basePath))
+    if (!OpenProject(p, basePath).Ok())
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     const double build = Seconds([&] {
