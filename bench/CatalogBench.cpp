@@ -435,7 +435,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     const double build = Seconds([&] {
-        if (!BuildTitle(p, WindowsFromHost(buildDir.string()), basePath, {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false}))
+        if (!ShowOutcome(BuildTitle(p, ShowMessage, WindowsFromHost(buildDir.string()), basePath, {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})))
             throw std::runtime_error("BuildTitle failed");
     });
     CloseProject(p);

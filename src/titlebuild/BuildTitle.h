@@ -32,15 +32,18 @@ struct BuildOptions {
 // Builds the title whose project file path without extension is titleBase
 // into buildDir (a Windows path without a trailing backslash).
 //
-// Gives true when every file was written and, with runCompiler, the compiler
+// Succeeds when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
-// user has been told what failed (a file that could not be written, a
+// outcome's message says what failed (a file that could not be written, a
 // compiler that cannot be found or started, its exit status with the first
-// lines of its log, no compiled title) and false is given. Files written
+// lines of its log, no compiled title); a failure already told through
+// notify (a page file that could not be made) gives no message of its own.
+// notify takes the messages the build has while it goes on (pane lookups
+// that match no pane or several, topics without a page), when they happen. Files written
 // before a failure that stops the build ahead of the compiler stay, for a
 // look at them; after a compile the clean-up runs whatever its outcome.
-bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase,
-                const BuildOptions& options = {});
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase,
+                   const BuildOptions& options = {});
 
 // True when exactly one pane shows the topic, judged by the count that the
 // engine reports right after opening (a topic shown in several panes is
