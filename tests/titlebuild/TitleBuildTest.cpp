@@ -272,8 +272,14 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
         for (const TopicOnPage& topic : topics) {
             for (const RtfParagraph& paragraph : topic.Text) {
                 const std::string text = ParagraphText(paragraph);
+                // The text export writes the hidden context strings of the jumps too.
+                std::string withHidden;
+                for (const RtfRun& run : paragraph.Runs)
+                    if (run.Footnote < 0)
+                        withHidden += paragraph.TextOf(run);
                 if (!text.empty()) {
-                    EXPECT_NE(shown.find(text), std::string::npos) << text << "\n---\n" << shown;
+                    EXPECT_TRUE(shown.find(text) != std::string::npos || shown.find(withHidden) != std::string::npos)
+                        << text << "\n---\n" << shown;
                 }
             }
             // The footnote paragraph shows its marks, not its values, in the body.

@@ -235,6 +235,8 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.HasSearch = choices.search;
     s.HasKeyword = choices.keyword;
     s.HasBrowse = choices.browse;
+    s.HasPrinting = choices.printing;
+    s.HasSelect = choices.select;
     s.HasHelp = !choices.helpFile.empty();
     s.HelpFileName = choices.helpFile;
     s.SplashPageName = choices.splash;
