@@ -7,6 +7,7 @@
 #include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
+#include "platform/ShownText.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "rtf/RtfReader.h"
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,42 @@ std::string WhatFailed(SqliteOperation operation)
     return "cannot write the compiled title";
 }
 
+// The temporary files being written, for the signal handler that removes
+// them when the compiler is stopped; fixed room, as a handler may not allocate.
+constexpr int kMaxTemporaries = 4;
+constexpr std::size_t kMaxTemporaryPath = 4096;
+char g_temporaries[kMaxTemporaries][kMaxTemporaryPath];
+volatile sig_atomic_t g_temporaryUsed[kMaxTemporaries];
+
+int RegisterTemporary(const std::string& path)
+{
+    if (path.size() >= kMaxTemporaryPath)
+        return -1;
+    for (int i = 0; i < kMaxTemporaries; ++i) {
+        if (g_temporaryUsed[i])
+            continue;
+        std::memcpy(g_temporaries[i], path.c_str(), path.size() + 1);
+        g_temporaryUsed[i] = 1;
+        return i;
+    }
+    return -1;
+}
+
+void UnregisterTemporary(int slot)
+{
+    if (slot >= 0)
+        g_temporaryUsed[slot] = 0;
+}
+
+extern "C" void RemoveTemporariesAndEnd(int signal)
+{
+    for (int i = 0; i < kMaxTemporaries; ++i)
+        if (g_temporaryUsed[i])
+            ::unlink(g_temporaries[i]);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
 // ---- Output files: a temporary beside the target, renamed at the end -------
 
 class TemporaryFile {
@@ -65,6 +103,7 @@ public:
             if (fd >= 0) {
                 m_fd = fd;
                 m_path = candidate;
+                m_slot = RegisterTemporary(candidate);
                 return;
             }
             if (errno != EEXIST)
@@ -78,6 +117,7 @@ public:
             ::close(m_fd);
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        UnregisterTemporary(m_slot);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -110,6 +150,8 @@ public:
             RaiseError(ErrPathFileAccess, "cannot replace " + shownTarget + " (it is read-only)");
         if (::rename(m_path.c_str(), hostTarget.c_str()) != 0)
             Fail(errno, shownTarget);
+        UnregisterTemporary(m_slot);
+        m_slot = -1;
         m_path.clear();
     }
 
@@ -123,6 +165,7 @@ private:
     }
 
     int m_fd = -1;
+    int m_slot = -1;
     std::string m_path;
 };
 
@@ -177,64 +220,166 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
     return FullWindowsPath(rootDir + "\\" + name);
 }
 
-// The whole of a regular host file, as large as it is when opened, into
-// bytes (whose room is used again): one read of its size. False, bytes
-// undefined, when it cannot be opened as one or a read fails.
-bool ReadRegularFile(const std::string& host, std::string& bytes)
+// What a source file named by the project turned out to be.
+struct SourceFile {
+    enum Outcome { Found, Missing, NotAFile, TooLarge, Unreadable };
+    Outcome What = Missing;
+    std::string Host;
+    std::uint64_t Size = 0;
+    std::string Detail;   // what kind of non-file, or why it cannot be read
+};
+
+// What a host file that is no regular file is, for the log.
+std::string KindOf(mode_t mode)
 {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    bool read = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        read = true;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                read = false;
-                break;
-            }
-            if (n == 0) {   // it shrank meanwhile
-                bytes.resize(done);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return read;
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "no regular file";
 }
 
-// Reads the files the project lists (full Windows paths). The host
-// directory of each Windows directory is looked up once; a file found there
-// under its own spelling is read straight away, and a file of a directory
-// that is not there is missing at once. Anything else (another letter case,
-// a missing or unreadable file, a directory) takes the general way, with its
-// lookups and its errors.
+// Looks at a host file without opening anything but a regular file (a
+// named pipe would block the open, a device might never end).
+SourceFile Inspect(const std::string& host, std::uint64_t limit)
+{
+    SourceFile file;
+    file.Host = host;
+    struct stat st{};
+    if (::stat(host.c_str(), &st) != 0) {
+        file.What = errno == ENOENT || errno == ENOTDIR ? SourceFile::Missing : SourceFile::Unreadable;
+        file.Detail = std::strerror(errno);
+        return file;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        file.What = SourceFile::Unreadable;
+        file.Detail = "it is a folder";
+        return file;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        file.What = SourceFile::NotAFile;
+        file.Detail = KindOf(st.st_mode);
+        return file;
+    }
+    file.Size = static_cast<std::uint64_t>(st.st_size);
+    file.What = file.Size > limit ? SourceFile::TooLarge : SourceFile::Found;
+    return file;
+}
+
+// Opens a file that Inspect found: O_NONBLOCK keeps a file swapped for a
+// named pipe meanwhile from blocking, and the descriptor is checked again.
+// -1, with the reason in file, when it is no longer what it was.
+int OpenInspected(SourceFile& file, std::uint64_t limit)
+{
+    const int fd = ::open(file.Host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.What = SourceFile::Unreadable;
+        file.Detail = std::strerror(errno);
+        return -1;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit) {
+        file.What = !S_ISREG(st.st_mode) ? SourceFile::NotAFile : SourceFile::TooLarge;
+        file.Detail = KindOf(st.st_mode);
+        file.Size = static_cast<std::uint64_t>(st.st_size);
+        ::close(fd);
+        return -1;
+    }
+    file.Size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+// Reads up to size bytes from fd into bytes: fewer when the file shrank
+// meanwhile. False when a read fails.
+bool ReadUpTo(int fd, std::uint64_t size, std::string& bytes)
+{
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// How many paragraphs the RTF text can make at most: its "\par" control
+// words and its backslashes before a line end. Each paragraph costs the
+// reader a hundred bytes or more whatever its text, so this, not the size,
+// bounds what a topic file of empty paragraphs needs.
+std::size_t ParagraphMarks(const std::string& rtf)
+{
+    std::size_t count = 0;
+    for (std::size_t at = rtf.find('\\'); at != std::string::npos && at + 1 < rtf.size(); at = rtf.find('\\', at + 2)) {
+        const char next = rtf[at + 1];
+        if (next == '\r' || next == '\n') {
+            ++count;
+        } else if (rtf.compare(at + 1, 3, "par") == 0) {
+            const char after = at + 4 < rtf.size() ? rtf[at + 4] : ' ';
+            if (!((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z')))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Finds the files the project lists (full Windows paths). The host
+// directory of each Windows directory is looked up once; a file there under
+// its own spelling is taken straight away, and a file of a directory that is
+// not there is missing at once. Anything else (another letter case, a
+// missing file) takes the general way, with its lookups.
 class SourceFiles {
 public:
-    // Into bytes, whose room is used again. False when the file's folder is
-    // not there (the file is missing); the general way raises its errors.
-    bool Read(const std::string& fullPath, std::string& bytes)
+    SourceFile Find(const std::string& fullPath, std::uint64_t limit)
     {
         const std::size_t slash = fullPath.find_last_of('\\');
         if (slash != std::string::npos && slash + 1 < fullPath.size()) {
             const Directory& dir = DirectoryOf(fullPath.substr(0, slash + 1));
             if (dir.Missing)
-                return false;
+                return {};
             if (dir.Host) {
                 const std::string& host = *dir.Host;
-                if (ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), bytes))
-                    return true;
+                SourceFile file = Inspect((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), limit);
+                if (file.What != SourceFile::Missing)
+                    return file;
             }
         }
-        bytes = ReadFileBytes(fullPath);
-        return true;
+        try {
+            return Inspect(HostFromWindows(fullPath), limit);
+        } catch (const RuntimeError& e) {
+            SourceFile file;
+            if (e.number() != ErrFileNotFound && e.number() != ErrPathNotFound) {
+                file.What = SourceFile::Unreadable;
+                file.Detail = e.what();
+            }
+            return file;
+        }
+    }
+
+    // The whole of a file that Find found, into bytes (whose room is used
+    // again). False, with the reason in file, when it cannot be read.
+    static bool Read(SourceFile& file, std::uint64_t limit, std::string& bytes)
+    {
+        const int fd = OpenInspected(file, limit);
+        if (fd < 0)
+            return false;
+        const bool read = ReadUpTo(fd, file.Size, bytes);
+        if (!read) {
+            file.What = SourceFile::Unreadable;
+            file.Detail = std::strerror(errno);
+        }
+        ::close(fd);
+        return read;
     }
 
 private:
@@ -466,6 +611,9 @@ private:
     void Report(int number, const std::string& file, const std::string& topic, const std::string& text);
     void ReadTopics(const TitleProject& project, const std::string& rootDir, const std::string& projectFile);
     void ReadBaggage(const TitleProject& project, const std::string& rootDir);
+    SourceFile FindSource(const std::string& rootDir, const std::string& listed, std::uint64_t limit);
+    bool Usable(const SourceFile& source, const std::string& listed, bool baggage);
+    void WriteBaggage(SqliteDatabase& db);
     void Check(const TitleProject& project, const std::string& projectFile);
     void Write(const TitleProject& project);
     void WriteRows(SqliteDatabase& db, const TitleProject& project);
@@ -476,7 +624,12 @@ private:
     SourceFiles m_sources;
     std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
     NoCaseMap<std::size_t> m_byContext;                      // context string -> index
-    std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
+    struct BaggageFile {
+        std::string Name;     // as stored: the file name part
+        std::string Listed;   // as the project lists it
+        SourceFile Source;    // read as it goes into the title
+    };
+    std::vector<BaggageFile> m_baggage;
     std::map<std::string, std::string> m_keywordTags;       // tag -> name
     NoCaseMap<std::string> m_groups;                         // name -> name as declared
     std::string m_contents;
@@ -494,23 +647,27 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
     std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
-        try {
-            if (!m_sources.Read(ResolveListed(rootDir, file), bytes)) {
-                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
-                continue;
-            }
-        } catch (const RuntimeError& e) {
-            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
-                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
-            else
-                Report(FindingTopicFileUnreadable, file, "", std::string("the topic file cannot be read: ") + e.what());
+        SourceFile source = FindSource(rootDir, file, kMaxTopicFileBytes);
+        if (!Usable(source, file, false))
+            continue;
+        if (!SourceFiles::Read(source, kMaxTopicFileBytes, bytes)) {
+            Usable(source, file, false);   // what it turned into since
             continue;
         }
         if (!LooksLikeRtf(bytes)) {
             Report(FindingTopicFileUnreadable, file, "", "the topic file is not an RTF document");
             continue;
         }
+        if (const std::size_t paragraphs = ParagraphMarks(bytes); paragraphs > kMaxTopicFileParagraphs) {
+            Report(FindingTopicFileTooLarge, file, "",
+                   "the topic file holds " + std::to_string(paragraphs) + " paragraphs, more than the "
+                       + std::to_string(kMaxTopicFileParagraphs) + " that a topic file may hold, and is left out");
+            continue;
+        }
         std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
+        // The room of a large file is not kept for the next (nor for the write).
+        if (bytes.capacity() > (std::size_t(16) << 20))
+            std::string().swap(bytes);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             SourceTopic topic;
             topic.Entry = std::move(entries[i]);
@@ -534,29 +691,62 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
     }
 }
 
+SourceFile Compiler::FindSource(const std::string& rootDir, const std::string& listed, std::uint64_t limit)
+{
+    try {
+        return m_sources.Find(ResolveListed(rootDir, listed), limit);
+    } catch (const RuntimeError& e) {
+        SourceFile file;
+        if (e.number() != ErrFileNotFound && e.number() != ErrPathNotFound) {
+            file.What = SourceFile::Unreadable;
+            file.Detail = e.what();
+        }
+        return file;
+    }
+}
+
+// Reports what keeps a source file out of the title; true when nothing does.
+bool Compiler::Usable(const SourceFile& source, const std::string& listed, bool baggage)
+{
+    const char* what = baggage ? "the baggage file" : "the topic file";
+    const std::uint64_t limit = baggage ? kMaxBaggageFileBytes : kMaxTopicFileBytes;
+    switch (source.What) {
+    case SourceFile::Found:
+        return true;
+    case SourceFile::Missing:
+        Report(baggage ? FindingBaggageMissing : FindingTopicFileMissing, listed, "", std::string(what) + " does not exist");
+        return false;
+    case SourceFile::NotAFile:
+        Report(baggage ? FindingBaggageNotAFile : FindingTopicFileNotAFile, listed, "",
+               std::string(what) + " is " + source.Detail + ", not a file, and is not read");
+        return false;
+    case SourceFile::TooLarge:
+        Report(baggage ? FindingBaggageTooLarge : FindingTopicFileTooLarge, listed, "",
+               std::string(what) + " holds " + std::to_string(source.Size) + " bytes, more than the "
+                   + std::to_string(limit / (1024 * 1024)) + " MiB (" + std::to_string(limit) + " bytes) that "
+                   + (baggage ? "a baggage file" : "a topic file") + " may hold, and is left out");
+        return false;
+    case SourceFile::Unreadable:
+        Report(baggage ? FindingBaggageUnreadable : FindingTopicFileUnreadable, listed, "",
+               std::string(what) + " cannot be read: " + source.Detail);
+        return false;
+    }
+    return false;
+}
+
 void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootDir)
 {
     std::set<std::string> names;
     for (const std::string& line : project.Baggage) {
         const std::string name = FileNamePart(line);
-        std::string bytes;
-        try {
-            if (!m_sources.Read(ResolveListed(rootDir, line), bytes)) {
-                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
-                continue;
-            }
-        } catch (const RuntimeError& e) {
-            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
-                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
-            else
-                Report(FindingBaggageUnreadable, line, "", std::string("the baggage file cannot be read: ") + e.what());
+        SourceFile source = FindSource(rootDir, line, kMaxBaggageFileBytes);
+        if (!Usable(source, line, true))
             continue;
-        }
         if (!names.insert(Lower(name)).second) {
             Report(FindingBaggageDuplicate, line, "", "a baggage file named " + name + " is already stored");
             continue;
         }
-        m_baggage.emplace_back(name, std::move(bytes));
+        m_baggage.push_back({name, line, std::move(source)});
     }
 }
 
@@ -637,8 +827,10 @@ void Compiler::Write(const TitleProject& project)
 {
     const std::string hostTitle = HostFromWindows(m_result.TitlePath);
     TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
+    int systemError = 0;   // why the system refused a write (a full disk, the file size limit)
     try {
         SqliteDatabase db(file.Path(), SQLITE_OPEN_READWRITE);
+        try {
         // The file is new and private until the rename: no journal, no sync
         // but the one before the rename. The cache holds the pages of a large
         // title's indexes while its rows go in.
@@ -658,12 +850,16 @@ void Compiler::Write(const TitleProject& project)
         db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
         transaction.Commit();
         db.Close();
+        } catch (const SqliteError&) {
+            systemError = sqlite3_system_errno(db.Handle());
+            throw;
+        }
     } catch (const SqliteError& e) {
-        RaiseError(ErrPathFileAccess, WhatFailed(e.Operation()) + ": " + e.what());
+        RaiseError(ErrPathFileAccess, WhatFailed(e.Operation()) + ": " + e.what()
+                                          + (systemError ? " (" + std::string(std::strerror(systemError)) + ")" : ""));
     }
     file.Commit(hostTitle, m_result.TitlePath);
     m_result.Topics = static_cast<int>(m_topics.size());
-    m_result.BaggageFiles = static_cast<int>(m_baggage.size());
 }
 
 void Compiler::WriteRows(SqliteDatabase& db, const TitleProject& project)
@@ -686,7 +882,7 @@ void Compiler::WriteRows(SqliteDatabase& db, const TitleProject& project)
     SqliteStatement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
     for (std::size_t i = 0; i < m_topics.size(); ++i) {
-        const SourceTopic& topic = m_topics[i];
+        SourceTopic& topic = m_topics[i];
         const TopicFileEntry& e = topic.Entry;
         const long long id = static_cast<long long>(i) + 1;
         const bool placeholder = !e.EmbeddedWindow.empty();
@@ -749,11 +945,64 @@ void Compiler::WriteRows(SqliteDatabase& db, const TitleProject& project)
         }
         if (!e.Title.empty())
             text.Bind(1, id).BindUncopied(2, e.Title).BindUncopied(3, topic.Body).Run();
+        // Its texts are in the title now: their room goes back at once.
+        std::string().swap(topic.NsrRtf);
+        std::string().swap(topic.SrRtf);
+        std::string().swap(topic.Body);
     }
 
-    SqliteStatement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
-    for (const auto& [name, bytes] : m_baggage)
-        baggage.BindUncopied(1, name).BindBlobUncopied(2, bytes).Run();
+    WriteBaggage(db);
+}
+
+// Each baggage file goes into its row a piece at a time, so that the
+// compile holds no more of it than one piece, however large it is.
+void Compiler::WriteBaggage(SqliteDatabase& db)
+{
+    constexpr std::size_t kPiece = 1 << 20;
+    SqliteStatement row(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, zeroblob(?2))");
+    SqliteStatement drop(db, "DELETE FROM Baggage WHERE rowid = ?1");
+    std::string piece;
+    int written = 0;
+    for (BaggageFile& file : m_baggage) {
+        const int fd = OpenInspected(file.Source, kMaxBaggageFileBytes);
+        if (fd < 0) {
+            Usable(file.Source, file.Listed, true);
+            continue;
+        }
+        const std::uint64_t size = file.Source.Size;
+        row.Bind(1, file.Name).Bind(2, static_cast<std::int64_t>(size)).Run();
+        const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db.Handle());
+        sqlite3_blob* blob = nullptr;
+        const int opened = sqlite3_blob_open(db.Handle(), "main", "Baggage", "Data", rowid, 1, &blob);
+        if (opened != SQLITE_OK) {
+            ::close(fd);
+            CheckSqlite(db.Handle(), opened, SqliteOperation::Step);
+        }
+        std::uint64_t done = 0;
+        bool complete = true;
+        while (done < size) {
+            if (!ReadUpTo(fd, std::min<std::uint64_t>(kPiece, size - done), piece) || piece.empty()) {
+                complete = false;   // a read failed, or the file shrank meanwhile
+                break;
+            }
+            const int rc = sqlite3_blob_write(blob, piece.data(), static_cast<int>(piece.size()), static_cast<int>(done));
+            if (rc != SQLITE_OK) {
+                sqlite3_blob_close(blob);
+                ::close(fd);
+                CheckSqlite(db.Handle(), rc, SqliteOperation::Step);
+            }
+            done += piece.size();
+        }
+        sqlite3_blob_close(blob);
+        ::close(fd);
+        if (!complete) {
+            drop.Bind(1, static_cast<std::int64_t>(rowid)).Run();
+            Report(FindingBaggageUnreadable, file.Listed, "", "the baggage file changed while it was read and is left out");
+            continue;
+        }
+        ++written;
+    }
+    m_result.BaggageFiles = written;
 }
 
 void Compiler::Run(const std::string& projectPath)
@@ -851,6 +1100,18 @@ CompileResult CompileTitle(const std::string& projectPath, const CompilerFaults&
     return result;
 }
 
+void HandleStopSignals()
+{
+    // Past the file size limit a write fails (and the log says so) rather
+    // than the compiler being stopped without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action{};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
+}
+
 int RunTitleCompiler(const std::vector<std::string>& arguments)
 {
     std::string path;
@@ -867,6 +1128,8 @@ int RunTitleCompiler(const std::vector<std::string>& arguments)
         }
     }
     const CompileResult result = CompileTitle(path);
+    // The reason may quote names from the project: no control character
+    // reaches the terminal as it is.
     if (!result.Error.empty())
         std::cerr << "PXCC14N: " << ShownText(result.Error) << "\n";
     return result.ExitCode;

@@ -9,5 +9,6 @@
 int main(int argc, char** argv)
 {
     LoadDriveTableFromEnvironment();
+    HandleStopSignals();
     return RunTitleCompiler(std::vector<std::string>(argv + 1, argv + argc));
 }
