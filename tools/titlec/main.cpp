@@ -1,6 +1,7 @@
 // PXCC14N.EXE <title project file>: the title compiler.
 #include "tools/titlec/TitleCompiler.h"
 
+#include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 
 #include <string>
@@ -9,5 +10,6 @@
 int main(int argc, char** argv)
 {
     LoadDriveTableFromEnvironment();
+    InitProgramInfo(argc, argv);
     return RunTitleCompiler(std::vector<std::string>(argv + 1, argv + argc));
 }
