@@ -1,6 +1,7 @@
 #include "app/ViewTitle.h"
 
 #include "titlebuild/BuildTitle.h"
+#include "titlebuild/OutsideFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -29,7 +30,24 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (!BuildTitle(p, settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true))
+    // Files that the project names from elsewhere go in only when the author says so.
+    OutsideFilesAllowed allowed{settings.ResourcesDir, {}};
+    try {
+        const std::vector<OutsideFile> outside =
+            MediaFromOutside(*p.Db, settings.BuildDir, {settings.TitleDir, settings.ResourcesDir});
+        if (!outside.empty()) {
+            if (MsgBox(OutsideFilesQuestion(outside), kOutsideFilesCaption, MsgButtons::YesNo, MsgIcon::Question) !=
+                MsgResult::Yes)
+                return false;
+            for (const OutsideFile& file : outside)
+                allowed.Files.push_back(file.Path);
+        }
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
+               kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!BuildTitle(p, settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true, allowed))
         return false;
 
     int player = 0;

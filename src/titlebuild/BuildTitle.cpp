@@ -1,6 +1,7 @@
 #include "titlebuild/BuildTitle.h"
 
 #include "titlebuild/BuildText.h"
+#include "titlebuild/OutsideFiles.h"
 #include "titlebuild/ProjectNameCheck.h"
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicLookups.h"
@@ -19,9 +20,12 @@
 #include "platform/ui/UiService.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
+#include "settings/WizardSettings.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -94,6 +98,61 @@ std::int32_t BuildSteps(ProjectDatabase& p)
     return steps;
 }
 
+// The copies of the files from outside the title that the author let in:
+// a folder of the build's own in the build folder ("__Outside", or
+// "__Outside2" ... when that name is taken), one copy a file name there.
+struct OutsideCopies {
+    std::string Folder;                          // "" when none was made
+    std::vector<std::string> Files;              // the copies made
+    std::map<std::string, std::string> Lines;    // listed line -> the copy's line, relative to ROOT
+};
+
+OutsideCopies CopyOutsideFiles(const std::string& buildDir, const std::vector<OutsideFile>& outside)
+{
+    OutsideCopies copies;
+    if (outside.empty())
+        return copies;
+    std::string name;
+    for (int n = 1; copies.Folder.empty(); ++n) {
+        name = n == 1 ? std::string("__Outside") : "__Outside" + std::to_string(n);
+        if (n > 100 || !FileExists(buildDir + "\\" + name)) {
+            MakeDirectory(buildDir + "\\" + name);
+            copies.Folder = buildDir + "\\" + name;
+        }
+    }
+    std::set<std::string> taken;
+    for (const OutsideFile& file : outside) {
+        const std::string fileName = FileNamePart(file.Path);
+        // A second file of the same name stays as listed: the compiler
+        // refuses it, and says so.
+        if (!taken.insert(UpperCase(fileName)).second)
+            continue;
+        const std::string copy = copies.Folder + "\\" + fileName;
+        CopyFile(file.Path, copy);
+        copies.Files.push_back(copy);
+        copies.Lines[file.Listed] = name + "\\" + fileName;
+    }
+    return copies;
+}
+
+void RemoveOutsideCopies(OutsideCopies& copies)
+{
+    for (const std::string& copy : copies.Files) {
+        try {
+            DeleteIfPresent(copy);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!copies.Folder.empty()) {
+        std::error_code ignored;
+        try {
+            std::filesystem::remove(HostFromWindows(copies.Folder), ignored);
+        } catch (const std::exception&) {
+        }
+    }
+    copies = OutsideCopies{};
+}
+
 // The wizard marker file, after the first Wizard Info row (made current);
 // "" when the wizard's name cannot be a file name.
 std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
@@ -111,7 +170,8 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 
 // Steps 2 to 7: every file written into the build directory while the
 // progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, bool writeToc)
+std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, bool writeToc,
+                            const std::map<std::string, std::string>& copies)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -189,7 +249,9 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
     Recordset& media = p.MediaElements;
     if (CountRecords(media) > 0) {
         for (media.MoveFirst(); !media.Eof(); media.MoveNext()) {
-            pxp << TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const std::string listed = TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const auto copy = copies.find(listed);
+            pxp << (copy == copies.end() ? listed : copy->second);
             StepProgress(1);
         }
     }
@@ -287,7 +349,7 @@ std::string ShortPath(const std::string& path)
 }
 
 bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler)
+                bool keepProjectFile, bool runCompiler, const OutsideFilesAllowed& allowed)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
     const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
@@ -311,16 +373,53 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         Report(std::string("its project could not be read (") + e.what() + ").");
         return false;
     }
+    // Files from outside the title go in only when the author let them in,
+    // as copies in the build folder: the compiler takes nothing from outside.
+    OutsideCopies copies;
+    if (runCompiler) {
+        std::vector<OutsideFile> outside;
+        try {
+            // Without a folder of its own, the wizard's record names the resources.
+            const std::string resources = allowed.ResourcesDir.empty() ? Settings().ResourcesDir : allowed.ResourcesDir;
+            outside = MediaFromOutside(*p.Db, buildDir, {buildDir, DirectoryPart(titleBase), resources});
+        } catch (const std::exception& e) {
+            Report(std::string("its project could not be read (") + e.what() + ").");
+            return false;
+        }
+        std::vector<OutsideFile> refused;
+        for (const OutsideFile& file : outside) {
+            bool letIn = false;
+            for (const std::string& path : allowed.Files)
+                letIn = letIn || EqualsNoCase(path, file.Path);
+            if (!letIn)
+                refused.push_back(file);
+        }
+        if (!refused.empty()) {
+            Report("the project names files from outside the title's folder and the installation's resources, "
+                   "which were not let into the title. Nothing has been written.\r\n" +
+                   OutsideFilesList(refused));
+            return false;
+        }
+        try {
+            copies = CopyOutsideFiles(buildDir, outside);
+        } catch (const std::exception& e) {
+            RemoveOutsideCopies(copies);
+            Report(std::string("the files from outside the title could not be copied into ") + buildDir + " (" +
+                   e.what() + ").");
+            return false;
+        }
+    }
     try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, buildDir, base, writeToc);
+        marker = WriteBuildFiles(p, buildDir, base, writeToc, copies.Lines);
         SetLastBuildTime(p);
         transaction.Commit();
     } catch (const AlreadyReported&) {
         CloseProgress();
+        RemoveOutsideCopies(copies);
         return false;
     } catch (const std::exception& e) {
         CloseProgress();
@@ -330,6 +429,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
             RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), keepTopicFiles, keepProjectFile);
         } catch (const std::exception&) {
         }
+        RemoveOutsideCopies(copies);
         // An engine error is the project's; any other is the file system's.
         const auto* error = dynamic_cast<const RuntimeError*>(&e);
         if (error && error->number() >= ErrEngine)
@@ -355,6 +455,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         status = ProcessExitCode(process);
         ended = ProcessEndText(process);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         Report(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
         return false;
     }
@@ -374,7 +475,9 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
         RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveOutsideCopies(copies);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ProjectDatabase;
 
@@ -30,8 +31,21 @@ inline constexpr int kLogLinesShown = 10;
 // lines of its log, no compiled title) and false is given. Files written
 // before a failure that stops the build ahead of the compiler stay, for a
 // look at them; after a compile the clean-up runs whatever its outcome.
+//
+// With runCompiler, a media file that lies outside the title's folder (the
+// folder of titleBase and buildDir) and allowed.ResourcesDir (the wizard's
+// record's ResourcesDir when empty) goes into the
+// title only when it is one of allowed.Files, the files the author let in
+// (OutsideFiles.h); the build copies those into a folder of its own in
+// buildDir for the compiler, which takes nothing from outside, and removes
+// the copies afterwards. Any other such file stops the build before
+// anything is written.
+struct OutsideFilesAllowed {
+    std::string ResourcesDir;          // the installation's resources
+    std::vector<std::string> Files;    // full Windows paths the author let in
+};
 bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler);
+                bool keepProjectFile, bool runCompiler, const OutsideFilesAllowed& allowed = {});
 
 // True when exactly one pane shows the topic, judged by the count that the
 // engine reports right after opening (a topic shown in several panes is

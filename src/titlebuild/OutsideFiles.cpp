@@ -29,7 +29,7 @@ std::vector<OutsideFile> MediaFromOutside(Database& db, const std::string& build
         }
         const std::string reason = OutsideFoldersReason(full, folders);
         if (!reason.empty())
-            outside.push_back({full, "the media element \"" + ShownText(name) + "\" (ID " +
+            outside.push_back({full, listed, "the media element \"" + ShownText(name) + "\" (ID " +
                                          std::to_string(rows.Fields(0).AsLong()) + ")", reason});
     }
     return outside;

@@ -14,6 +14,7 @@ class Database;
 
 struct OutsideFile {
     std::string Path;     // full Windows path
+    std::string Listed;   // as the title project file lists it (a media element's Path + File Name)
     std::string Source;   // what names it: "the media element \"shadow\" (ID 4)"
     std::string Reason;   // "lies outside E:\Titles", "is reached through the symbolic link ..."
 };
