@@ -1,6 +1,7 @@
 #include "app/FinishPlan.h"
 
 #include "platform/FileOps.h"
+#include "platform/WinPath.h"
 #include "platform/FolderBounds.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
@@ -11,6 +12,8 @@
 #include "settings/PlayerChoices.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
+
+#include <sys/stat.h>
 
 #include <type_traits>
 
@@ -40,6 +43,22 @@ void Write(std::vector<PlanItem>& items, const std::string& path, const std::str
     items.push_back({Exists(path) ? PlanItem::Replace : PlanItem::Create, path, detail, source});
 }
 
+// Whether both are regular files with the same bytes (neither read unless
+// both are regular files of one size).
+bool SameRegularFiles(const std::string& a, const std::string& b)
+{
+    try {
+        struct stat sa{}, sb{};
+        const std::string ha = HostFromWindows(a), hb = HostFromWindows(b);
+        if (::stat(ha.c_str(), &sa) != 0 || ::stat(hb.c_str(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+            !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+            return false;
+        return ReadFileBytes(a) == ReadFileBytes(b);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 // The template file that a generated player file starts from.
 std::string PlayerTemplateFile(const WizardSettings& s, const std::string& name)
 {
@@ -51,9 +70,13 @@ std::string PlayerTemplateFile(const WizardSettings& s, const std::string& name)
 // came from the title rather than from the author in this run and lies
 // outside the title's folder and the installation's resources.
 void CheckStoredFile(FinishPlan& plan, const WizardSettings& s, const WizardSettings* stored,
-                     const std::string& path, const std::string& storedPath, const char* what)
+                     const std::string& path, const std::string& storedPath, const std::string& copy, const char* what)
 {
     if (!stored || s.IsNewTitle || path.empty() || !SamePath(path, storedPath))
+        return;
+    // A file whose copy beside the title (from an earlier Finish) is the
+    // same brings nothing new into the title.
+    if (SameRegularFiles(path, copy))
         return;
     std::string full;
     try {
@@ -96,14 +119,15 @@ FinishPlan PlanFinish(const WizardSettings& s, const WizardSettings* stored)
     if (!s.SplashPageName.empty()) {
         if (!SamePath(s.SplashPageName, splash)) {
             Write(items, splash, {}, s.SplashPageName);
-            CheckStoredFile(plan, s, stored, s.SplashPageName, stored ? stored->SplashPageName : "", "splash screen");
+            CheckStoredFile(plan, s, stored, s.SplashPageName, stored ? stored->SplashPageName : "", splash,
+                            "splash screen");
         }
     } else if (Exists(splash)) {
         items.push_back({PlanItem::Delete, splash, {}});
     }
     if (const std::optional<std::string> help = HelpFileCopy(s); help && !SamePath(s.HelpFileName, *help)) {
         Write(items, *help, {}, s.HelpFileName);
-        CheckStoredFile(plan, s, stored, s.HelpFileName, stored ? stored->HelpFileName : "", "help file");
+        CheckStoredFile(plan, s, stored, s.HelpFileName, stored ? stored->HelpFileName : "", *help, "help file");
     }
 
     // The project.

@@ -238,11 +238,10 @@ std::string ReadInstructionsFile(const std::string& file)
     } catch (const std::exception& e) {
         throw Refused{refused + e.what()};
     }
-    if (::stat(host.c_str(), &st) != 0)
-        throw Refused{refused + "it does not exist."};
-    if (!S_ISREG(st.st_mode))
+    // A file that is not there is refused below, as any file that cannot be read.
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         throw Refused{refused + "it is not a regular file."};
-    if (st.st_size > kInstructionsFileLimit)
+    if (S_ISREG(st.st_mode) && st.st_size > kInstructionsFileLimit)
         throw Refused{refused + "it is larger than " + std::to_string(kInstructionsFileLimit / (1024 * 1024)) +
                       " MB."};
     std::string bytes;
