@@ -98,7 +98,7 @@ int main(int argc, char** argv)
         std::filesystem::create_directories(dir.path().toStdString() + "/Titles");
         std::filesystem::copy_file(blank, dir.path().toStdString() + "/Titles/Bench.PXA");
         ProjectDatabase p;
-        if (!OpenProject(p, "E:\\Titles\\Bench"))
+        if (!OpenProject(p, "E:\\Titles\\Bench").Ok())
             return 1;
         CloseProgress();
         Generate(p, pages);

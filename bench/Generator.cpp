@@ -83,7 +83,7 @@ GeneratorResult GenerateProject(const GeneratorOptions& options)
                   fs::copy_options::overwrite_existing);
     const std::string basePath = BasePathOf(options.TitleHost);
     ProjectDatabase p;
-    if (!OpenProject(p, basePath))
+    if (!OpenProject(p, basePath).Ok())
         throw RuntimeError(ErrCannotOpenFile, "the generated project did not open");
     CloseProgress();
 

@@ -8,6 +8,7 @@
 #include "platform/RuntimeError.h"
 #include "project/ProjectDatabase.h"
 #include "project/SaveWizardResults.h"
+#include "platform/ui/Outcome.h"
 #include "platform/ui/UiService.h"
 #include "titlebuild/OutsideFiles.h"
 #include "settings/WizardSettings.h"
@@ -57,8 +58,8 @@ bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPl
     }
     // The project is written whatever the compiler gave, so that the
     // choices are kept; Finish can be pressed again once the compiler works.
-    const bool compiled = CompilePlayer(s);
-    const bool saved = SaveWizardResults(p, s);
+    const bool compiled = ShowOutcome(CompilePlayer(s));
+    const bool saved = ShowOutcome(SaveWizardResults(p, s));
     return compiled && saved;
 }
 

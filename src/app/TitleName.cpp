@@ -5,6 +5,8 @@
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
+#include "platform/UserFolders.h"
+#include "platform/WinPath.h"
 #include "player/PlayerTemplate.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
@@ -85,6 +87,12 @@ std::optional<Refusal> RefuseLongPaths(const std::string& path)
                            "Name too long"};
     }
     return std::nullopt;
+}
+
+// A name that starts with "\\" or a drive names its own folder.
+bool NamesItsFolder(const std::string& text)
+{
+    return (!text.empty() && text[0] == '\\') || (text.size() >= 2 && text[1] == ':');
 }
 
 bool Refused(const std::optional<Refusal>& refusal)
@@ -203,9 +211,50 @@ std::string CompleteTitleExtension(const std::string& text)
 
 std::string CompleteTitleLocation(const std::string& text, const std::string& authorRootDir)
 {
-    if ((!text.empty() && text[0] == '\\') || (text.size() >= 2 && text[1] == ':'))
+    if (NamesItsFolder(text))
         return text;
     return authorRootDir + "\\" + text;
+}
+
+std::string RelativeTitleFolder(const std::string& authorRootDir)
+{
+    try {
+        CheckWritableFolder(authorRootDir);
+        return authorRootDir;
+    } catch (const std::exception&) {
+    }
+    const std::string own = UserTitlesFolder();
+    return own.empty() ? authorRootDir : own;
+}
+
+std::string CompleteTitleName(const std::string& text, const std::string& authorRootDir)
+{
+    const std::string withExtension = CompleteTitleExtension(text);
+    if (NamesItsFolder(withExtension))
+        return withExtension;
+    const std::string folder = RelativeTitleFolder(authorRootDir);
+    if (folder != authorRootDir) {
+        try {
+            MakeUserTitlesFolder();
+        } catch (const std::exception&) {
+            // The folder's own checks on OK say what is wrong.
+        }
+    }
+    return CompleteTitleLocation(withExtension, folder);
+}
+
+std::string TitleFolderNote(const std::string& authorRootDir)
+{
+    std::string drives;
+    const DriveTable& table = CurrentDriveTable();
+    std::vector<std::string> named;
+    for (const auto& [letter, host] : table)
+        if (DirectoryExists(std::string(1, letter) + ":\\") || letter == kDocumentsDrive)
+            named.push_back(std::string(1, letter) + ": (" + host + ")");
+    for (size_t i = 0; i < named.size(); ++i)
+        drives += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+    return "A name alone, such as Shop, is kept in " + RelativeTitleFolder(authorRootDir) + ". The drives are " +
+           drives + ".";
 }
 
 TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles)

@@ -20,6 +20,18 @@ std::string CompleteTitleExtension(const std::string& text);
 // drive colon in second place.
 std::string CompleteTitleLocation(const std::string& text, const std::string& authorRootDir);
 
+// The folder a title name without a folder goes in: the authoring root when
+// files can be made there, else the user's own titles folder (an ordinary
+// user of the installed package may not write the installation).
+std::string RelativeTitleFolder(const std::string& authorRootDir);
+// The text completed as OK completes it: the extension, then the location
+// in RelativeTitleFolder. When that is the user's titles folder, the folder
+// is made (a user's first title needs no "Create Directory" question).
+std::string CompleteTitleName(const std::string& text, const std::string& authorRootDir);
+// What the title name dialog says of where titles go: that folder, and the
+// drives there are ("E: (/home/me/Documents)").
+std::string TitleFolderNote(const std::string& authorRootDir);
+
 enum class TitleNameOutcome {
     Accepted,  // TitleFile and the derived paths are set; the dialog closes
     StayOpen,  // a question answered No or an error shown; the dialog stays

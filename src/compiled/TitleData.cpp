@@ -12,60 +12,25 @@
 
 namespace {
 
-// One prepared statement, finalized on every path.
-class Query {
-public:
-    Query(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            m_error = sqlite3_errmsg(db);
-            m_stmt = nullptr;
-        }
+// A title that turns out damaged while it is read gives what could be read:
+// a lookup whose statement fails finds what it had found so far, as one that
+// runs out of rows.
+template <class Result, class Read>
+Result Reading(Read read)
+{
+    Result result{};
+    try {
+        read(result);
+    } catch (const SqliteError&) {
     }
-    ~Query() { sqlite3_finalize(m_stmt); }
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
-
-    bool ok() const { return m_stmt != nullptr; }
-    const std::string& error() const { return m_error; }
-    Query& Bind(int n, const std::string& text)
-    {
-        if (m_stmt)
-            sqlite3_bind_text(m_stmt, n, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-        return *this;
-    }
-    Query& Bind(int n, int value)
-    {
-        if (m_stmt)
-            sqlite3_bind_int(m_stmt, n, value);
-        return *this;
-    }
-    bool Step() { return m_stmt && sqlite3_step(m_stmt) == SQLITE_ROW; }
-    std::string Text(int column) const
-    {
-        const unsigned char* p = sqlite3_column_text(m_stmt, column);
-        return p ? std::string(reinterpret_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
-                 : std::string();
-    }
-    std::string Blob(int column) const
-    {
-        const void* p = sqlite3_column_blob(m_stmt, column);
-        return p ? std::string(static_cast<const char*>(p), static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column)))
-                 : std::string();
-    }
-    int Int(int column) const { return sqlite3_column_int(m_stmt, column); }
-    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
-
-private:
-    sqlite3_stmt* m_stmt = nullptr;
-    std::string m_error;
-};
+    return result;
+}
 
 constexpr const char* kTopicColumns =
     "SELECT Id, ContextString, Title, Keywords, BrowseGroup, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, "
     "IsPlaceholder FROM Topics ";
 
-TitleTopic TopicOf(const Query& q)
+TitleTopic TopicOf(const SqliteStatement& q)
 {
     TitleTopic t;
     t.id = q.Int(0);
@@ -82,12 +47,10 @@ TitleTopic TopicOf(const Query& q)
     return t;
 }
 
-std::vector<TopicRef> Refs(Query& q)
+void ReadRefs(SqliteStatement& q, std::vector<TopicRef>& refs)
 {
-    std::vector<TopicRef> refs;
     while (q.Step())
         refs.push_back({q.Int(0), q.Text(1), q.Text(2)});
-    return refs;
 }
 
 }  // namespace
@@ -100,102 +63,116 @@ std::unique_ptr<TitleData> TitleData::Open(const std::string& hostPath, TitleOpe
         result.fault = TitleOpenFault::Missing;
         return nullptr;
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(hostPath.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    // A file that SQLite cannot open or read as the compiled title's tables
+    // is no title; SQLite's message says why.
+    try {
+        SqliteDatabase db(hostPath, SQLITE_OPEN_READONLY);
+        {
+            SqliteStatement version(db, "SELECT Version FROM Format");
+            if (!version.Step()) {
+                result.fault = TitleOpenFault::NotATitle;
+                return nullptr;
+            }
+            result.version = version.Int(0);
+            if (result.version != kCompiledTitleVersion) {
+                result.fault = TitleOpenFault::OtherVersion;
+                return nullptr;
+            }
+        }
+        std::string name;
+        std::string contents;
+        {
+            SqliteStatement names(db, "SELECT Name, Contents FROM Title");
+            SqliteStatement topics(db, "SELECT count(*) FROM Topics");
+            if (!names.Step() || !topics.Step()) {
+                result.fault = TitleOpenFault::NotATitle;
+                return nullptr;
+            }
+            name = names.Text(0);
+            contents = names.Text(1);
+        }
+        std::unique_ptr<TitleData> title(new TitleData(std::move(db)));
+        title->m_name = std::move(name);
+        title->m_contents = std::move(contents);
+        return title;
+    } catch (const SqliteError& e) {
         result.fault = TitleOpenFault::NotATitle;
-        result.detail = db ? sqlite3_errmsg(db) : "";
-        sqlite3_close(db);
+        result.detail = e.what();
         return nullptr;
     }
-    std::unique_ptr<TitleData> title(new TitleData(db));
-    {
-        Query version(db, "SELECT Version FROM Format");
-        if (!version.ok() || !version.Step()) {
-            result.fault = TitleOpenFault::NotATitle;
-            result.detail = version.error();
-            return nullptr;
-        }
-        result.version = version.Int(0);
-        if (result.version != kCompiledTitleVersion) {
-            result.fault = TitleOpenFault::OtherVersion;
-            return nullptr;
-        }
-    }
-    Query names(db, "SELECT Name, Contents FROM Title");
-    Query topics(db, "SELECT count(*) FROM Topics");
-    if (!names.ok() || !names.Step() || !topics.ok() || !topics.Step()) {
-        result.fault = TitleOpenFault::NotATitle;
-        result.detail = names.ok() ? topics.error() : names.error();
-        return nullptr;
-    }
-    title->m_name = names.Text(0);
-    title->m_contents = names.Text(1);
-    return title;
 }
 
-TitleData::~TitleData() { sqlite3_close(m_db); }
+TitleData::~TitleData() = default;
 
 std::optional<TitleTopic> TitleData::TopicByContext(const std::string& context) const
 {
-    Query q(m_db, (std::string(kTopicColumns) + "WHERE ContextString = ?1").c_str());
-    q.Bind(1, context);
-    if (!q.Step())
-        return std::nullopt;
-    return TopicOf(q);
+    return Reading<std::optional<TitleTopic>>([&](std::optional<TitleTopic>& topic) {
+        SqliteStatement q(m_db, (std::string(kTopicColumns) + "WHERE ContextString = ?1").c_str());
+        q.Bind(1, context);
+        if (q.Step())
+            topic = TopicOf(q);
+    });
 }
 
 std::optional<TopicRef> TitleData::BrowseNeighbour(int topicId, int step) const
 {
-    Query at(m_db, "SELECT GroupName, Position FROM BrowseSequence WHERE TopicId = ?1 LIMIT 1");
-    at.Bind(1, topicId);
-    if (!at.Step())
-        return std::nullopt;
-    const std::string group = at.Text(0);
-    const int position = at.Int(1);
-    const char* sql = step > 0
-                          ? "SELECT t.Id, t.ContextString, t.Title FROM BrowseSequence b JOIN Topics t ON t.Id = b.TopicId "
-                            "WHERE b.GroupName = ?1 AND (b.Position > ?2 OR (b.Position = ?2 AND b.TopicId > ?3)) "
-                            "ORDER BY b.Position, b.TopicId LIMIT 1"
-                          : "SELECT t.Id, t.ContextString, t.Title FROM BrowseSequence b JOIN Topics t ON t.Id = b.TopicId "
-                            "WHERE b.GroupName = ?1 AND (b.Position < ?2 OR (b.Position = ?2 AND b.TopicId < ?3)) "
-                            "ORDER BY b.Position DESC, b.TopicId DESC LIMIT 1";
-    Query q(m_db, sql);
-    q.Bind(1, group).Bind(2, position).Bind(3, topicId);
-    if (!q.Step())
-        return std::nullopt;
-    return TopicRef{q.Int(0), q.Text(1), q.Text(2)};
+    return Reading<std::optional<TopicRef>>([&](std::optional<TopicRef>& neighbour) {
+        SqliteStatement at(m_db, "SELECT GroupName, Position FROM BrowseSequence WHERE TopicId = ?1 LIMIT 1");
+        at.Bind(1, topicId);
+        if (!at.Step())
+            return;
+        const std::string group = at.Text(0);
+        const int position = at.Int(1);
+        const char* sql = step > 0
+                              ? "SELECT t.Id, t.ContextString, t.Title FROM BrowseSequence b JOIN Topics t ON t.Id = b.TopicId "
+                                "WHERE b.GroupName = ?1 AND (b.Position > ?2 OR (b.Position = ?2 AND b.TopicId > ?3)) "
+                                "ORDER BY b.Position, b.TopicId LIMIT 1"
+                              : "SELECT t.Id, t.ContextString, t.Title FROM BrowseSequence b JOIN Topics t ON t.Id = b.TopicId "
+                                "WHERE b.GroupName = ?1 AND (b.Position < ?2 OR (b.Position = ?2 AND b.TopicId < ?3)) "
+                                "ORDER BY b.Position DESC, b.TopicId DESC LIMIT 1";
+        SqliteStatement q(m_db, sql);
+        q.Bind(1, group).Bind(2, position).Bind(3, topicId);
+        if (q.Step())
+            neighbour = TopicRef{q.Int(0), q.Text(1), q.Text(2)};
+    });
 }
 
 std::vector<KeywordGroup> TitleData::KeywordGroups() const
 {
-    Query q(m_db, "SELECT Tag, Name FROM KeywordGroups ORDER BY rowid");
-    std::vector<KeywordGroup> groups;
-    while (q.Step())
-        groups.push_back({q.Text(0), q.Text(1)});
+    auto groups = Reading<std::vector<KeywordGroup>>([&](std::vector<KeywordGroup>& declared) {
+        SqliteStatement q(m_db, "SELECT Tag, Name FROM KeywordGroups ORDER BY rowid");
+        while (q.Step())
+            declared.push_back({q.Text(0), q.Text(1)});
+    });
     // Keywords whose group the title does not declare still belong to the index.
-    Query extra(m_db, "SELECT DISTINCT GroupTag FROM Keywords WHERE GroupTag NOT IN (SELECT Tag FROM KeywordGroups) ORDER BY GroupTag");
-    while (extra.Step())
-        groups.push_back({extra.Text(0), extra.Text(0)});
+    auto extra = Reading<std::vector<KeywordGroup>>([&](std::vector<KeywordGroup>& undeclared) {
+        SqliteStatement q(m_db, "SELECT DISTINCT GroupTag FROM Keywords WHERE GroupTag NOT IN (SELECT Tag FROM KeywordGroups) ORDER BY GroupTag");
+        while (q.Step())
+            undeclared.push_back({q.Text(0), q.Text(0)});
+    });
+    groups.insert(groups.end(), extra.begin(), extra.end());
     return groups;
 }
 
 std::vector<std::string> TitleData::KeywordsOf(const std::string& groupTag) const
 {
-    Query q(m_db, "SELECT DISTINCT Keyword COLLATE NOCASE FROM Keywords WHERE GroupTag = ?1 ORDER BY Keyword COLLATE NOCASE");
-    q.Bind(1, groupTag);
-    std::vector<std::string> words;
-    while (q.Step())
-        words.push_back(q.Text(0));
-    return words;
+    return Reading<std::vector<std::string>>([&](std::vector<std::string>& words) {
+        SqliteStatement q(m_db, "SELECT DISTINCT Keyword COLLATE NOCASE FROM Keywords WHERE GroupTag = ?1 ORDER BY Keyword COLLATE NOCASE");
+        q.Bind(1, groupTag);
+        while (q.Step())
+            words.push_back(q.Text(0));
+    });
 }
 
 std::vector<TopicRef> TitleData::TopicsOfKeyword(const std::string& groupTag, const std::string& keyword) const
 {
-    Query q(m_db,
-            "SELECT DISTINCT t.Id, t.ContextString, t.Title FROM Keywords k JOIN Topics t ON t.Id = k.TopicId "
-            "WHERE k.GroupTag = ?1 AND k.Keyword = ?2 COLLATE NOCASE ORDER BY t.Title COLLATE NOCASE, t.Id");
-    q.Bind(1, groupTag).Bind(2, keyword);
-    return Refs(q);
+    return Reading<std::vector<TopicRef>>([&](std::vector<TopicRef>& refs) {
+        SqliteStatement q(m_db,
+                          "SELECT DISTINCT t.Id, t.ContextString, t.Title FROM Keywords k JOIN Topics t ON t.Id = k.TopicId "
+                          "WHERE k.GroupTag = ?1 AND k.Keyword = ?2 COLLATE NOCASE ORDER BY t.Title COLLATE NOCASE, t.Id");
+        q.Bind(1, groupTag).Bind(2, keyword);
+        ReadRefs(q, refs);
+    });
 }
 
 std::vector<std::string> TitleData::SearchWords(const std::string& text)
@@ -231,28 +208,31 @@ std::vector<TopicRef> TitleData::Search(const std::string& text) const
             quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
         match += (match.empty() ? "" : " ") + quoted + "\"";
     }
-    Query q(m_db,
-            "SELECT t.Id, t.ContextString, t.Title FROM TopicText JOIN Topics t ON t.Id = TopicText.rowid "
-            "WHERE TopicText MATCH ?1 ORDER BY rank");
-    q.Bind(1, match);
-    return Refs(q);
+    return Reading<std::vector<TopicRef>>([&](std::vector<TopicRef>& refs) {
+        SqliteStatement q(m_db,
+                          "SELECT t.Id, t.ContextString, t.Title FROM TopicText JOIN Topics t ON t.Id = TopicText.rowid "
+                          "WHERE TopicText MATCH ?1 ORDER BY rank");
+        q.Bind(1, match);
+        ReadRefs(q, refs);
+    });
 }
 
 std::optional<std::string> TitleData::Baggage(const std::string& name) const
 {
-    Query q(m_db, "SELECT Data FROM Baggage WHERE Name = ?1");
-    q.Bind(1, name);
-    if (!q.Step())
-        return std::nullopt;
-    return q.Blob(0);
+    return Reading<std::optional<std::string>>([&](std::optional<std::string>& bytes) {
+        SqliteStatement q(m_db, "SELECT Data FROM Baggage WHERE Name = ?1");
+        q.Bind(1, name);
+        if (q.Step())
+            bytes = q.Blob(0);
+    });
 }
 
 std::map<int, std::string> TitleData::JumpsOf(int topicId) const
 {
-    Query q(m_db, "SELECT Seq, Target FROM Jumps WHERE TopicId = ?1");
-    q.Bind(1, topicId);
-    std::map<int, std::string> jumps;
-    while (q.Step())
-        jumps[q.Int(0)] = q.Text(1);
-    return jumps;
+    return Reading<std::map<int, std::string>>([&](std::map<int, std::string>& jumps) {
+        SqliteStatement q(m_db, "SELECT Seq, Target FROM Jumps WHERE TopicId = ?1");
+        q.Bind(1, topicId);
+        while (q.Step())
+            jumps[q.Int(0)] = q.Text(1);
+    });
 }

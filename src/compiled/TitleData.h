@@ -2,13 +2,14 @@
 // The player's read-only view of a compiled title (<base>.P14, laid down in
 // src/compiled/CompiledTitle.h): topics by context string, the browse
 // sequences, the keyword index, the full-text index and the baggage files.
+#include "engine/Sqlite.h"
+
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
-struct sqlite3;
 
 struct TitleTopic {
     int id = 0;
@@ -80,8 +81,9 @@ public:
     static std::vector<std::string> SearchWords(const std::string& text);
 
 private:
-    explicit TitleData(sqlite3* db) : m_db(db) {}
-    sqlite3* m_db;
+    explicit TitleData(SqliteDatabase db) : m_db(std::move(db)) {}
+    // Read by const lookups; SQLite's handle is not const.
+    mutable SqliteDatabase m_db;
     std::string m_name;
     std::string m_contents;
 };

@@ -19,7 +19,8 @@ frmTitleName::frmTitleName(QWidget* parent)
     setObjectName("frmTitleName");
     setWindowTitle("Title Name");
     ApplyWizardLook(this);
-    SetFormSizeTwips(this, 5370, 2835);
+    // Taller than the name alone needs: a note says where titles go.
+    SetFormSizeTwips(this, 5370, 3075);
 
     auto* heading = new QLabel("First, let's give the title a name.", this);
     heading->setObjectName("lblHeading");
@@ -42,19 +43,28 @@ frmTitleName::frmTitleName(QWidget* parent)
     PlaceTwips(m_txtTitleName, 180, 1350, 3870, 330);
     m_txtTitleName->installEventFilter(this);
 
+    // Where a name alone goes and which drives there are: an ordinary user
+    // of the installed package has a titles folder of their own.
+    auto* where = new QLabel(QString::fromStdString(TitleFolderNote(Settings().AuthorRootDir)), this);
+    where->setObjectName("lblWhere");
+    where->setWordWrap(true);
+    where->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    PlaceTwips(where, 180, 1770, 5010, 660);
+
     m_btnBrowse = new QPushButton("Browse", this);
     m_btnBrowse->setObjectName("btnBrowse");
     PlaceTwips(m_btnBrowse, 4170, 1335, 1020, 360);
 
     m_btnOK = new QPushButton("&OK", this);
     m_btnOK->setObjectName("btnOK");
-    PlaceTwips(m_btnOK, 3030, 2280, 1020, 375);
+    PlaceTwips(m_btnOK, 3030, 2520, 1020, 375);
     m_btnOK->setDefault(true);
     m_btnOK->setEnabled(false);
 
     m_btnCancel = new QPushButton("&Cancel", this);
     m_btnCancel->setObjectName("btnCancel");
-    PlaceTwips(m_btnCancel, 4170, 2280, 1020, 375);
+    PlaceTwips(m_btnCancel, 4170, 2520, 1020, 375);
 
     connect(m_txtTitleName, &QLineEdit::textChanged, this, [this] { txtTitleName_Change(); });
     connect(m_btnBrowse, &QPushButton::clicked, this, [this] { btnBrowse_Click(); });
@@ -93,8 +103,14 @@ void frmTitleName::txtTitleName_Change() { m_btnOK->setEnabled(IsValidTitleName(
 
 void frmTitleName::btnBrowse_Click()
 {
+    // The dialog starts where the name points: the project it names, in the
+    // folder a name alone goes in when it names none.
     FileDialogRequest request;
-    request.initialDir = "..\\..";
+    const std::string typed = m_txtTitleName->text().toStdString();
+    request.initialDir = RelativeTitleFolder(Settings().AuthorRootDir);
+    if (!typed.empty() && IsValidTitleName(typed))
+        request.fileName = CompleteTitleLocation(CompleteTitleExtension(typed), request.initialDir);
+    request.places = {request.initialDir};
     request.filter = "Pandrel Author Files (*.PXA)|*.PXA";
     request.flags = DlgHideReadOnly;
     if (const auto path = Ui().ShowSaveDialog(request))
@@ -105,7 +121,7 @@ void frmTitleName::btnOK_Click()
 {
     std::string path = CompleteTitleExtension(m_txtTitleName->text().toStdString());
     m_txtTitleName->setText(QString::fromStdString(path));
-    path = CompleteTitleLocation(path, Settings().AuthorRootDir);
+    path = CompleteTitleName(path, Settings().AuthorRootDir);
     m_txtTitleName->setText(QString::fromStdString(path));
 
     switch (CommitTitleFile(path)) {

@@ -81,6 +81,7 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     list->setTextElideMode(Qt::ElideNone);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setResizeMode(QListView::Adjust);
+    list->setSpacing(2);  // wrapped lines stay apart from the next item
     PlaceTwips(list, 1680, 1470, 5760, 1350);
     heading->setBuddy(list);
     const WizardSettings& s = Settings();

@@ -3,6 +3,7 @@
 #include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/TextCase.h"
+#include "platform/UserFolders.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -153,10 +154,19 @@ void SetDriveTable(const DriveTable& table)
     s.currentDirs[s.currentDrive] = current;
 }
 
+DriveTable DefaultDriveTable()
+{
+    DriveTable table{{'Z', "/"}};
+    const std::string documents = UserDocumentsFolder();
+    if (!documents.empty() && documents != "/")
+        table[kDocumentsDrive] = TrimSlashes(documents);
+    return table;
+}
+
 void LoadDriveTableFromEnvironment()
 {
     const char* env = std::getenv(kDriveTableVariable);
-    SetDriveTable(ParseDriveTable(env ? env : ""));
+    SetDriveTable(env && *env ? ParseDriveTable(env) : DefaultDriveTable());
 }
 
 const DriveTable& CurrentDriveTable()

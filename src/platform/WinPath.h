@@ -23,7 +23,12 @@ std::string FormatDriveTable(const DriveTable& table);
 // Installs a drive table and takes the current drive and directory from the
 // process's working directory. Every drive other than the current one starts at its root.
 void SetDriveTable(const DriveTable& table);
-// SetDriveTable(ParseDriveTable(the value of kDriveTableVariable)).
+// The table without kDriveTableVariable: Z: is "/", and E: the user's
+// documents folder (UserFolders.h), so that a user's own titles have a
+// drive of their own (E:\Titles) whatever the desktop.
+DriveTable DefaultDriveTable();
+// SetDriveTable(ParseDriveTable(the value of kDriveTableVariable)), or the
+// default table when the variable is unset or empty.
 void LoadDriveTableFromEnvironment();
 const DriveTable& CurrentDriveTable();
 

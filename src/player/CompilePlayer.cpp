@@ -7,7 +7,7 @@
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/StringFromPointer.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
 #include "qbyutil/qbyutil.h"
@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::size_t kMostLogShown = 4000;
 
-void Report(const std::string& why)
+Outcome Failure(const std::string& why)
 {
-    MsgBox("The title player was not built: " + why, kCompileFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+    return Outcome::Failed("The title player was not built: " + why, kCompileFailedCaption);
 }
 
 // What the compiler wrote into its log beside the project, "" when none.
@@ -59,21 +59,19 @@ std::string FindCompilerPath()
     return path;
 }
 
-bool CompilePlayer(const WizardSettings& s)
+Outcome CompilePlayer(const WizardSettings& s)
 {
     const std::string remembered = CurrentDirectory();
     try {
         ChangeDriveAndDir(s.PlayerDir);
     } catch (const std::exception& e) {
         RestoreDirectory(remembered);
-        Report("its folder " + s.PlayerDir + " cannot be used (" + e.what() + ").");
-        return false;
+        return Failure("its folder " + s.PlayerDir + " cannot be used (" + e.what() + ").");
     }
     const std::string compiler = FindCompilerPath();
     if (compiler.empty()) {
         RestoreDirectory(remembered);
-        Report(std::string("the Visual Basic compiler ") + kCompilerName + " is not registered with this installation.");
-        return false;
+        return Failure(std::string("the Visual Basic compiler ") + kCompilerName + " is not registered with this installation.");
     }
     // The compiler's path is quoted when it holds a blank, so that an
     // installation folder such as "Program Files" reaches it whole.
@@ -83,8 +81,7 @@ bool CompilePlayer(const WizardSettings& s)
         process = StartProgram(commandLine, WindowStyle::Hidden);
     } catch (const std::exception& e) {
         RestoreDirectory(remembered);
-        Report("the compiler " + compiler + " could not be started (" + e.what() + ").");
-        return false;
+        return Failure("the compiler " + compiler + " could not be started (" + e.what() + ").");
     }
     WaitForProcess(process);
     RestoreDirectory(remembered);
@@ -95,12 +92,10 @@ bool CompilePlayer(const WizardSettings& s)
         const std::string log = CompilerLog(s.PlayerProjectBase);
         if (!log.empty())
             why += "\r\n\r\nCompiler log:\r\n" + log;
-        Report(why);
-        return false;
+        return Failure(why);
     }
     if (!FileExists(s.PlayerExe)) {
-        Report("the compiler did not write " + s.PlayerExe + ".");
-        return false;
+        return Failure("the compiler did not write " + s.PlayerExe + ".");
     }
-    return true;
+    return {};
 }

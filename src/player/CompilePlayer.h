@@ -2,17 +2,19 @@
 // Player compilation: runs the player compiler on the generated project in
 // PlayerDir and waits for it. The compiler writes the executable that the
 // project's ExeName32 line names (PlayerExe).
+#include "platform/ui/Outcome.h"
+
 #include <string>
 
 struct WizardSettings;
 
 // Compiles PlayerProjectBase with PlayerDir as the current directory, then
-// makes the directory current again that was current before. Gives true when
-// the compiler ended with exit status 0 and PlayerExe exists. Otherwise it
-// tells the user what failed (no compiler registered, the player folder or
-// the compiler not usable, the compiler's exit status with its log, no
-// executable written) and gives false.
-bool CompilePlayer(const WizardSettings& s);
+// makes the directory current again that was current before. Succeeds when
+// the compiler ended with exit status 0 and PlayerExe exists. Otherwise the
+// message says what failed (no compiler registered, the player folder or the
+// compiler not usable, the compiler's exit status with its log, no executable
+// written).
+Outcome CompilePlayer(const WizardSettings& s);
 
 // The full path of "vb32.exe" as the authoring library has it registered;
 // "" when it is not registered.

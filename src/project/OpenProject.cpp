@@ -3,7 +3,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 
 namespace {
 
@@ -109,22 +109,19 @@ std::string MissingTableText(const std::string& table)
     return "The project has no table \"" + table + "\".";
 }
 
-bool OpenProject(ProjectDatabase& p, const std::string& basePath)
+Outcome OpenProject(ProjectDatabase& p, const std::string& basePath)
 {
     CloseProject(p);
     try {
         OpenCursors(p, basePath);
-        return true;
+        return {};
     } catch (const MissingTable& missing) {
         if (CurrentProgressDisplay().IsShown())
             CloseProgress();
-        MsgBox("Error Opening Project " + basePath + ". " + MissingTableText(missing.name), "", MsgButtons::OK,
-               MsgIcon::Exclamation);
-        return false;
+        return Outcome::Failed("Error Opening Project " + basePath + ". " + MissingTableText(missing.name), "");
     } catch (const std::exception&) {
         if (CurrentProgressDisplay().IsShown())
             CloseProgress();
-        MsgBox("Error Opening Project " + basePath + ".", "", MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
+        return Outcome::Failed("Error Opening Project " + basePath + ".", "");
     }
 }

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Outcome.h"
+
 struct ProjectDatabase;
 
 // A counted list of (name, 32-bit ID) entries, in the order their rows were read.
@@ -27,16 +29,16 @@ void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id);
 // failures reach the caller.
 NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step);
 
-// Opens basePath + ".PXA" in the default workspace as the open project
-// (the one handed in), one table-type cursor per table, while the progress window
-// counts the groups, pages and contents entries it walks; returns with the
-// progress window still shown. A project already open is closed first.
-// When any step fails: closes the progress window, shows "Error Opening
-// Project " + basePath + "." (exclamation, OK, no caption of its own),
-// followed by MissingTableText when the file lacks one of the tables, and
-// gives false; cursors opened before the failure stay open until the caller
-// closes the project (CloseProject).
-bool OpenProject(ProjectDatabase& p, const std::string& basePath);
+// Opens basePath + ".PXA" in the default workspace into p, one table-type
+// cursor per table, while the progress window counts the groups, pages and
+// contents entries it walks; returns with the progress window still shown.
+// A project already open in p is closed first. When any step fails: closes
+// the progress window and gives the message "Error Opening Project " +
+// basePath + "." (exclamation, OK, no caption of its own), followed by
+// MissingTableText when the file lacks one of the tables, for the caller to
+// show; cursors opened before the failure stay open until the caller closes
+// the project (CloseProject).
+Outcome OpenProject(ProjectDatabase& p, const std::string& basePath);
 
 // The reason for a missing table: The project has no table "<table>".
 std::string MissingTableText(const std::string& table);

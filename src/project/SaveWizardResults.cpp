@@ -12,7 +12,7 @@
 #include "platform/StringFromPointer.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
 #include "qbyutil/qbyutil.h"
@@ -24,11 +24,6 @@ namespace {
 // Colours of every template pane: light yellow and white, as 0x00BBGGRR.
 constexpr std::int32_t kNsrColor = 12648447;
 constexpr std::int32_t kSrColor = 16777215;
-
-// The step being run, for the message when it fails.
-std::string g_step;
-
-void Step(std::string what) { g_step = std::move(what); }
 
 // Whether a page has the context string, in any letter case.
 bool PageHoldsContextString(Database& db, const std::string& contextString)
@@ -66,13 +61,13 @@ struct ImportedTopic {
 };
 
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
-std::int32_t AddSampleTopic(ProjectDatabase& p, const WizardSettings& s, int n)
+std::int32_t AddSampleTopic(ProjectDatabase& p, std::string& step, const WizardSettings& s, int n)
 {
     const std::string path = s.ResourcesDir + "CAT" + std::to_string(n) + ".RTF";
-    Step("reading the sample topic " + path);
+    step = "reading the sample topic " + path;
     const std::string rtf = ReadFileBytes(path);
 
-    Step("adding the sample topic T" + std::to_string(n));
+    step = "adding the sample topic T" + std::to_string(n);
     const char* address = nullptr;
     std::int32_t length = 0;
     std::int32_t nsrPosition = 0;
@@ -86,9 +81,9 @@ std::int32_t AddSampleTopic(ProjectDatabase& p, const WizardSettings& s, int n)
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a
 // new media element showing the picture.
-void AddPagePicture(ProjectDatabase& p, const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
+void AddPagePicture(ProjectDatabase& p, std::string& step, const WizardSettings& s, std::int32_t pageId, const std::string& fileName)
 {
-    Step("adding the picture " + fileName);
+    step = "adding the picture " + fileName;
     // The media element only names the file: one that is not there would
     // surface as a page without its picture when the title is built.
     if (!FileExists(s.ResourcesDir + fileName))
@@ -125,9 +120,9 @@ std::int32_t NextTemplateId(ProjectDatabase& p, bool first)
     return templates.Fields("Template ID").AsLong();
 }
 
-void ResetTemplatePaneColours(ProjectDatabase& p)
+void ResetTemplatePaneColours(ProjectDatabase& p, std::string& step)
 {
-    Step("resetting the template pane colours");
+    step = "resetting the template pane colours";
     Database& db = *p.Db;
     const std::string table = kTemplatePanesTable;
     db.Execute("UPDATE [" + table + "] SET [NSRColor] = " + std::to_string(kNsrColor));
@@ -135,9 +130,9 @@ void ResetTemplatePaneColours(ProjectDatabase& p)
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo(ProjectDatabase& p, const WizardSettings& s)
+void StoreWizardInfo(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
-    Step("storing the wizard's settings");
+    step = "storing the wizard's settings";
     Database& db = *p.Db;
     db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
     Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
@@ -157,9 +152,9 @@ void StoreWizardInfo(ProjectDatabase& p, const WizardSettings& s)
 
 // The ordering instructions topic keeps its row and its Topic ID from one
 // Finish to the next: only its text and flags are written again.
-void ReplaceInstructionsTopic(ProjectDatabase& p, const WizardSettings& s)
+void ReplaceInstructionsTopic(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
-    Step("replacing the ordering instructions topic");
+    step = "replacing the ordering instructions topic";
     Database& db = *p.Db;
     const std::optional<std::int32_t> kept = FindInstructionsTopic(db);
     // Another row that still has either name would keep the topic from
@@ -193,9 +188,9 @@ void ReplaceInstructionsTopic(ProjectDatabase& p, const WizardSettings& s)
     topics.Update();
 }
 
-void AddProjectInfo(ProjectDatabase& p, const WizardSettings& s)
+void AddProjectInfo(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
-    Step("adding the project information");
+    step = "adding the project information";
     Recordset& info = p.ProjectInfo;
     const DateTime now = DateTime::Now();
     info.AddNew();
@@ -206,47 +201,47 @@ void AddProjectInfo(ProjectDatabase& p, const WizardSettings& s)
     info.Update();
 }
 
-void AddHomePage(ProjectDatabase& p, const WizardSettings& s)
+void AddHomePage(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
-    Step("adding the home page");
+    step = "adding the home page";
     const std::int32_t pageId = AddPage(p, "homepage", "Home Page", NextTemplateId(p, true));
     Recordset& pages = p.PageInstances;
     pages.Edit();
     pages.Fields("Is Home Page") = true;
     pages.Update();
-    AddPagePicture(p, s, pageId, kCoverPictureFile);
+    AddPagePicture(p, step, s, pageId, kCoverPictureFile);
 }
 
-void AddItemPage(ProjectDatabase& p, const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
+void AddItemPage(ProjectDatabase& p, std::string& step, const WizardSettings& s, const std::string& name, std::int32_t firstTopic, std::int32_t secondTopic,
                  const std::string& picture)
 {
-    Step("adding the page " + name);
+    step = "adding the page " + name;
     const std::int32_t pageId = AddPage(p, name, name, NextTemplateId(p, false));
     SetPaneTopic(p, firstTopic, pageId, 1);
     SetPaneTopic(p, secondTopic, pageId, 2);
-    AddPagePicture(p, s, pageId, picture);
+    AddPagePicture(p, step, s, pageId, picture);
 }
 
 // Everything after opening the project, inside the engine transaction.
-void WriteProject(ProjectDatabase& p, const WizardSettings& s)
+void WriteProject(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
     if (s.IsNewTitle) {
-        Step("installing the page templates");
+        step = "installing the page templates";
         InstallTemplates(p, s);
     }
-    ResetTemplatePaneColours(p);
-    StoreWizardInfo(p, s);
-    ReplaceInstructionsTopic(p, s);
+    ResetTemplatePaneColours(p, step);
+    StoreWizardInfo(p, step, s);
+    ReplaceInstructionsTopic(p, step, s);
     if (!s.IsNewTitle)
         return;
 
-    AddProjectInfo(p, s);
-    AddHomePage(p, s);
+    AddProjectInfo(p, step, s);
+    AddHomePage(p, step, s);
     std::int32_t topics[4] = {};
     for (int n = 1; n <= 4; ++n)
-        topics[n - 1] = AddSampleTopic(p, s, n);
-    AddItemPage(p, s, "Item1", topics[0], topics[1], "ITEM1.BMP");
-    AddItemPage(p, s, "Item2", topics[2], topics[3], "ITEM2.BMP");
+        topics[n - 1] = AddSampleTopic(p, step, s, n);
+    AddItemPage(p, step, s, "Item1", topics[0], topics[1], "ITEM1.BMP");
+    AddItemPage(p, step, s, "Item2", topics[2], topics[3], "ITEM2.BMP");
 }
 
 std::string Sentence(std::string text)
@@ -256,13 +251,14 @@ std::string Sentence(std::string text)
     return text + ".";
 }
 
-void ReportFailure(const WizardSettings& s, const std::string& why)
+// The message of a failed step.
+Outcome Failure(const WizardSettings& s, const std::string& step, const std::string& why)
 {
     if (CurrentProgressDisplay().IsShown())
         CloseProgress();
-    MsgBox("The project " + s.TitleFile + " was not written: " + g_step + " failed. " + Sentence(why) +
-               " Nothing of the wizard's results was kept in the project.",
-           kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
+    return Outcome::Failed("The project " + s.TitleFile + " was not written: " + step + " failed. " + Sentence(why) +
+                               " Nothing of the wizard's results was kept in the project.",
+                           kWizardCaption);
 }
 
 }  // namespace
@@ -292,43 +288,43 @@ std::optional<std::string> PageHoldingInstructionsContext(const WizardSettings& 
     return title;
 }
 
-bool SaveWizardResults(ProjectDatabase& p, const WizardSettings& s)
+Outcome SaveWizardResults(ProjectDatabase& p, const WizardSettings& s)
 {
     const std::string basePath = TitleBasePath(s.TitleFile);
     CloseProject(p);  // a project left from an earlier Finish is opened anew
 
+    // The step being run, for the message when it fails.
+    std::string step;
     try {
-        Step("changing to the wizard's directory " + s.WizardDir);
+        step = "changing to the wizard's directory " + s.WizardDir;
         ChangeDriveAndDir(s.WizardDir);
         if (s.IsNewTitle) {
-            Step("copying the blank project to " + s.TitleFile);
+            step = "copying the blank project to " + s.TitleFile;
             CopyFile(s.ResourcesDir + kBlankProjectFile, s.TitleFile);
             CopyFile(s.ResourcesDir + kBlankLockFile, basePath + ".LDB");
         }
     } catch (const std::exception& e) {
-        ReportFailure(s, e.what());
-        return false;
+        return Failure(s, step, e.what());
     }
 
-    // OpenProject has told the user when it failed.
-    if (!OpenProject(p, basePath)) {
+    // The opening message is the whole of what the user is told then.
+    if (Outcome opened = OpenProject(p, basePath); !opened.Ok()) {
         CloseProject(p);
-        return false;
+        return opened;
     }
     CloseProgress();
 
     try {
-        Step("starting to write the project");
+        step = "starting to write the project";
         Transaction transaction(DefaultWorkspace());
-        WriteProject(p, s);
-        Step("saving the project");
+        WriteProject(p, step, s);
+        step = "saving the project";
         transaction.Commit();
     } catch (const std::exception& e) {
         // The transaction has rolled back; the project is closed so that
         // another Finish starts again from scratch.
         CloseProject(p);
-        ReportFailure(s, e.what());
-        return false;
+        return Failure(s, step, e.what());
     }
-    return true;
+    return {};
 }

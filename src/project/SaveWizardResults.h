@@ -5,18 +5,20 @@
 // installs the page templates and adds the starting content.
 //
 // Everything after the blank copy runs in one engine transaction: when a step
-// fails, nothing of it stays in the project, the user is told which step
-// failed and why, and false is given.
+// fails, nothing of it stays in the project and the message given says which
+// step failed and why.
 //
-// After success the project stays open (Project()) for the completion screen
+// After success the project stays open in p for the completion screen
 // and the title build. After a failure it is closed, so that another Finish
 // of the same run starts again from the blank copy (a new title) or from the
-// file as it was (an existing title). An opening failure has been reported
-// by OpenProject ("Error Opening Project ..."); nothing more is shown then.
+// file as it was (an existing title). When the project cannot be opened, the
+// message is OpenProject's ("Error Opening Project ...") alone.
 //
 // The ordering instructions topic is the wizard's own: the topic named
 // INSTRUCTIONS or the one with the context string Instructions (the Title
 // Manager may have renamed either); whichever still matches is replaced.
+#include "platform/ui/Outcome.h"
+
 #include <optional>
 #include <string>
 
@@ -24,7 +26,7 @@ struct ProjectDatabase;
 
 struct WizardSettings;
 
-bool SaveWizardResults(ProjectDatabase& p, const WizardSettings& s);
+Outcome SaveWizardResults(ProjectDatabase& p, const WizardSettings& s);
 
 // The title of a page of an existing title's project that holds the context
 // string the ordering instructions topic needs ("Instructions", in any case),

@@ -120,10 +120,12 @@ void AddToRegion(const RtfDocument& document, RtfParagraph paragraph, RtfDocumen
 }
 
 // One topic from the paragraphs of one page of the document: the first
-// paragraph is the footnote paragraph, whose anchors carry the values.
-void MakeEntry(const RtfDocument& document, std::size_t first, std::size_t last, TopicFileEntry& entry)
+// paragraph is the footnote paragraph, whose anchors carry the values. The
+// page's paragraphs are moved out of the document, not copied: a topic file
+// of millions of paragraphs is held once, not three times.
+void MakeEntry(RtfDocument& document, std::size_t first, std::size_t last, TopicFileEntry& entry)
 {
-    const RtfParagraph& notes = document.Paragraphs[first];
+    RtfParagraph& notes = document.Paragraphs[first];
     for (const RtfRun& run : notes.Runs) {
         if (run.Footnote < 0 || run.Footnote >= static_cast<int>(document.Footnotes.size()))
             continue;
@@ -132,23 +134,25 @@ void MakeEntry(const RtfDocument& document, std::size_t first, std::size_t last,
         if (value && value->empty())
             *value = NoteText(note);
     }
-    std::vector<RtfParagraph> text;
-    if (!IsFootnoteParagraph(notes)) {
-        // Typed by hand: the anchors stand before the first line of text.
-        RtfParagraph kept = notes;
-        std::erase_if(kept.Runs, [](const RtfRun& r) { return r.Footnote >= 0; });
-        text.push_back(std::move(kept));
-    }
-    for (std::size_t k = first + 1; k < last; ++k)
-        text.push_back(document.Paragraphs[k]);
-
     entry.NonScrolling.DefaultFontFamily = document.DefaultFontFamily;
     entry.Scrolling.DefaultFontFamily = document.DefaultFontFamily;
-    std::size_t k = 0;
-    for (; k < text.size() && text[k].Format.KeepNext; ++k)
-        AddToRegion(document, std::move(text[k]), entry.NonScrolling);
-    for (; k < text.size(); ++k)
-        AddToRegion(document, std::move(text[k]), entry.Scrolling);
+    bool scrolling = false;
+    auto add = [&](RtfParagraph paragraph) {
+        scrolling = scrolling || !paragraph.Format.KeepNext;
+        AddToRegion(document, std::move(paragraph), scrolling ? entry.Scrolling : entry.NonScrolling);
+    };
+    if (!IsFootnoteParagraph(notes)) {
+        // Typed by hand: the anchors stand before the first line of text.
+        RtfParagraph kept = std::move(notes);
+        std::erase_if(kept.Runs, [](const RtfRun& r) { return r.Footnote >= 0; });
+        add(std::move(kept));
+    }
+    std::size_t k = first + 1;
+    for (; k < last && !scrolling; ++k)
+        add(std::move(document.Paragraphs[k]));
+    entry.Scrolling.Paragraphs.reserve(entry.Scrolling.Paragraphs.size() + (last - k));
+    for (; k < last; ++k)
+        add(std::move(document.Paragraphs[k]));
     CollectJumps(entry.NonScrolling, entry.Jumps);
     CollectJumps(entry.Scrolling, entry.Jumps);
 }
@@ -167,7 +171,7 @@ bool IsEmptyPage(const RtfDocument& document, std::size_t first, std::size_t las
 
 std::vector<TopicFileEntry> ReadTopicFile(const std::string& rtfBytes)
 {
-    const RtfDocument document = ReadRtf(rtfBytes);
+    RtfDocument document = ReadRtf(rtfBytes);
     std::vector<TopicFileEntry> topics;
     std::size_t first = 0;
     const std::size_t count = document.Paragraphs.size();

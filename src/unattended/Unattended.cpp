@@ -361,7 +361,8 @@ int RunAnswers(const UnattendedOptions& options)
 
         if (!update) {
             const std::string path =
-                CompleteTitleLocation(CompleteTitleExtension(title), s.AuthorRootDir);
+                options.dryRun ? CompleteTitleLocation(CompleteTitleExtension(title), RelativeTitleFolder(s.AuthorRootDir))
+                               : CompleteTitleName(title, s.AuthorRootDir);
             switch (CommitTitleFile(path, !options.dryRun)) {
             case TitleNameOutcome::Accepted: break;
             case TitleNameOutcome::StayOpen: return 2;

@@ -374,7 +374,7 @@ TEST_F(HostileTitles, TheTitleCompilerKeepsToItsRoot)
         const ProcessRun run = Tremlis(drive, {"E:\\Build\\SHOP.PXP"}, compiler);
         EXPECT_EQ(run.status, 0) << run.err;
         const std::string log = Read(drive + "/Build/SHOP.LOG");
-        EXPECT_NE(log.find("Warning 4624: " + baggage + ": the baggage file "), std::string::npos) << log;
+        EXPECT_NE(log.find("Warning 4626: " + baggage + ": the baggage file "), std::string::npos) << log;
         EXPECT_EQ(Sql(drive + "/Build/SHOP.P14", "SELECT count(*) FROM Baggage;"), "0\n");
         EXPECT_EQ(watch.Events(), std::vector<std::string>{});
     }

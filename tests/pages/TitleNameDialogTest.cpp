@@ -94,7 +94,8 @@ private slots:
     void opensEmptyWithOkDisabled()
     {
         QCOMPARE(m_dialog->windowTitle(), QString("Title Name"));
-        QCOMPARE(m_dialog->size(), QSize(PixelsX(5370), PixelsY(2835)));
+        // Taller than the name alone needs, for the note on where titles go.
+        QCOMPARE(m_dialog->size(), QSize(PixelsX(5370), PixelsY(3075)));
         QCOMPARE(m_dialog->windowType(), Qt::Tool);
         const QPoint centre(int(FormLeftTwips(m_dialog) + FormWidthTwips(m_dialog) / 2),
                             int(FormTopTwips(m_dialog) + FormHeightTwips(m_dialog) / 2));
@@ -178,11 +179,54 @@ private slots:
         QCOMPARE(m_ui->records().size(), size_t(2));
         const FileDialogRequest& request = m_ui->records().back().dialog;
         QCOMPARE(int(m_ui->records().back().kind), int(ScriptedUi::Kind::SaveDialog));
-        QCOMPARE(QString::fromStdString(request.initialDir), QString("..\\.."));
         QCOMPARE(QString::fromStdString(request.filter), QString("Pandrel Author Files (*.PXA)|*.PXA"));
         QCOMPARE(request.flags, int(DlgHideReadOnly));
-        // From the wizard's directory "..\.." is the authoring root.
-        QCOMPARE(QString::fromStdString(FullWindowsPath(request.initialDir)), QString("E:\\Pandrel"));
+        // The dialog starts where the name points: "kept" goes in the
+        // authoring root (which may be written here), as kept.PXA.
+        QCOMPARE(QString::fromStdString(m_ui->records().front().dialog.fileName), QString("E:\\Pandrel\\kept.PXA"));
+        QCOMPARE(QString::fromStdString(request.fileName), QString("E:\\Pandrel\\kept.PXA"));
+        QCOMPARE(QString::fromStdString(request.initialDir), QString("E:\\Pandrel"));
+        QCOMPARE(request.places, std::vector<std::string>{"E:\\Pandrel"});
+        // A name with its own folder: the dialog opens there.
+        text()->setText("E:\\Titles\\Shop");
+        m_ui->QueueFile(std::nullopt);
+        QTest::mouseClick(button("btnBrowse"), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(m_ui->records().back().dialog.fileName), QString("E:\\Titles\\Shop.PXA"));
+    }
+
+    // An ordinary user of the installed package may not write the authoring
+    // root: a name alone then goes in the user's own titles folder, made on
+    // first use, with no question, and the dialog says so, with the drives.
+    void aNameAloneGoesInTheUsersOwnFolderWhenTheRootCannotBeWritten()
+    {
+        const QByteArray home = QByteArray::fromStdString(host("home"));
+        const QByteArray keptHome = qgetenv("HOME");
+        qputenv("HOME", home);
+        qputenv("XDG_CONFIG_HOME", home + "/.config");
+        ASSERT_MODE(host("Pandrel"), 0555);
+        QString note;
+        {
+            HostPermissions permissions;
+            if (!permissions.apply()) {
+                ::chmod(host("Pandrel").c_str(), 0755);
+                qputenv("HOME", keptHome);
+                QSKIP("the host's permission bits cannot be made to apply");
+            }
+            frmTitleName fresh;
+            note = fresh.findChild<QLabel*>("lblWhere")->text();
+            okWith("Shop");
+        }
+        ::chmod(host("Pandrel").c_str(), 0755);
+        qputenv("HOME", keptHome);
+        qunsetenv("XDG_CONFIG_HOME");
+        QCOMPARE(note, QString("A name alone, such as Shop, is kept in E:\\home\\Documents\\Titles. The drives are "
+                               "D: (%1), E: (%2) and Z: (/).")
+                           .arg(QString::fromStdString(m_drives->host('D')), QString::fromStdString(m_drives->host('E'))));
+        QVERIFY2(accepted(), qPrintable(m_ui->messages().empty() ? QString() : QString::fromStdString(m_ui->messages()[0].text)));
+        QCOMPARE(m_ui->messages().size(), size_t(0));
+        QCOMPARE(QString::fromStdString(Settings().TitleFile), QString("E:\\home\\Documents\\Titles\\Shop.PXA"));
+        QCOMPARE(text()->text(), QString("E:\\home\\Documents\\Titles\\Shop.PXA"));
+        QVERIFY(m_drives->exists('E', "home/Documents/Titles"));
     }
 
     void okCompletesTheNameAndSetsTheTitlePaths_data()

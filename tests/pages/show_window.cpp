@@ -3,7 +3,8 @@
 // frmExit, frmProgress, frmDone), with the choices of a new title. RESOURCES
 // names the Resources directory (Windows text, ending in "\"); FIELD=VALUE
 // changes one choice first: SplashPageName, HelpFileName, OrderInstructions
-// (texts, paths in Windows form), HasHelp, HasMenus, HasButtons (0 or 1),
+// (texts, paths in Windows form), TitleFile (with the paths derived from
+// it), AuthorRootDir, HasHelp, HasMenus, HasButtons (0 or 1),
 // ButtonLocation.
 #include "app/PageSequence.h"
 #include "platform/ui/Progress.h"
@@ -11,6 +12,7 @@
 #include "platform/ui/Twips.h"
 #include "app/WizardApp.h"
 #include "pages/WizardPages.h"
+#include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 #include "app/frmDone.h"
 #include "app/frmExit.h"
@@ -29,6 +31,8 @@ bool SetChoice(WizardSettings& s, const std::string& field, const std::string& v
     const bool on = value == "1";
     if (field == "SplashPageName") s.SplashPageName = value;
     else if (field == "HelpFileName") s.HelpFileName = value;
+    else if (field == "TitleFile") { s.TitleFile = value; DeriveTitlePaths(s); }
+    else if (field == "AuthorRootDir") s.AuthorRootDir = value;
     else if (field == "OrderInstructions") s.OrderInstructions = value;
     else if (field == "HasHelp") s.HasHelp = on;
     else if (field == "HasMenus") s.HasMenus = on;

@@ -87,7 +87,7 @@ private slots:
         QFETCH(bool, yesNo);
         QFETCH(bool, icon);
         Shown shown;
-        QElapsedTimer clock;
+        QElapsedTimer clock, sinceFramed;
         clock.start();
         QTimer poll;
         poll.setInterval(20);
@@ -97,14 +97,16 @@ private slots:
                 return;
             QWindow* window = box->windowHandle();
             const bool framed = window && window->isExposed() && !window->frameMargins().isNull();
-            if (!framed && clock.elapsed() < 5000)
+            if (!framed && clock.elapsed() < 10000)
                 return;
+            if (!sinceFramed.isValid())
+                sinceFramed.start();
             auto* label = box->findChild<QLabel*>("qt_msgbox_label");
             // A box may size itself again once it is shown: wait until the
             // label has settled (for a second at most).
             const bool settled = label && (label->wordWrap() ? label->heightForWidth(label->width()) <= label->height()
                                                              : label->sizeHint().width() <= label->width());
-            if (!settled && clock.elapsed() < 1000)
+            if (!settled && sinceFramed.elapsed() < 2000)
                 return;
             shown.title = box->windowTitle();
             shown.boxSize = box->size();

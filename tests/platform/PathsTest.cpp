@@ -1,11 +1,18 @@
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "support/TestDrives.h"
+#include "platform/FileOps.h"
+#include "platform/UserFolders.h"
 #include "platform/WinPath.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 struct PartCase {
     const char* path;
@@ -144,4 +151,62 @@ TEST(ChangeDirectory, OnAnotherDriveKeepsTheCurrentDrive)
     EXPECT_EQ(CurrentDrive(), 'E');
     EXPECT_EQ(CurrentDirectoryOf('D'), "D:\\Titles");
     EXPECT_EQ(FullWindowsPath("D:Shop.PXA"), "D:\\Titles\\Shop.PXA");
+}
+
+// Without a drive table of its own a user still has a drive for their own
+// titles: E: is the desktop's documents folder, so the titles folder is
+// E:\Titles, wherever the desktop keeps the documents.
+TEST(WinPath, TheDefaultTableGivesTheDocumentsFolderADrive)
+{
+    char made[] = "/tmp/cw-home-XXXXXX";
+    ASSERT_NE(::mkdtemp(made), nullptr);
+    const std::string home = made;
+    const char* savedHome = std::getenv("HOME");
+    const std::string keptHome = savedHome ? savedHome : "";
+    const char* savedDrives = std::getenv(kDriveTableVariable);
+    const std::string keptDrives = savedDrives ? savedDrives : "";
+    ::setenv("HOME", home.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
+
+    struct Case {
+        const char* userDirs;  // the desktop's user-dirs.dirs, "" for none
+        const char* documents;
+    } const cases[] = {{"", "/Documents"}, {"XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/Dokumente"}};
+    for (const Case& c : cases) {
+        ::mkdir((home + "/.config").c_str(), 0755);
+        const std::string dirs = home + "/.config/user-dirs.dirs";
+        if (*c.userDirs) {
+            FILE* f = std::fopen(dirs.c_str(), "w");
+            ASSERT_NE(f, nullptr);
+            std::fputs(c.userDirs, f);
+            std::fclose(f);
+        }
+        ::unsetenv(kDriveTableVariable);
+        LoadDriveTableFromEnvironment();
+        EXPECT_EQ(DriveHostDirectory('E'), home + c.documents) << c.documents;
+        EXPECT_EQ(DriveHostDirectory('Z'), "/");
+        EXPECT_EQ(UserTitlesFolder(), "E:\\Titles") << c.documents;
+        EXPECT_EQ(WindowsFromHost(home + c.documents + "/Titles/Shop.PXA"), "E:\\Titles\\Shop.PXA");
+        // Made when first used.
+        MakeUserTitlesFolder();
+        EXPECT_TRUE(DirectoryExists("E:\\Titles")) << c.documents;
+        // An empty variable is no table either; a table that is given holds as given.
+        ::setenv(kDriveTableVariable, "", 1);
+        LoadDriveTableFromEnvironment();
+        EXPECT_EQ(DriveHostDirectory('E'), home + c.documents);
+        ::setenv(kDriveTableVariable, ("D=" + home).c_str(), 1);
+        LoadDriveTableFromEnvironment();
+        EXPECT_EQ(DriveHostDirectory('E'), "");
+        EXPECT_EQ(UserTitlesFolder(), "D:\\" + std::string(c.documents + 1) + "\\Titles");
+        std::remove(dirs.c_str());
+    }
+
+    ::setenv("HOME", keptHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (savedDrives)
+        ::setenv(kDriveTableVariable, keptDrives.c_str(), 1);
+    else
+        ::unsetenv(kDriveTableVariable);
+    SetDriveTable({{'Z', "/"}});
+    std::filesystem::remove_all(home);
 }

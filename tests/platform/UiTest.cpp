@@ -10,7 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QUrl>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -112,6 +114,51 @@ private slots:
         QVERIFY(!ui.ShowOpenDialog(request).has_value());
         QCOMPARE(shownType, filter.section('|', 0, 0));
         QCOMPARE(seen, listed);
+    }
+    // The real dialog starts where the request points (the named file's
+    // folder, or the nearest one that exists), offers the drives and the
+    // caller's places, names the folder in Windows terms and gives back
+    // Windows text.
+    void theFileDialogStartsWhereTheNamePointsAndSpeaksWindows()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QDir(dir.path()).mkpath("Titles");
+        QDir(dir.path()).mkpath("Pictures");
+        SetDriveTable({{'E', dir.path().toStdString()}, {'Z', "/"}});
+        struct Seen {
+            QString folder, lookIn;
+            QList<QUrl> places;
+        } seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            seen.folder = dialog->directory().absolutePath();
+            seen.lookIn = dialog->labelText(QFileDialog::LookIn);
+            seen.places = dialog->sidebarUrls();
+            if (auto* name = dialog->findChild<QLineEdit*>("fileNameEdit")) {
+                name->setText("Shop.PXA");
+                QTest::keyClick(name, Qt::Key_Return);
+            }
+        });
+        poll.start();
+        QtUi ui;
+        FileDialogRequest request;
+        request.filter = "Pandrel Author Files (*.PXA)|*.PXA";
+        request.fileName = "E:\\Titles\\New Folder\\Shop.PXA";  // the folder does not exist yet
+        request.places = {"E:\\Pictures"};
+        const auto chosen = ui.ShowSaveDialog(request);
+        SetDriveTable({{'Z', "/"}});
+        QCOMPARE(seen.folder, QDir(dir.filePath("Titles")).absolutePath());
+        QCOMPARE(seen.lookIn, QString("E:\\Titles"));
+        QVERIFY(seen.places.contains(QUrl::fromLocalFile(dir.filePath("Pictures"))));
+        QVERIFY(seen.places.contains(QUrl::fromLocalFile(dir.path())));
+        QVERIFY(seen.places.contains(QUrl::fromLocalFile("/")));
+        QVERIFY(chosen.has_value());
+        QCOMPARE(QString::fromStdString(*chosen), QString("E:\\Titles\\Shop.PXA"));
     }
     void scriptedServiceAnswersFromItsQueue()
     {

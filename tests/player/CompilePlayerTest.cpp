@@ -80,7 +80,7 @@ TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
     Settings().HasSearch = false;
     GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    ASSERT_TRUE(CompilePlayer(Settings())) << (ui->messages().empty() ? "" : ui->messages()[0].text);
+    ASSERT_TRUE(ShowOutcome(CompilePlayer(Settings()))) << (ui->messages().empty() ? "" : ui->messages()[0].text);
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
     ASSERT_TRUE(FileExists(Settings().PlayerExe));
@@ -105,7 +105,7 @@ TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
     RegisterArgdump();
     GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer(Settings())) << "the stand-in writes no executable";
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings()))) << "the stand-in writes no executable";
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
     const std::vector<std::string> dump = Lines(drives.read('D', "argdump.txt"));
     ASSERT_GE(dump.size(), 3u);
@@ -120,7 +120,7 @@ TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
     RegisterArgdump("1");
     GeneratePlayer(Settings());
     drives.write('E', "My Titles/Shop Player/Shop.log", "CatPX.frm(12): unknown syntax: Wibble\r\n");
-    EXPECT_FALSE(CompilePlayer(Settings()));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
     const std::string text = OnlyMessage();
     EXPECT_NE(text.find("exit status 1"), std::string::npos) << text;
     EXPECT_NE(text.find("CatPX.frm(12): unknown syntax: Wibble"), std::string::npos) << text;
@@ -130,7 +130,7 @@ TEST_F(Compilation, ABrokenProjectIsRefusedByTheRealCompiler)
 {
     GeneratePlayer(Settings());
     DeleteFile(Settings().PlayerDir + "\\catOrder.frm");
-    EXPECT_FALSE(CompilePlayer(Settings()));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
     EXPECT_NE(OnlyMessage().find("Shop.VBP: form file not found: catOrder.frm"), std::string::npos) << OnlyMessage();
     EXPECT_FALSE(FileExists(Settings().PlayerExe));
 }
@@ -142,7 +142,7 @@ TEST_F(Compilation, NoRegisteredCompilerIsReported)
     EXPECT_EQ(FindCompilerPath(), "");
     GeneratePlayer(Settings());
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer(Settings()));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
     EXPECT_NE(OnlyMessage().find("vb32.exe is not registered"), std::string::npos);
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }
@@ -153,14 +153,14 @@ TEST_F(Compilation, ACompilerThatCannotBeStartedIsReported)
     ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
     EXPECT_EQ(FindCompilerPath(), "D:\\Gone\\vb32.exe");
     GeneratePlayer(Settings());
-    EXPECT_FALSE(CompilePlayer(Settings()));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
     EXPECT_NE(OnlyMessage().find("the compiler D:\\Gone\\vb32.exe could not be started"), std::string::npos) << OnlyMessage();
 }
 
 TEST_F(Compilation, AMissingPlayerFolderIsReported)
 {
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(CompilePlayer(Settings()));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
     EXPECT_NE(OnlyMessage().find("its folder E:\\My Titles\\Shop Player cannot be used"), std::string::npos) << OnlyMessage();
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }

@@ -20,7 +20,7 @@ protected:
         if (!sql.empty()) {
             ASSERT_EQ(Sqlite(TitleHost(), sql), "");
         }
-        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop").Ok());
         CloseProgress();
     }
 

@@ -16,7 +16,7 @@ protected:
     {
         FakeInstallation::SetUp();
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop").Ok());
         CloseProgress();
     }
 

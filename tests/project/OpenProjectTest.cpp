@@ -46,7 +46,7 @@ class OpenProjectTest : public FakeInstallation {};
 TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
 {
     CopyBlankToTitle();
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
 
     std::vector<std::string> expected = {"open 20", "action ", "value 0", "action Initializing Project Database"};
     for (int step = 1; step <= 18; ++step)
@@ -89,7 +89,7 @@ TEST_F(OpenProjectTest, TheLoadingCountIsTheSumOfGroupsContentsAndPagesWithoutMe
                      "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('p1'),('p2'),('p3'),('p4'),('p5');"
                      "INSERT INTO \"Media Elements\" (\"File Name\") VALUES ('m1'),('m2'),('m3'),('m4'),('m5'),('m6');"),
               "");
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
 
     const std::vector<std::string> expected = {
         "open 14", "action ", "value 0",
@@ -121,7 +121,7 @@ TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
     ASSERT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (1,'Tour'),(2,'Prices');"
                                   "INSERT INTO \"Page Instances\" (\"Context String\") VALUES ('p1'),('p2'),('p3');"),
               "");
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
     CloseProgress();
     EXPECT_EQ(LoadGroupList(p, 0, false).Count, 2);
 
@@ -147,7 +147,7 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
                      "INSERT INTO \"Search Groups\" VALUES (70,'Lamps');"
                      "INSERT INTO \"Keyword Groups\" VALUES (30,'C','c'),(10,'A','a'),(20,'B','b');"),
               "");
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
     CloseProgress();
 
     const NamedIdList browse = LoadGroupList(p, 0, false);
@@ -189,7 +189,7 @@ TEST_F(OpenProjectTest, AnyOtherKindGivesAnEmptyListAndMovesNothing)
                      "INSERT INTO \"Search Groups\" VALUES (3,'c'),(4,'d');"
                      "INSERT INTO \"Keyword Groups\" VALUES (5,'e','e'),(6,'f','f');"),
               "");
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
     OpenProgress(10);
     Recordset* cursors[] = {&p.BrowseGroups, &p.SearchGroups, &p.KeywordGroups};
     std::vector<RecordBookmark> before;
@@ -244,7 +244,7 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
         ui->clear();
         progress = &InstallRecordingProgress();
 
-        EXPECT_FALSE(OpenProject(p, kBase));
+        EXPECT_FALSE(ShowOutcome(OpenProject(p, kBase)));  // shown as the windows show it
         const std::vector<MessageRequest> messages = ui->messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].text, c.text);
@@ -263,10 +263,10 @@ TEST_F(OpenProjectTest, AnOpeningFailureIsReportedWithTheBasePathAndGivesFalse)
 TEST_F(OpenProjectTest, OpeningAgainReplacesTheOpenProject)
 {
     CopyBlankToTitle();
-    ASSERT_TRUE(OpenProject(p, kBase));
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
     drives.mkdirs('D', "Other");
     std::filesystem::copy_file(ResourceHost("BLANK.$$$"), drives.host('D') + "/Other/Shop.PXA");
-    ASSERT_TRUE(OpenProject(p, "D:\\Other\\Shop"));
+    ASSERT_TRUE(OpenProject(p, "D:\\Other\\Shop").Ok());
     EXPECT_EQ(p.Db->Name(), "D:\\Other\\Shop.PXA");
     EXPECT_TRUE(p.Topics.IsOpen());
     CloseProject(p);

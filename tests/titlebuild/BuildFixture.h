@@ -25,7 +25,7 @@ protected:
     {
         FakeInstallation::SetUp();
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop").Ok());
         CloseProgress();
         Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
         ui->clear();

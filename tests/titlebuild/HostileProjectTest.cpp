@@ -32,7 +32,7 @@ protected:
     {
         CloseProject(p);
         CopyBlankToTitle();
-        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop"));
+        ASSERT_TRUE(OpenProject(p, "D:\\Titles\\Shop").Ok());
         CloseProgress();
         Row(p.WizardInfo, {{"Wizard Name", "Catalog"}});
         ProjectInfo(0);

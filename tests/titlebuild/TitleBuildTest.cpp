@@ -179,7 +179,7 @@ TEST_F(TitleBuild, TheInstructionsTopicIsLeftOutWhereverItsRowIs)
 TEST_F(TitleBuild, SampleTitleProjectFile)
 {
     CloseProject(p);
-    ASSERT_TRUE(SaveWizardResults(p, Settings()));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
     ui->clear();
     FakeInstallation::progress = &InstallRecordingProgress();
     BuildFixture::Row(p.TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
@@ -249,7 +249,7 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     CloseProject(p);
-    ASSERT_TRUE(SaveWizardResults(p, Settings()));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
     ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

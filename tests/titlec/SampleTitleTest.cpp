@@ -40,7 +40,7 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
 {
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(SaveWizardResults(p, Settings()));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
     const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
     std::string messages;
     for (const MessageRequest& m : ui->messages())

@@ -285,7 +285,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
             *why = "the player was not compiled: " + (findings.empty() ? std::string() : FormatFinding(findings[0]));
         return "";
     }
-    if (!SaveWizardResults(p, s)) {
+    if (!ShowOutcome(SaveWizardResults(p, s))) {
         if (why)
             *why = "the project was not written";
         return "";

@@ -9,16 +9,19 @@
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
+#include "platform/ShownText.h"
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "rtf/RtfReader.h"
 #include "rtf/RtfWriter.h"
 #include "rtf/TopicFile.h"
 #include "compiled/CompiledTitle.h"
+#include "engine/Sqlite.h"
 
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,102 +36,56 @@
 
 namespace {
 
-// ---- SQLite, through one funnel -------------------------------------------
+// ---- SQLite failures as the compiler reports them ----------------------------
 
-[[noreturn]] void RaiseSql(sqlite3* db, const std::string& what)
+std::string WhatFailed(SqliteOperation operation)
 {
-    RaiseError(ErrPathFileAccess, what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+    switch (operation) {
+    case SqliteOperation::Open: return "cannot open the new compiled title";
+    case SqliteOperation::Prepare: return "cannot prepare a statement";
+    case SqliteOperation::Bind: return "cannot bind a value";
+    case SqliteOperation::Close: return "cannot finish the compiled title";
+    case SqliteOperation::Exec:
+    case SqliteOperation::Step: break;
+    }
+    return "cannot write the compiled title";
 }
 
-class Database {
-public:
-    explicit Database(const std::string& hostPath)
-    {
-        if (sqlite3_open_v2(hostPath.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-            const std::string message = m_db ? sqlite3_errmsg(m_db) : "out of memory";
-            sqlite3_close(m_db);
-            m_db = nullptr;
-            RaiseError(ErrPathFileAccess, "cannot open the new compiled title: " + message);
-        }
-    }
-    ~Database() { Close(); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
+// The temporary files being written, for the signal handler that removes
+// them when the compiler is stopped; fixed room, as a handler may not allocate.
+constexpr int kMaxTemporaries = 4;
+constexpr std::size_t kMaxTemporaryPath = 4096;
+char g_temporaries[kMaxTemporaries][kMaxTemporaryPath];
+volatile sig_atomic_t g_temporaryUsed[kMaxTemporaries];
 
-    void Exec(const char* sql)
-    {
-        char* message = nullptr;
-        if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-            const std::string text = message ? message : "";
-            sqlite3_free(message);
-            RaiseError(ErrPathFileAccess, "cannot write the compiled title: " + text);
-        }
+int RegisterTemporary(const std::string& path)
+{
+    if (path.size() >= kMaxTemporaryPath)
+        return -1;
+    for (int i = 0; i < kMaxTemporaries; ++i) {
+        if (g_temporaryUsed[i])
+            continue;
+        std::memcpy(g_temporaries[i], path.c_str(), path.size() + 1);
+        g_temporaryUsed[i] = 1;
+        return i;
     }
-    // Closes and reports a failure to finish the file.
-    void Close()
-    {
-        if (m_db && sqlite3_close(m_db) == SQLITE_OK)
-            m_db = nullptr;
-    }
-    sqlite3* Handle() const { return m_db; }
+    return -1;
+}
 
-private:
-    sqlite3* m_db = nullptr;
-};
+void UnregisterTemporary(int slot)
+{
+    if (slot >= 0)
+        g_temporaryUsed[slot] = 0;
+}
 
-class Statement {
-public:
-    Statement(Database& db, const char* sql) : m_db(db.Handle())
-    {
-        if (sqlite3_prepare_v2(m_db, sql, -1, &m_stmt, nullptr) != SQLITE_OK)
-            RaiseSql(m_db, "cannot prepare a statement");
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    // Text and blobs are not copied: they stay where they are until Run
-    // (a temporary of the same full expression as Run does).
-    Statement& Bind(int i, const std::string& text)
-    {
-        Check(sqlite3_bind_text(m_stmt, i, text.data(), static_cast<int>(text.size()), SQLITE_STATIC));
-        return *this;
-    }
-    Statement& Bind(int i, long long n)
-    {
-        Check(sqlite3_bind_int64(m_stmt, i, n));
-        return *this;
-    }
-    Statement& BindNull(int i)
-    {
-        Check(sqlite3_bind_null(m_stmt, i));
-        return *this;
-    }
-    // An empty blob, not NULL, for an empty file.
-    Statement& BindBlob(int i, const std::string& bytes)
-    {
-        Check(sqlite3_bind_blob(m_stmt, i, bytes.empty() ? "" : bytes.data(), static_cast<int>(bytes.size()),
-                                SQLITE_STATIC));
-        return *this;
-    }
-    void Run()
-    {
-        const int rc = sqlite3_step(m_stmt);
-        sqlite3_reset(m_stmt);
-        sqlite3_clear_bindings(m_stmt);
-        if (rc != SQLITE_DONE && rc != SQLITE_ROW)
-            RaiseSql(m_db, "cannot write the compiled title");
-    }
-
-private:
-    void Check(int rc)
-    {
-        if (rc != SQLITE_OK)
-            RaiseSql(m_db, "cannot bind a value");
-    }
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
+extern "C" void RemoveTemporariesAndEnd(int signal)
+{
+    for (int i = 0; i < kMaxTemporaries; ++i)
+        if (g_temporaryUsed[i])
+            ::unlink(g_temporaries[i]);
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
 
 // ---- Output files: a temporary beside the target, renamed at the end -------
 
@@ -148,6 +105,7 @@ public:
             if (fd >= 0) {
                 m_fd = fd;
                 m_path = candidate;
+                m_slot = RegisterTemporary(candidate);
                 return;
             }
             if (errno != EEXIST)
@@ -161,6 +119,7 @@ public:
             ::close(m_fd);
         if (!m_path.empty())
             ::unlink(m_path.c_str());
+        UnregisterTemporary(m_slot);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -193,6 +152,8 @@ public:
             RaiseError(ErrPathFileAccess, "cannot replace " + shownTarget + " (it is read-only)");
         if (::rename(m_path.c_str(), hostTarget.c_str()) != 0)
             Fail(errno, shownTarget);
+        UnregisterTemporary(m_slot);
+        m_slot = -1;
         m_path.clear();
     }
 
@@ -206,6 +167,7 @@ private:
     }
 
     int m_fd = -1;
+    int m_slot = -1;
     std::string m_path;
 };
 
@@ -260,64 +222,166 @@ std::string ResolveListed(const std::string& rootDir, const std::string& name)
     return FullWindowsPath(rootDir + "\\" + name);
 }
 
-// The whole of a regular host file, as large as it is when opened, into
-// bytes (whose room is used again): one read of its size. False, bytes
-// undefined, when it cannot be opened as one or a read fails.
-bool ReadRegularFile(const std::string& host, std::string& bytes)
+// What a source file named by the project turned out to be.
+struct SourceFile {
+    enum Outcome { Found, Missing, NotAFile, TooLarge, Unreadable };
+    Outcome What = Missing;
+    std::string Host;
+    std::uint64_t Size = 0;
+    std::string Detail;   // what kind of non-file, or why it cannot be read
+};
+
+// What a host file that is no regular file is, for the log.
+std::string KindOf(mode_t mode)
 {
-    const int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    bool read = false;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        read = true;
-        while (done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                read = false;
-                break;
-            }
-            if (n == 0) {   // it shrank meanwhile
-                bytes.resize(done);
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);
-    return read;
+    if (S_ISDIR(mode))
+        return "a folder";
+    if (S_ISFIFO(mode))
+        return "a named pipe";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "a device";
+    return "no regular file";
 }
 
-// Reads the files the project lists (full Windows paths). The host
-// directory of each Windows directory is looked up once; a file found there
-// under its own spelling is read straight away, and a file of a directory
-// that is not there is missing at once. Anything else (another letter case,
-// a missing or unreadable file, a directory) takes the general way, with its
-// lookups and its errors.
+// Looks at a host file without opening anything but a regular file (a
+// named pipe would block the open, a device might never end).
+SourceFile Inspect(const std::string& host, std::uint64_t limit)
+{
+    SourceFile file;
+    file.Host = host;
+    struct stat st{};
+    if (::stat(host.c_str(), &st) != 0) {
+        file.What = errno == ENOENT || errno == ENOTDIR ? SourceFile::Missing : SourceFile::Unreadable;
+        file.Detail = std::strerror(errno);
+        return file;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        file.What = SourceFile::Unreadable;
+        file.Detail = "it is a folder";
+        return file;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        file.What = SourceFile::NotAFile;
+        file.Detail = KindOf(st.st_mode);
+        return file;
+    }
+    file.Size = static_cast<std::uint64_t>(st.st_size);
+    file.What = file.Size > limit ? SourceFile::TooLarge : SourceFile::Found;
+    return file;
+}
+
+// Opens a file that Inspect found: O_NONBLOCK keeps a file swapped for a
+// named pipe meanwhile from blocking, and the descriptor is checked again.
+// -1, with the reason in file, when it is no longer what it was.
+int OpenInspected(SourceFile& file, std::uint64_t limit)
+{
+    const int fd = ::open(file.Host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        file.What = SourceFile::Unreadable;
+        file.Detail = std::strerror(errno);
+        return -1;
+    }
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uint64_t>(st.st_size) > limit) {
+        file.What = !S_ISREG(st.st_mode) ? SourceFile::NotAFile : SourceFile::TooLarge;
+        file.Detail = KindOf(st.st_mode);
+        file.Size = static_cast<std::uint64_t>(st.st_size);
+        ::close(fd);
+        return -1;
+    }
+    file.Size = static_cast<std::uint64_t>(st.st_size);
+    return fd;
+}
+
+// Reads up to size bytes from fd into bytes: fewer when the file shrank
+// meanwhile. False when a read fails.
+bool ReadUpTo(int fd, std::uint64_t size, std::string& bytes)
+{
+    bytes.resize(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// How many paragraphs the RTF text can make at most: its "\par" control
+// words and its backslashes before a line end. Each paragraph costs the
+// reader a hundred bytes or more whatever its text, so this, not the size,
+// bounds what a topic file of empty paragraphs needs.
+std::size_t ParagraphMarks(const std::string& rtf)
+{
+    std::size_t count = 0;
+    for (std::size_t at = rtf.find('\\'); at != std::string::npos && at + 1 < rtf.size(); at = rtf.find('\\', at + 2)) {
+        const char next = rtf[at + 1];
+        if (next == '\r' || next == '\n') {
+            ++count;
+        } else if (rtf.compare(at + 1, 3, "par") == 0) {
+            const char after = at + 4 < rtf.size() ? rtf[at + 4] : ' ';
+            if (!((after >= 'a' && after <= 'z') || (after >= 'A' && after <= 'Z')))
+                ++count;
+        }
+    }
+    return count;
+}
+
+// Finds the files the project lists (full Windows paths). The host
+// directory of each Windows directory is looked up once; a file there under
+// its own spelling is taken straight away, and a file of a directory that is
+// not there is missing at once. Anything else (another letter case, a
+// missing file) takes the general way, with its lookups.
 class SourceFiles {
 public:
-    // Into bytes, whose room is used again. False when the file's folder is
-    // not there (the file is missing); the general way raises its errors.
-    bool Read(const std::string& fullPath, std::string& bytes)
+    SourceFile Find(const std::string& fullPath, std::uint64_t limit)
     {
         const std::size_t slash = fullPath.find_last_of('\\');
         if (slash != std::string::npos && slash + 1 < fullPath.size()) {
             const Directory& dir = DirectoryOf(fullPath.substr(0, slash + 1));
             if (dir.Missing)
-                return false;
+                return {};
             if (dir.Host) {
                 const std::string& host = *dir.Host;
-                if (ReadRegularFile((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), bytes))
-                    return true;
+                SourceFile file = Inspect((host == "/" ? "" : host) + "/" + fullPath.substr(slash + 1), limit);
+                if (file.What != SourceFile::Missing)
+                    return file;
             }
         }
-        bytes = ReadFileBytes(fullPath);
-        return true;
+        try {
+            return Inspect(HostFromWindows(fullPath), limit);
+        } catch (const RuntimeError& e) {
+            SourceFile file;
+            if (e.number() != ErrFileNotFound && e.number() != ErrPathNotFound) {
+                file.What = SourceFile::Unreadable;
+                file.Detail = e.what();
+            }
+            return file;
+        }
+    }
+
+    // The whole of a file that Find found, into bytes (whose room is used
+    // again). False, with the reason in file, when it cannot be read.
+    static bool Read(SourceFile& file, std::uint64_t limit, std::string& bytes)
+    {
+        const int fd = OpenInspected(file, limit);
+        if (fd < 0)
+            return false;
+        const bool read = ReadUpTo(fd, file.Size, bytes);
+        if (!read) {
+            file.What = SourceFile::Unreadable;
+            file.Detail = std::strerror(errno);
+        }
+        ::close(fd);
+        return read;
     }
 
 private:
@@ -536,18 +600,6 @@ void MakeRowTexts(SourceTopic& topic)
     e.Scrolling = RtfDocument();
 }
 
-// True when nothing of that name is there (a link to nothing counts as
-// there: it is refused as a link).
-bool IsMissing(const std::string& full)
-{
-    try {
-        struct stat st{};
-        return ::lstat(HostFromWindows(full).c_str(), &st) != 0;
-    } catch (const RuntimeError&) {
-        return true;
-    }
-}
-
 // Why a file that the project file lists is not taken: its name is not
 // clean, or it lies in none of folders or is reached through a symbolic
 // link; "" when it is taken.
@@ -574,9 +626,12 @@ private:
     void Report(int number, const std::string& file, const std::string& topic, const std::string& text);
     void ReadTopics(const TitleProject& project, const std::string& rootDir, const std::string& projectFile);
     void ReadBaggage(const TitleProject& project, const std::string& rootDir);
+    SourceFile FindSource(const std::string& rootDir, const std::string& listed, std::uint64_t limit);
+    bool Usable(const SourceFile& source, const std::string& listed, bool baggage);
+    void WriteBaggage(SqliteDatabase& db);
     void Check(const TitleProject& project, const std::string& projectFile);
     void Write(const TitleProject& project);
-    void WriteRows(Database& db, const TitleProject& project);
+    void WriteRows(SqliteDatabase& db, const TitleProject& project);
 
     const CompilerFaults& m_faults;
     CompileResult& m_result;
@@ -584,7 +639,12 @@ private:
     SourceFiles m_sources;
     std::vector<SourceTopic> m_topics;                      // the ones stored, in compile order
     NoCaseMap<std::size_t> m_byContext;                      // context string -> index
-    std::vector<std::pair<std::string, std::string>> m_baggage;   // name, bytes
+    struct BaggageFile {
+        std::string Name;     // as stored: the file name part
+        std::string Listed;   // as the project lists it
+        SourceFile Source;    // read as it goes into the title
+    };
+    std::vector<BaggageFile> m_baggage;
     std::map<std::string, std::string> m_keywordTags;       // tag -> name
     NoCaseMap<std::string> m_groups;                         // name -> name as declared
     std::vector<std::string> m_baggageFolders;               // ROOT and the installation's resources
@@ -603,30 +663,31 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
     std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
+        SourceFile source = FindSource(rootDir, file, kMaxTopicFileBytes);
+        if (!Usable(source, file, false))
+            continue;
         if (const std::string outside = OutsideReason(file, ResolveListed(rootDir, file), {rootDir}); !outside.empty()) {
-            if (LineTextFault(file).empty() && IsMissing(ResolveListed(rootDir, file)))
-                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
-            else
-                Report(FindingTopicFileOutside, file, "", "the topic file " + outside + " and is left out");
+            Report(FindingTopicFileOutside, file, "", "the topic file " + outside + " and is left out");
             continue;
         }
-        try {
-            if (!m_sources.Read(ResolveListed(rootDir, file), bytes)) {
-                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
-                continue;
-            }
-        } catch (const RuntimeError& e) {
-            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
-                Report(FindingTopicFileMissing, file, "", "the topic file does not exist");
-            else
-                Report(FindingTopicFileUnreadable, file, "", std::string("the topic file cannot be read: ") + e.what());
+        if (!SourceFiles::Read(source, kMaxTopicFileBytes, bytes)) {
+            Usable(source, file, false);   // what it turned into since
             continue;
         }
         if (!LooksLikeRtf(bytes)) {
             Report(FindingTopicFileUnreadable, file, "", "the topic file is not an RTF document");
             continue;
         }
+        if (const std::size_t paragraphs = ParagraphMarks(bytes); paragraphs > kMaxTopicFileParagraphs) {
+            Report(FindingTopicFileTooLarge, file, "",
+                   "the topic file holds " + std::to_string(paragraphs) + " paragraphs, more than the "
+                       + std::to_string(kMaxTopicFileParagraphs) + " that a topic file may hold, and is left out");
+            continue;
+        }
         std::vector<TopicFileEntry> entries = ReadTopicFile(bytes);
+        // The room of a large file is not kept for the next (nor for the write).
+        if (bytes.capacity() > (std::size_t(16) << 20))
+            std::string().swap(bytes);
         for (std::size_t i = 0; i < entries.size(); ++i) {
             SourceTopic topic;
             topic.Entry = std::move(entries[i]);
@@ -650,6 +711,49 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
     }
 }
 
+SourceFile Compiler::FindSource(const std::string& rootDir, const std::string& listed, std::uint64_t limit)
+{
+    try {
+        return m_sources.Find(ResolveListed(rootDir, listed), limit);
+    } catch (const RuntimeError& e) {
+        SourceFile file;
+        if (e.number() != ErrFileNotFound && e.number() != ErrPathNotFound) {
+            file.What = SourceFile::Unreadable;
+            file.Detail = e.what();
+        }
+        return file;
+    }
+}
+
+// Reports what keeps a source file out of the title; true when nothing does.
+bool Compiler::Usable(const SourceFile& source, const std::string& listed, bool baggage)
+{
+    const char* what = baggage ? "the baggage file" : "the topic file";
+    const std::uint64_t limit = baggage ? kMaxBaggageFileBytes : kMaxTopicFileBytes;
+    switch (source.What) {
+    case SourceFile::Found:
+        return true;
+    case SourceFile::Missing:
+        Report(baggage ? FindingBaggageMissing : FindingTopicFileMissing, listed, "", std::string(what) + " does not exist");
+        return false;
+    case SourceFile::NotAFile:
+        Report(baggage ? FindingBaggageNotAFile : FindingTopicFileNotAFile, listed, "",
+               std::string(what) + " is " + source.Detail + ", not a file, and is not read");
+        return false;
+    case SourceFile::TooLarge:
+        Report(baggage ? FindingBaggageTooLarge : FindingTopicFileTooLarge, listed, "",
+               std::string(what) + " holds " + std::to_string(source.Size) + " bytes, more than the "
+                   + std::to_string(limit / (1024 * 1024)) + " MiB (" + std::to_string(limit) + " bytes) that "
+                   + (baggage ? "a baggage file" : "a topic file") + " may hold, and is left out");
+        return false;
+    case SourceFile::Unreadable:
+        Report(baggage ? FindingBaggageUnreadable : FindingTopicFileUnreadable, listed, "",
+               std::string(what) + " cannot be read: " + source.Detail);
+        return false;
+    }
+    return false;
+}
+
 void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootDir)
 {
     m_baggageFolders = {rootDir};
@@ -658,32 +762,19 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
     std::set<std::string> names;
     for (const std::string& line : project.Baggage) {
         const std::string name = FileNamePart(line);
-        std::string bytes;
+        SourceFile source = FindSource(rootDir, line, kMaxBaggageFileBytes);
+        if (!Usable(source, line, true))
+            continue;
         if (const std::string outside = OutsideReason(line, ResolveListed(rootDir, line), m_baggageFolders);
             !outside.empty()) {
-            if (LineTextFault(line).empty() && IsMissing(ResolveListed(rootDir, line)))
-                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
-            else
-                Report(FindingBaggageOutside, line, "", "the baggage file " + outside + " and is left out");
-            continue;
-        }
-        try {
-            if (!m_sources.Read(ResolveListed(rootDir, line), bytes)) {
-                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
-                continue;
-            }
-        } catch (const RuntimeError& e) {
-            if (e.number() == ErrFileNotFound || e.number() == ErrPathNotFound)
-                Report(FindingBaggageMissing, line, "", "the baggage file does not exist");
-            else
-                Report(FindingBaggageUnreadable, line, "", std::string("the baggage file cannot be read: ") + e.what());
+            Report(FindingBaggageOutside, line, "", "the baggage file " + outside + " and is left out");
             continue;
         }
         if (!names.insert(Lower(name)).second) {
             Report(FindingBaggageDuplicate, line, "", "a baggage file named " + name + " is already stored");
             continue;
         }
-        m_baggage.emplace_back(name, std::move(bytes));
+        m_baggage.push_back({name, line, std::move(source)});
     }
 }
 
@@ -764,56 +855,62 @@ void Compiler::Write(const TitleProject& project)
 {
     const std::string hostTitle = HostFromWindows(m_result.TitlePath);
     TemporaryFile file(hostTitle, m_result.TitlePath, m_faults);
-    {
-        Database db(file.Path());
+    int systemError = 0;   // why the system refused a write (a full disk, the file size limit)
+    try {
+        SqliteDatabase db(file.Path(), SQLITE_OPEN_READWRITE);
+        try {
         // The file is new and private until the rename: no journal, no sync
         // but the one before the rename. The cache holds the pages of a large
         // title's indexes while its rows go in.
         db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
                 "PRAGMA cache_size=-65536;");
-        db.Exec("BEGIN");
+        SqliteTransaction transaction(db);
         const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
         db.Exec(schema.Tables.c_str());
-        Statement(db, "INSERT INTO Format(Version) VALUES(?1)").Bind(1, kCompiledTitleVersion).Run();
-        Statement(db, "INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
-            .Bind(1, project.Title)
-            .Bind(2, m_contents)
+        db.Prepare("INSERT INTO Format(Version) VALUES(?1)").Bind(1, std::int64_t{kCompiledTitleVersion}).Run();
+        db.Prepare("INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
+            .BindUncopied(1, project.Title)
+            .BindUncopied(2, m_contents)
             .Run();
 
         WriteRows(db, project);
         db.Exec(schema.Indexes.c_str());
         db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
-        db.Exec("COMMIT");
+        transaction.Commit();
         db.Close();
-        if (db.Handle())
-            RaiseSql(db.Handle(), "cannot finish the compiled title");
+        } catch (const SqliteError&) {
+            systemError = sqlite3_system_errno(db.Handle());
+            throw;
+        }
+    } catch (const SqliteError& e) {
+        RaiseError(ErrPathFileAccess, WhatFailed(e.Operation()) + ": " + e.what()
+                                          + (systemError ? " (" + std::string(std::strerror(systemError)) + ")" : ""));
     }
     file.Commit(hostTitle, m_result.TitlePath);
     m_result.Topics = static_cast<int>(m_topics.size());
-    m_result.BaggageFiles = static_cast<int>(m_baggage.size());
 }
 
-void Compiler::WriteRows(Database& db, const TitleProject& project)
+void Compiler::WriteRows(SqliteDatabase& db, const TitleProject& project)
 {
-    Statement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
+    SqliteStatement group(db, "INSERT OR IGNORE INTO Groups(Name, Caption, IsBrowse) VALUES(?1, ?2, ?3)");
     for (const TitleProject::Group& g : project.Groups)
-        group.Bind(1, g.Name).Bind(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
-    Statement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
+        group.BindUncopied(1, g.Name).BindUncopied(2, g.Caption).Bind(3, g.IsBrowse ? 1 : 0).Run();
+    SqliteStatement keywordGroup(db, "INSERT OR IGNORE INTO KeywordGroups(Tag, Name) VALUES(?1, ?2)");
     for (const TitleProject::KeywordGroup& k : project.KeywordGroups)
-        keywordGroup.Bind(1, k.Tag).Bind(2, k.Name).Run();
+        keywordGroup.BindUncopied(1, k.Tag).BindUncopied(2, k.Name).Run();
 
-    Statement topicRow(db,
+    SqliteStatement topicRow(db,
                        "INSERT INTO Topics(Id, ContextString, Title, Keywords, BrowseGroup, BrowsePosition, "
                        "SearchGroups, EntryMacros, NsrRtf, SrRtf, EmbeddedWindow, NonScrolling, IsPlaceholder, "
                        "SourceFile) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
-    Statement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
-    Statement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
-    Statement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
-    Statement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
-    Statement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
+    SqliteStatement jumpRow(db, "INSERT INTO Jumps(TopicId, Seq, HotText, Target) VALUES(?1, ?2, ?3, ?4)");
+    SqliteStatement topicGroup(db, "INSERT INTO TopicGroups(TopicId, GroupName) VALUES(?1, ?2)");
+    SqliteStatement browse(db, "INSERT INTO BrowseSequence(GroupName, Position, TopicId) VALUES(?1, ?2, ?3)");
+    SqliteStatement keyword(db, "INSERT INTO Keywords(GroupTag, Keyword, TopicId) VALUES(?1, ?2, ?3)");
+    SqliteStatement text(db, "INSERT INTO TopicText(rowid, Title, Body) VALUES(?1, ?2, ?3)");
 
     for (std::size_t i = 0; i < m_topics.size(); ++i) {
-        const SourceTopic& topic = m_topics[i];
+        SourceTopic& topic = m_topics[i];
         const TopicFileEntry& e = topic.Entry;
         const long long id = static_cast<long long>(i) + 1;
         const bool placeholder = !e.EmbeddedWindow.empty();
@@ -825,19 +922,19 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
             searchGroups += ";";
 
         topicRow.Bind(1, id)
-            .Bind(2, e.ContextString)
-            .Bind(3, e.Title)
-            .Bind(4, e.Keywords)
-            .Bind(7, searchGroups)
-            .Bind(8, e.EntryMacros)
-            .Bind(9, topic.NsrRtf)
-            .Bind(10, topic.SrRtf)
-            .Bind(11, e.EmbeddedWindow)
+            .BindUncopied(2, e.ContextString)
+            .BindUncopied(3, e.Title)
+            .BindUncopied(4, e.Keywords)
+            .BindUncopied(7, searchGroups)
+            .BindUncopied(8, e.EntryMacros)
+            .BindUncopied(9, topic.NsrRtf)
+            .BindUncopied(10, topic.SrRtf)
+            .BindUncopied(11, e.EmbeddedWindow)
             .Bind(12, placeholder && topic.HasNonScrolling ? -1 : 0)
             .Bind(13, placeholder ? 1 : 0)
-            .Bind(14, topic.File);
+            .BindUncopied(14, topic.File);
         if (groups.Browse)
-            topicRow.Bind(5, groups.Browse->Group);
+            topicRow.BindUncopied(5, groups.Browse->Group);
         else
             topicRow.BindNull(5);
         if (groups.Browse && groups.Browse->Position)
@@ -853,34 +950,87 @@ void Compiler::WriteRows(Database& db, const TitleProject& project)
             if (target != m_byContext.end())
                 jumpRow.Bind(1, id)
                     .Bind(2, seq)
-                    .Bind(3, jump.HotText)
-                    .Bind(4, m_topics[target->second].Entry.ContextString)
+                    .BindUncopied(3, jump.HotText)
+                    .BindUncopied(4, m_topics[target->second].Entry.ContextString)
                     .Run();
         }
         for (const std::string& g : groups.Search) {
             const auto declared = m_groups.find(g);
             if (declared != m_groups.end())
-                topicGroup.Bind(1, id).Bind(2, declared->second).Run();
+                topicGroup.Bind(1, id).BindUncopied(2, declared->second).Run();
         }
         if (groups.Browse && groups.Browse->Position) {
             const auto declared = m_groups.find(groups.Browse->Group);
             if (declared != m_groups.end())
-                browse.Bind(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
+                browse.BindUncopied(1, declared->second).Bind(2, *groups.Browse->Position).Bind(3, id).Run();
         }
         std::set<std::pair<std::string, std::string>> seen;
         for (const KeywordEntry& k : topic.Keywords) {
             if (!m_keywordTags.count(k.Tag) || !seen.insert({k.Tag, Lower(k.Keyword)}).second)
                 continue;
-            keyword.Bind(1, k.Tag).Bind(2, k.Keyword).Bind(3, id).Run();
+            keyword.BindUncopied(1, k.Tag).BindUncopied(2, k.Keyword).Bind(3, id).Run();
             ++m_result.Keywords;
         }
         if (!e.Title.empty())
-            text.Bind(1, id).Bind(2, e.Title).Bind(3, topic.Body).Run();
+            text.Bind(1, id).BindUncopied(2, e.Title).BindUncopied(3, topic.Body).Run();
+        // Its texts are in the title now: their room goes back at once.
+        std::string().swap(topic.NsrRtf);
+        std::string().swap(topic.SrRtf);
+        std::string().swap(topic.Body);
     }
 
-    Statement baggage(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, ?2)");
-    for (const auto& [name, bytes] : m_baggage)
-        baggage.Bind(1, name).BindBlob(2, bytes).Run();
+    WriteBaggage(db);
+}
+
+// Each baggage file goes into its row a piece at a time, so that the
+// compile holds no more of it than one piece, however large it is.
+void Compiler::WriteBaggage(SqliteDatabase& db)
+{
+    constexpr std::size_t kPiece = 1 << 20;
+    SqliteStatement row(db, "INSERT INTO Baggage(Name, Data) VALUES(?1, zeroblob(?2))");
+    SqliteStatement drop(db, "DELETE FROM Baggage WHERE rowid = ?1");
+    std::string piece;
+    int written = 0;
+    for (BaggageFile& file : m_baggage) {
+        const int fd = OpenInspected(file.Source, kMaxBaggageFileBytes);
+        if (fd < 0) {
+            Usable(file.Source, file.Listed, true);
+            continue;
+        }
+        const std::uint64_t size = file.Source.Size;
+        row.Bind(1, file.Name).Bind(2, static_cast<std::int64_t>(size)).Run();
+        const sqlite3_int64 rowid = sqlite3_last_insert_rowid(db.Handle());
+        sqlite3_blob* blob = nullptr;
+        const int opened = sqlite3_blob_open(db.Handle(), "main", "Baggage", "Data", rowid, 1, &blob);
+        if (opened != SQLITE_OK) {
+            ::close(fd);
+            CheckSqlite(db.Handle(), opened, SqliteOperation::Step);
+        }
+        std::uint64_t done = 0;
+        bool complete = true;
+        while (done < size) {
+            if (!ReadUpTo(fd, std::min<std::uint64_t>(kPiece, size - done), piece) || piece.empty()) {
+                complete = false;   // a read failed, or the file shrank meanwhile
+                break;
+            }
+            const int rc = sqlite3_blob_write(blob, piece.data(), static_cast<int>(piece.size()), static_cast<int>(done));
+            if (rc != SQLITE_OK) {
+                sqlite3_blob_close(blob);
+                ::close(fd);
+                CheckSqlite(db.Handle(), rc, SqliteOperation::Step);
+            }
+            done += piece.size();
+        }
+        sqlite3_blob_close(blob);
+        ::close(fd);
+        if (!complete) {
+            drop.Bind(1, static_cast<std::int64_t>(rowid)).Run();
+            Report(FindingBaggageUnreadable, file.Listed, "", "the baggage file changed while it was read and is left out");
+            continue;
+        }
+        ++written;
+    }
+    m_result.BaggageFiles = written;
 }
 
 void Compiler::Run(const std::string& projectPath)
@@ -1008,6 +1158,18 @@ std::string InstallationResourcesFolder()
     }
 }
 
+void HandleStopSignals()
+{
+    // Past the file size limit a write fails (and the log says so) rather
+    // than the compiler being stopped without a word.
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct sigaction action{};
+    action.sa_handler = RemoveTemporariesAndEnd;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+        ::sigaction(signal, &action, nullptr);
+}
+
 int RunTitleCompiler(const std::vector<std::string>& arguments)
 {
     std::string path;
@@ -1024,6 +1186,8 @@ int RunTitleCompiler(const std::vector<std::string>& arguments)
         }
     }
     const CompileResult result = CompileTitle(path);
+    // The reason may quote names from the project: no control character
+    // reaches the terminal as it is.
     if (!result.Error.empty())
         std::cerr << "PXCC14N: " << ShownText(result.Error) << "\n";
     return result.ExitCode;

@@ -30,10 +30,19 @@
 // renamed at the end, so a failed compile leaves the previous title (and
 // log) as they were. A previous .P14 without write permission (read-only)
 // is not replaced.
+#include <cstdint>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
+
+// The most a topic file and a baggage file may hold: the compile reads only
+// regular files, and none larger.
+inline constexpr std::uint64_t kMaxTopicFileBytes = std::uint64_t(512) << 20;
+inline constexpr std::uint64_t kMaxBaggageFileBytes = std::uint64_t(512) << 20;
+// The most paragraphs a topic file may hold: what the compile needs grows
+// with them more than with the bytes.
+inline constexpr std::size_t kMaxTopicFileParagraphs = 4'000'000;
 
 // The findings of the log. What the compiler does with the offending item is
 // given after the dash.
@@ -41,11 +50,15 @@ enum TitleFinding : int {
     FindingLineNotUnderstood = 4605,     // a line of the title project file - skipped
     FindingTopicFileMissing = 4611,      // a file of [FILES] does not exist - skipped
     FindingTopicFileUnreadable = 4612,   // cannot be read, or is no RTF document - skipped
-    FindingTopicFileOutside = 4613,      // outside ROOT, or reached through a symbolic link - skipped
+    FindingTopicFileNotAFile = 4613,     // a named pipe, socket or device - not read
+    FindingTopicFileTooLarge = 4614,     // more than kMaxTopicFileBytes or kMaxTopicFileParagraphs - skipped
+    FindingTopicFileOutside = 4615,      // outside ROOT, or reached through a symbolic link - skipped
     FindingBaggageMissing = 4621,        // a file of [BAGGAGE] does not exist - skipped
     FindingBaggageUnreadable = 4622,     // cannot be read - skipped
     FindingBaggageDuplicate = 4623,      // a second baggage file of the same name - skipped
-    FindingBaggageOutside = 4624,        // outside ROOT and the installation's resources, or through a link - skipped
+    FindingBaggageNotAFile = 4624,       // a named pipe, socket or device - not read
+    FindingBaggageTooLarge = 4625,       // larger than kMaxBaggageFileBytes - skipped
+    FindingBaggageOutside = 4626,        // outside ROOT and the installation's resources, or through a link - skipped
     FindingNoContextString = 4631,       // a topic without "#" footnote - left out
     FindingDuplicateContext = 4632,      // a context string already used - the later topic left out
     FindingUnknownContents = 4641,       // CONTENTS= names no topic - the title has no contents topic
@@ -125,3 +138,10 @@ void SetInstallationResourcesFolder(const std::string& folder);
 // Gives the exit code: 0 written, 1 not written (reason in the log, and on
 // standard error when the log cannot be written), 2 no argument.
 int RunTitleCompiler(const std::vector<std::string>& arguments);
+
+// For the program: a compiler stopped by SIGINT, SIGTERM, SIGHUP or SIGQUIT
+// removes its temporary files first; past the file size limit a write fails
+// and is reported instead of SIGXFSZ stopping the compiler. The temporary
+// files are "~<output name>.<process id>.<n>.tmp" beside the outputs, so
+// that whoever started a compiler that was killed can remove them.
+void HandleStopSignals();

@@ -11,5 +11,6 @@ int main(int argc, char** argv)
 {
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
+    HandleStopSignals();
     return RunTitleCompiler(std::vector<std::string>(argv + 1, argv + argc));
 }

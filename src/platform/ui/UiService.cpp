@@ -1,5 +1,7 @@
 #include "platform/ui/UiService.h"
 
+#include "platform/ui/Outcome.h"
+
 #include "platform/ui/ScriptedUi.h"
 #include "platform/TextCase.h"
 
@@ -82,4 +84,13 @@ bool MatchesFilterPatterns(const std::string& fileName, const std::string& patte
         pos = end + 1;
     }
     return false;
+}
+
+void ShowMessage(const MessageRequest& message) { Ui().ShowMessage(message); }
+
+bool ShowOutcome(const Outcome& outcome)
+{
+    if (outcome.Failure())
+        ShowMessage(*outcome.Failure());
+    return outcome.Ok();
 }

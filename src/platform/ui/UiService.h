@@ -33,6 +33,7 @@ struct FileDialogRequest {
     std::string filter;      // "Picture Files (*.BMP;*.DIB)|*.BMP;*.DIB"
     std::string initialDir;  // Windows text, relative to the current directory when not full; "" for none
     std::string fileName;    // starting file name (Windows text), "" for none
+    std::vector<std::string> places;  // folders offered beside the drives (Windows text)
     int flags = 0;
 };
 

@@ -1,10 +1,15 @@
 #include "platform/widgets/QtUi.h"
 
 #include "platform/ProgramInfo.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
 #include "platform/WinPath.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QUrl>
 #include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLabel>
@@ -51,6 +56,19 @@ private:
     std::string m_patterns;
 };
 
+// The folder itself when it exists, else the nearest one above it.
+std::string NearestFolderOf(const std::string& windowsDir)
+{
+    if (windowsDir.empty())
+        return {};
+    try {
+        const std::string nearest = NearestExistingFolder(FullWindowsPath(windowsDir));
+        return nearest.empty() ? windowsDir : nearest;
+    } catch (...) {
+        return windowsDir;
+    }
+}
+
 QString HostDirOf(const std::string& windowsDir)
 {
     if (windowsDir.empty())
@@ -78,16 +96,40 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
         QObject::connect(&dialog, &QFileDialog::filterSelected, types, [types](const QString& name) { types->choose(name); });
         types->choose(dialog.selectedNameFilter());
     }
-    QString dir = HostDirOf(request.initialDir);
+    // It starts where the request points: the named file's folder (or the
+    // nearest one above it that exists), else the starting folder.
+    QString dir = HostDirOf(NearestFolderOf(request.initialDir));
+    QString file;
     if (!request.fileName.empty()) {
-        try {
-            const QString host = QString::fromStdString(HostFromWindows(request.fileName));
-            dialog.selectFile(host);
-        } catch (...) {
-        }
+        const QString named = HostDirOf(NearestFolderOf(DirectoryPart(request.fileName)));
+        if (!named.isEmpty())
+            dir = named;
+        file = QString::fromStdString(FileNamePart(request.fileName));
     }
     if (!dir.isEmpty())
         dialog.setDirectory(dir);
+    if (!file.isEmpty())
+        dialog.selectFile(file);
+    // The drives there are, and the places the caller offers, in the side
+    // bar; the folder shown is named in Windows terms too, as the wizard names it.
+    QList<QUrl> places;
+    for (const std::string& place : request.places)
+        if (const QString host = HostDirOf(place); !host.isEmpty() && QFileInfo(host).isDir())
+            places << QUrl::fromLocalFile(host);
+    for (const auto& [letter, host] : CurrentDriveTable())
+        if (QFileInfo(QString::fromStdString(host)).isDir())
+            places << QUrl::fromLocalFile(QString::fromStdString(host));
+    dialog.setSidebarUrls(places);
+    const auto nameFolder = [&dialog](const QString& host) {
+        try {
+            dialog.setLabelText(QFileDialog::LookIn,
+                                QString::fromStdString(WindowsFromHost(QDir::cleanPath(host).toStdString())));
+        } catch (...) {
+            dialog.setLabelText(QFileDialog::LookIn, QFileDialog::tr("Look in:"));
+        }
+    };
+    QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, nameFolder);
+    nameFolder(dialog.directory().absolutePath());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     try {
