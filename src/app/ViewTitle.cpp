@@ -31,7 +31,7 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
         return false;
     }
     // Files that the project names from elsewhere go in only when the author says so.
-    OutsideFilesAllowed allowed{settings.ResourcesDir, {}};
+    BuildOptions options{.writeToc = hasToc, .resourcesDir = settings.ResourcesDir};
     try {
         const std::vector<OutsideFile> outside =
             MediaFromOutside(*p.Db, settings.BuildDir, {settings.TitleDir, settings.ResourcesDir});
@@ -40,14 +40,14 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
                 MsgResult::Yes)
                 return false;
             for (const OutsideFile& file : outside)
-                allowed.Files.push_back(file.Path);
+                options.outsideFiles.push_back(file.Path);
         }
     } catch (const RuntimeError& e) {
         MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (!BuildTitle(p, settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true, allowed))
+    if (!ShowOutcome(BuildTitle(p, ShowMessage, settings.BuildDir, TitleBasePath(settings.TitleFile), options)))
         return false;
 
     int player = 0;

@@ -8,7 +8,7 @@
 #include "platform/ShownText.h"
 #include "platform/RuntimeError.h"
 #include "qbyutil/qbyutil.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
 namespace {
@@ -91,12 +91,12 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
     return buildDir + "\\" + topicName + ".RTF";
 }
 
-void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
+void WritePageTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId)
 {
-    WritePageTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
+    WritePageTopicRtf(p, notify, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WritePageTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
     Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
@@ -115,7 +115,7 @@ void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int
     if (topic.Fields("Searchable").AsBool())
         v.Title = PageTitle(p, pageId);
     v.Keywords = KeywordString(p, pageId);
-    v.EntryMacros = EntryMacroString(p, pageId, templateId);
+    v.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
     const std::int32_t browseGroup = BrowseGroupOfPage(p, pageId);
     const std::string browse =
         browseGroup != 0 ? BrowseEntry(browseGroup, pages.Fields("Browse Group Position").AsLong()) : std::string();
@@ -123,12 +123,12 @@ void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int
     EmitTopic(p, fileName, v);
 }
 
-void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId)
 {
-    WriteSecondaryTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
+    WriteSecondaryTopicRtf(p, notify, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
     Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
@@ -137,7 +137,7 @@ void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std
     if (!IsTopicInNoPane(p, panes)) {
         const std::int32_t pageId = PageOfTopic(panes);
         v.EntryMacros = "@" + PageContextString(p, pageId);
-        if (IsTopicSearchable(p, topicId)) {
+        if (IsTopicSearchable(p, notify, topicId)) {
             v.Title = PageTitle(p, pageId);
             const std::string groups = SearchGroupString(p, pageId);
             if (!groups.empty())
@@ -147,7 +147,7 @@ void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std
     EmitTopic(p, fileName, v);
 }
 
-bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
+bool WritePagesRtf(ProjectDatabase& p, const Notify& notify, const std::string& fileName)
 {
     try {
         p.Topics.Index(kPrimaryKeyIndex);
@@ -167,9 +167,9 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                 const std::int64_t browsePosition = pages.Fields("Browse Group Position").AsLong();
 
                 if (!hasMaster) {
-                    MsgBox(kNoMasterPaneMessage, "");
+                    notify({kNoMasterPaneMessage, ""});
                     TopicValues fallback = page;
-                    fallback.EntryMacros = EntryMacroString(p, pageId, templateId);
+                    fallback.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
                     fallback.Keywords = KeywordString(p, pageId);
                     fallback.GroupList =
                         GroupList(p, browseGroup != 0 ? "_" + std::to_string(browseGroup) : std::string(), pageId);
@@ -179,7 +179,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                 Recordset panes = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE ([Page ID]=?);",
                                                       dbOpenSnapshot, dbForwardOnly, {pageId});
                 if (panes.RecordCount() == 0) {
-                    MsgBox(kPageWithoutPanesMessage, "");
+                    notify({kPageWithoutPanesMessage, ""});
                     continue;
                 }
                 for (; !panes.Eof(); panes.MoveNext()) {
@@ -190,7 +190,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                     const std::int32_t nonScrolling = panes.Fields("Non-scrolling").AsBool() ? -1 : 0;
                     if (IsMasterPane(p, paneId)) {
                         TopicValues placeholder = page;
-                        placeholder.EntryMacros = EntryMacroString(p, pageId, templateId);
+                        placeholder.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
                         placeholder.Keywords = KeywordString(p, pageId);
                         placeholder.GroupList = GroupList(p, BrowseEntry(browseGroup, browsePosition), pageId);
                         file.Add(placeholder, window, nonScrolling);
@@ -206,7 +206,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
         file.Close();
         return true;
     } catch (const std::exception& e) {
-        MsgBox(kPlaceholderErrorMessage + std::string(e.what()), "Error");
+        notify({kPlaceholderErrorMessage + std::string(e.what()), "Error"});
         return false;
     }
 }

@@ -411,11 +411,11 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            OutsideFilesAllowed allowed{s.ResourcesDir, {}};
+            BuildOptions build{.resourcesDir = s.ResourcesDir};
             if (options.allowOutsideFiles)
                 for (const OutsideFile& file : MediaFromOutside(*project.Db, s.BuildDir, {s.TitleDir, s.ResourcesDir}))
-                    allowed.Files.push_back(file.Path);
-            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true, allowed);
+                    build.outsideFiles.push_back(file.Path);
+            done = ShowOutcome(BuildTitle(project, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), build));
         }
         CloseProject(project);
         if (done)

@@ -131,12 +131,23 @@ TEST_F(Generation, MenusHiddenForEachSetting)
         {"no select", [&](WizardSettings& s) { withHelp(s); s.HasSelect = false; }, {"mnuSpace2", "mnuCopy", "mnuSelectAll"}},
         {"no printing", [&](WizardSettings& s) { withHelp(s); s.HasPrinting = false; }, {"mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"}},
         {"no menu bar, with help", [&](WizardSettings& s) { withHelp(s); s.HasMenus = false; }, {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp"}},
+        // Without a menu bar the commands of the features turned off are hidden too: the player
+        // offers the others by keys and a context menu.
         {"no menu bar, every feature off",
          [](WizardSettings& s) {
              s.HasMenus = false;
              s.HasSearch = s.HasKeyword = s.HasSelect = s.HasPrinting = s.HasBrowse = s.HasBack = s.HasHistory = false;
          },
-         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuHelpTopics"}},
+         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuHelpTopics", "mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear",
+          "mnuSpace3", "mnuIndex", "mnuSpace2", "mnuCopy", "mnuSelectAll", "mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"}},
+        {"no menu bar, no printing, no search",
+         [&](WizardSettings& s) {
+             withHelp(s);
+             s.HasMenus = false;
+             s.HasPrinting = s.HasSearch = false;
+         },
+         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear", "mnuSpace0",
+          "mnuPrintCurrent", "mnuPrintSetup"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

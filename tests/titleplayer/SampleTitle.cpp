@@ -235,6 +235,8 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.HasSearch = choices.search;
     s.HasKeyword = choices.keyword;
     s.HasBrowse = choices.browse;
+    s.HasPrinting = choices.printing;
+    s.HasSelect = choices.select;
     s.HasHelp = !choices.helpFile.empty();
     s.HelpFileName = choices.helpFile;
     s.SplashPageName = choices.splash;
@@ -292,7 +294,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     }
     if (beforeBuild)
         beforeBuild(p);
-    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     CloseProject(p);
     if (!built) {
         if (why)
