@@ -20,7 +20,6 @@
 #include "platform/ui/Outcome.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
-#include "settings/WizardSettings.h"
 
 #include <filesystem>
 #include <map>
@@ -377,9 +376,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     if (options.runCompiler) {
         std::vector<OutsideFile> outside;
         try {
-            // Without a folder of its own, the wizard's record names the resources.
-            const std::string resources = options.resourcesDir.empty() ? Settings().ResourcesDir : options.resourcesDir;
-            outside = MediaFromOutside(*p.Db, buildDir, {buildDir, DirectoryPart(titleBase), resources});
+            outside = MediaFromOutside(*p.Db, buildDir, {buildDir, DirectoryPart(titleBase), options.resourcesDir});
         } catch (const std::exception& e) {
             return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
         }

@@ -24,7 +24,7 @@ inline constexpr int kLogLinesShown = 10;
 // .runCompiler = false}.
 // With runCompiler, a media file that lies outside the title's folder (the
 // folder of titleBase and buildDir) and the installation's resources
-// (resourcesDir; the wizard's record's ResourcesDir when empty) goes into the
+// (resourcesDir) goes into the
 // title only when it is one of outsideFiles, the files the author let in
 // (OutsideFiles.h); the build copies those into a folder of its own in
 // buildDir for the compiler, which takes nothing from outside, and removes
