@@ -295,6 +295,7 @@ private slots:
         QTextCursor inside(details->document());
         inside.setPosition(hot.selectionStart() + 3);
         QCOMPARE(inside.charFormat().anchorHref(), QString("jump:1"));
+        QCOMPARE(inside.charFormat().foreground().color(), QGuiApplication::palette().color(QPalette::Link));
         // A jump the compiler left out (its target is unknown) is no link.
         QTextCursor unknown(details->document());
         unknown.setPosition(details->document()->find("our shop").selectionStart() + 2);
