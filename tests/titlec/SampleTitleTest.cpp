@@ -41,7 +41,7 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
     WizardSettings& s = Settings();
     s.BuildDir = s.TitleDir;
     ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
-    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     std::string messages;
     for (const MessageRequest& m : ui->messages())
         messages += m.text + "\n";

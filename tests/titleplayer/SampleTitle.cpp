@@ -294,7 +294,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     }
     if (beforeBuild)
         beforeBuild(p);
-    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     CloseProject(p);
     if (!built) {
         if (why)
