@@ -32,9 +32,6 @@ namespace {
 
 constexpr const char* kCreatingPxp = "Creating PXP File...";
 
-// A build failure whose message has gone out as a notice already.
-struct AlreadyNoticed {};
-
 Outcome NotBuilt(const std::string& why)
 {
     return Outcome::Failed("The title was not built: " + why, kBuildFailedCaption);
@@ -168,9 +165,10 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 }
 
 // Steps 2 to 7: every file written into the build directory while the
-// progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc,
-                            const std::map<std::string, std::string>& copies)
+// progress window reports. Gives the path of the marker file, or nothing
+// when the page file could not be made (its notice has gone out).
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc,
+                                           const std::map<std::string, std::string>& copies)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -206,7 +204,7 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
         }
     }
     if (!WritePagesRtf(p, notify, buildDir + "\\__Pages.RTF"))
-        throw AlreadyNoticed{};
+        return std::nullopt;
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
@@ -406,13 +404,15 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, notify, buildDir, base, options.writeToc, copies.Lines);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc, copies.Lines);
+        if (!written) {
+            CloseProgress();
+            RemoveOutsideCopies(copies);
+            return Outcome::FailedSilently();  // the transaction rolls back
+        }
+        marker = *written;
         SetLastBuildTime(p);
         transaction.Commit();
-    } catch (const AlreadyNoticed&) {
-        CloseProgress();
-        RemoveOutsideCopies(copies);
-        return Outcome::FailedSilently();
     } catch (const std::exception& e) {
         CloseProgress();
         // What was written before the failure is of no use: leave the
