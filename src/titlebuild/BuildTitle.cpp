@@ -30,9 +30,6 @@ namespace {
 
 constexpr const char* kCreatingPxp = "Creating PXP File...";
 
-// A build failure whose message has gone out as a notice already.
-struct AlreadyNoticed {};
-
 Outcome NotBuilt(const std::string& why)
 {
     return Outcome::Failed("The title was not built: " + why, kBuildFailedCaption);
@@ -111,8 +108,9 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 }
 
 // Steps 2 to 7: every file written into the build directory while the
-// progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
+// progress window reports. Gives the path of the marker file, or nothing
+// when the page file could not be made (its notice has gone out).
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -148,7 +146,7 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
         }
     }
     if (!WritePagesRtf(p, notify, buildDir + "\\__Pages.RTF"))
-        throw AlreadyNoticed{};
+        return std::nullopt;
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
@@ -315,12 +313,14 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, notify, buildDir, base, options.writeToc);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc);
+        if (!written) {
+            CloseProgress();
+            return Outcome::FailedSilently();  // the transaction rolls back
+        }
+        marker = *written;
         SetLastBuildTime(p);
         transaction.Commit();
-    } catch (const AlreadyNoticed&) {
-        CloseProgress();
-        return Outcome::FailedSilently();
     } catch (const std::exception& e) {
         CloseProgress();
         // What was written before the failure is of no use: leave the

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "unattended/Unattended.h"
 
 #include "app/FinishPlan.h"

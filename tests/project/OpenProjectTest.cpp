@@ -1,5 +1,6 @@
 // Opening a title's project: the eighteen cursors, the two progress counts
 // and their action texts, the group lists, and the opening error.
+#include "project/AddContent.h"
 #include "project/OpenProject.h"
 #include "ProjectFixture.h"
 
@@ -272,4 +273,34 @@ TEST_F(OpenProjectTest, OpeningAgainReplacesTheOpenProject)
     CloseProject(p);
     EXPECT_FALSE(p.IsOpen());
     EXPECT_FALSE(p.Topics.IsOpen());
+}
+
+// Two titles open side by side in one process, as the Title Manager holds
+// them: a page and a topic added to one leave the other's rows as they were.
+TEST_F(OpenProjectTest, TwoTitlesOpenAtOnceKeepTheirOwnRows)
+{
+    CopyBlankToTitle();
+    drives.mkdirs('D', "Other");
+    std::filesystem::copy_file(ResourceHost("BLANK.$$$"), drives.host('D') + "/Other/Shop.PXA");
+    ProjectDatabase other;
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
+    ASSERT_TRUE(OpenProject(other, "D:\\Other\\Shop").Ok());
+    CloseProgress();
+
+    const std::int32_t page = AddPage(p, "kettle", "Copper Kettle", 0);
+    EXPECT_GT(AddTopic(p, "KETTLE", "kettleText", true, "{\\rtf1 Copper\\par}", 0), 0);
+    EXPECT_EQ(p.PageInstances.Fields("Page ID").AsLong(), page);
+    EXPECT_EQ(CountRecords(p.PageInstances), 1);
+    EXPECT_EQ(CountRecords(p.Topics), 1);
+    EXPECT_EQ(CountRecords(other.PageInstances), 0);
+    EXPECT_EQ(CountRecords(other.Topics), 0);
+    // The other title takes the same names: nothing of the first is in the way.
+    EXPECT_TRUE(IsContextStringFree(other, "kettle"));
+    EXPECT_GT(AddTopic(other, "KETTLE", "kettleText", true, "{\\rtf1 Tin\\par}", 0), 0);
+
+    CloseProject(p);
+    CloseProject(other);
+    EXPECT_EQ(Sqlite(TitleHost(), "SELECT Title FROM \"Page Instances\""), "Copper Kettle\n");
+    EXPECT_EQ(Sqlite(drives.host('D') + "/Other/Shop.PXA", "SELECT COUNT(*) FROM \"Page Instances\""), "0\n");
+    EXPECT_EQ(Sqlite(drives.host('D') + "/Other/Shop.PXA", "SELECT Text FROM Topics"), "{\\rtf1 Tin\\par}\n");
 }

@@ -179,7 +179,7 @@ TEST_F(TitleBuild, TheInstructionsTopicIsLeftOutWhereverItsRowIs)
 TEST_F(TitleBuild, SampleTitleProjectFile)
 {
     CloseProject(p);
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     ui->clear();
     FakeInstallation::progress = &InstallRecordingProgress();
     BuildFixture::Row(p.TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
@@ -249,7 +249,7 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     CloseProject(p);
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     ASSERT_TRUE(ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

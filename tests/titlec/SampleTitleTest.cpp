@@ -38,9 +38,9 @@ protected:
 
 TEST_F(SampleTitle, CompilesWithNoFinding)
 {
-    WizardSettings& s = Settings();
+    WizardSettings& s = wizardRecord;
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     std::string messages;
     for (const MessageRequest& m : ui->messages())
