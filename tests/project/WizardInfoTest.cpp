@@ -12,7 +12,7 @@ protected:
     std::unique_ptr<Database> OpenTitle()
     {
         CopyBlankToTitle();
-        return DefaultWorkspace().OpenDatabase(Settings().TitleFile);
+        return DefaultWorkspace().OpenDatabase(wizardRecord.TitleFile);
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(WizardInfoTest, WhatFinishStoresStartUpReadsBack)
     const std::unique_ptr<Database> db = OpenTitle();
     EXPECT_FALSE(ReadWizardIdentity(*db)) << "the blank project holds no record";
 
-    const WizardSettings defaults = Settings();
+    const WizardSettings defaults = wizardRecord;
     const WizardSettings stored = Changed(defaults);
     StoreWizardInfo(*db, stored);
     StoreWizardInfo(*db, stored);  // replaced, not added
@@ -58,11 +58,11 @@ TEST_F(WizardInfoTest, WhatFinishStoresStartUpReadsBack)
 TEST_F(WizardInfoTest, TheInstructionsAreTheTopicsText)
 {
     const std::unique_ptr<Database> db = OpenTitle();
-    StoreWizardInfo(*db, Settings());
+    StoreWizardInfo(*db, wizardRecord);
     db->Execute("INSERT INTO [Topics] ([Topic Name], [Context String], [Text]) VALUES ('T1', 'T1', 'other')");
     db->Execute("INSERT INTO [Topics] ([Topic Name], [Context String], [Text]) VALUES ('Renamed', 'INSTRUCTIONS', "
                 "'{\\rtf1 order}')");
-    const WizardSettings defaults = Settings();
+    const WizardSettings defaults = wizardRecord;
     EXPECT_EQ(ReadWizardChoices(*db, defaults).OrderInstructions, "{\\rtf1 order}");
     db->Execute("UPDATE [Topics] SET [Text] = NULL WHERE [Topic Name] = 'Renamed'");
     EXPECT_EQ(ReadWizardChoices(*db, defaults).OrderInstructions, defaults.OrderInstructions) << "Null keeps the default";
