@@ -7,6 +7,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/ui/UiService.h"
 #include "project/ProjectDatabase.h"
+#include "project/WizardInfo.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 
@@ -24,7 +25,7 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
     try {
         Recordset& info = p.WizardInfo;
         info.MoveFirst();
-        hasToc = info.Fields("Has TOC").AsBool();
+        hasToc = info.Fields(kHasTocField).AsBool();
     } catch (const RuntimeError& e) {
         MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);

@@ -20,6 +20,7 @@
 #include "platform/ui/Outcome.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
+#include "project/WizardInfo.h"
 
 #include <filesystem>
 #include <map>
@@ -155,7 +156,7 @@ std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
 {
     Recordset& info = p.WizardInfo;
     info.MoveFirst();
-    const std::string name = TextOf(info.Fields("Wizard Name"));
+    const std::string name = TextOf(info.Fields(kWizardNameField));
     return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
 }
 
