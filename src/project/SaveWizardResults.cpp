@@ -9,13 +9,12 @@
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
-#include "platform/StringFromPointer.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/Outcome.h"
-#include "settings/WizardInfoFields.h"
+#include "project/WizardInfo.h"
 #include "settings/WizardSettings.h"
-#include "qbyutil/qbyutil.h"
+#include "qbyutil/Library.h"
 
 #include <string>
 
@@ -50,16 +49,6 @@ std::int32_t AddTopicOrFail(ProjectDatabase& p, const std::string& name, const s
     return id;
 }
 
-// Releases a TopicImportString handle on every path.
-struct ImportedTopic {
-    std::int32_t Handle = 0;
-    ~ImportedTopic()
-    {
-        if (Handle > 0)
-            TopicImportStringClose(Handle);
-    }
-};
-
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
 std::int32_t AddSampleTopic(ProjectDatabase& p, std::string& step, const WizardSettings& s, int n)
 {
@@ -68,15 +57,9 @@ std::int32_t AddSampleTopic(ProjectDatabase& p, std::string& step, const WizardS
     const std::string rtf = ReadFileBytes(path);
 
     step = "adding the sample topic T" + std::to_string(n);
-    const char* address = nullptr;
-    std::int32_t length = 0;
-    std::int32_t nsrPosition = 0;
-    ImportedTopic imported;
-    imported.Handle = TopicImportString(rtf.c_str(), &address, &length, &nsrPosition, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const std::string text = StringFromPointer(address, length);
+    const qby::ImportedTopic imported = qby::ImportTopic(rtf);
     const std::string name = "T" + std::to_string(n);
-    return AddTopicOrFail(p, name, name, text, nsrPosition);
+    return AddTopicOrFail(p, name, name, imported.Text, imported.NsrPosition);
 }
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a
@@ -130,24 +113,10 @@ void ResetTemplatePaneColours(ProjectDatabase& p, std::string& step)
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo(ProjectDatabase& p, std::string& step, const WizardSettings& s)
+void StoreWizardSettings(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
     step = "storing the wizard's settings";
-    Database& db = *p.Db;
-    db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
-    Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
-    info.AddNew();
-    info.Fields("Wizard Name") = kWizardName;
-    info.Fields("Wizard EXE Name") = std::string(kWizardProgramName) + ".exe";
-    info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
-    info.Fields("Date Modified") = DateTime::Now();
-    info.Fields("Home Page Name") = "HOME.RTF";
-    info.Fields("Has TOC") = false;
-    info.Fields("Import As Pages") = false;
-    for (const WizardInfoField& f : kWizardInfoFields)
-        std::visit([&](auto member) { info.Fields(f.Field) = s.*member; }, f.Member);
-    info.Update();
-    info.Close();
+    StoreWizardInfo(*p.Db, s);
 }
 
 // The ordering instructions topic keeps its row and its Topic ID from one
@@ -230,7 +199,7 @@ void WriteProject(ProjectDatabase& p, std::string& step, const WizardSettings& s
         InstallTemplates(p, s);
     }
     ResetTemplatePaneColours(p, step);
-    StoreWizardInfo(p, step, s);
+    StoreWizardSettings(p, step, s);
     ReplaceInstructionsTopic(p, step, s);
     if (!s.IsNewTitle)
         return;

@@ -1,6 +1,7 @@
 #include "titlebuild/BuildTitle.h"
 
 #include "titlebuild/BuildText.h"
+#include "titlebuild/OutsideFiles.h"
 #include "titlebuild/ProjectNameCheck.h"
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicLookups.h"
@@ -20,18 +21,18 @@
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
 #include "project/TitleHold.h"
+#include "project/WizardInfo.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
 namespace {
 
 constexpr const char* kCreatingPxp = "Creating PXP File...";
-
-// A build failure whose message has gone out as a notice already.
-struct AlreadyNoticed {};
 
 Outcome NotBuilt(const std::string& why)
 {
@@ -95,13 +96,68 @@ std::int32_t BuildSteps(ProjectDatabase& p)
     return steps;
 }
 
+// The copies of the files from outside the title that the author let in:
+// a folder of the build's own in the build folder ("__Outside", or
+// "__Outside2" ... when that name is taken), one copy a file name there.
+struct OutsideCopies {
+    std::string Folder;                          // "" when none was made
+    std::vector<std::string> Files;              // the copies made
+    std::map<std::string, std::string> Lines;    // listed line -> the copy's line, relative to ROOT
+};
+
+OutsideCopies CopyOutsideFiles(const std::string& buildDir, const std::vector<OutsideFile>& outside)
+{
+    OutsideCopies copies;
+    if (outside.empty())
+        return copies;
+    std::string name;
+    for (int n = 1; copies.Folder.empty(); ++n) {
+        name = n == 1 ? std::string("__Outside") : "__Outside" + std::to_string(n);
+        if (n > 100 || !FileExists(buildDir + "\\" + name)) {
+            MakeDirectory(buildDir + "\\" + name);
+            copies.Folder = buildDir + "\\" + name;
+        }
+    }
+    std::set<std::string> taken;
+    for (const OutsideFile& file : outside) {
+        const std::string fileName = FileNamePart(file.Path);
+        // A second file of the same name stays as listed: the compiler
+        // refuses it, and says so.
+        if (!taken.insert(UpperCase(fileName)).second)
+            continue;
+        const std::string copy = copies.Folder + "\\" + fileName;
+        CopyFile(file.Path, copy);
+        copies.Files.push_back(copy);
+        copies.Lines[file.Listed] = name + "\\" + fileName;
+    }
+    return copies;
+}
+
+void RemoveOutsideCopies(OutsideCopies& copies)
+{
+    for (const std::string& copy : copies.Files) {
+        try {
+            DeleteIfPresent(copy);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!copies.Folder.empty()) {
+        std::error_code ignored;
+        try {
+            std::filesystem::remove(HostFromWindows(copies.Folder), ignored);
+        } catch (const std::exception&) {
+        }
+    }
+    copies = OutsideCopies{};
+}
+
 // The wizard marker file, after the first Wizard Info row (made current);
 // "" when the wizard's name cannot be a file name.
 std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
 {
     Recordset& info = p.WizardInfo;
     info.MoveFirst();
-    const std::string name = TextOf(info.Fields("Wizard Name"));
+    const std::string name = TextOf(info.Fields(kWizardNameField));
     return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
 }
 
@@ -111,8 +167,10 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 }
 
 // Steps 2 to 7: every file written into the build directory while the
-// progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
+// progress window reports. Gives the path of the marker file, or nothing
+// when the page file could not be made (its notice has gone out).
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc,
+                                           const std::map<std::string, std::string>& copies)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -148,11 +206,11 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
         }
     }
     if (!WritePagesRtf(p, notify, buildDir + "\\__Pages.RTF"))
-        throw AlreadyNoticed{};
+        return std::nullopt;
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
         if (KeywordGroupIsUsed(p, group.ID))
@@ -166,12 +224,12 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Browse, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Search, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
@@ -190,7 +248,9 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
     Recordset& media = p.MediaElements;
     if (CountRecords(media) > 0) {
         for (media.MoveFirst(); !media.Eof(); media.MoveNext()) {
-            pxp << TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const std::string listed = TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const auto copy = copies.find(listed);
+            pxp << (copy == copies.end() ? listed : copy->second);
             StepProgress(1);
         }
     }
@@ -287,8 +347,8 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler)
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase,
+                   const BuildOptions& options)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
     const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
@@ -321,32 +381,68 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     } catch (const std::exception& e) {
         return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
     }
+    // Files from outside the title go in only when the author let them in,
+    // as copies in the build folder: the compiler takes nothing from outside.
+    OutsideCopies copies;
+    if (options.runCompiler) {
+        std::vector<OutsideFile> outside;
+        try {
+            outside = MediaFromOutside(*p.Db, buildDir, {buildDir, DirectoryPart(titleBase), options.resourcesDir});
+        } catch (const std::exception& e) {
+            return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
+        }
+        std::vector<OutsideFile> refused;
+        for (const OutsideFile& file : outside) {
+            bool letIn = false;
+            for (const std::string& path : options.outsideFiles)
+                letIn = letIn || EqualsNoCase(path, file.Path);
+            if (!letIn)
+                refused.push_back(file);
+        }
+        if (!refused.empty()) {
+            return NotBuilt("the project names files from outside the title's folder and the installation's resources, "
+                   "which were not let into the title. Nothing has been written.\r\n" +
+                   OutsideFilesList(refused));
+        }
+        try {
+            copies = CopyOutsideFiles(buildDir, outside);
+        } catch (const std::exception& e) {
+            RemoveOutsideCopies(copies);
+            return NotBuilt(std::string("the files from outside the title could not be copied into ") + buildDir + " (" +
+                            e.what() + ").");
+        }
+    }
     try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, notify, buildDir, base, writeToc);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc, copies.Lines);
+        if (!written) {
+            CloseProgress();
+            RemoveOutsideCopies(copies);
+            return Outcome::FailedSilently();  // the transaction rolls back
+        }
+        marker = *written;
         SetLastBuildTime(p);
         transaction.Commit();
-    } catch (const AlreadyNoticed&) {
-        CloseProgress();
-        return Outcome::FailedSilently();
     } catch (const std::exception& e) {
         CloseProgress();
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), keepTopicFiles, keepProjectFile);
+            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), options.keepTopicFiles,
+                                    options.keepProjectFile);
         } catch (const std::exception&) {
         }
+        RemoveOutsideCopies(copies);
         // An engine error is the project's; any other is the file system's.
         const auto* error = dynamic_cast<const RuntimeError*>(&e);
         if (error && error->number() >= ErrEngine)
             return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
         return NotBuilt(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
     }
-    if (!runCompiler)
+    if (!options.runCompiler)
         return {};
 
     const std::string shortProject = ShortPath(projectFile);
@@ -363,6 +459,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
         status = ProcessExitCode(process);
         ended = ProcessEndText(process);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         return NotBuilt(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
     }
 
@@ -380,8 +477,10 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, options.keepTopicFiles, options.keepProjectFile);
+        RemoveOutsideCopies(copies);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         return NotBuilt(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
     }
 

@@ -4,6 +4,7 @@
 // working directories. The installation is a copy of the staged one whose
 // wizard directory holds the stand-in compiler, so the program search finds it
 // first whatever the staged tree holds.
+#include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
 #include "app/ViewTitle.h"
 #include "app/WizardApp.h"

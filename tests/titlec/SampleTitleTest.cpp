@@ -38,10 +38,10 @@ protected:
 
 TEST_F(SampleTitle, CompilesWithNoFinding)
 {
-    WizardSettings& s = Settings();
+    WizardSettings& s = wizardRecord;
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
-    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), {.resourcesDir = s.ResourcesDir}));
     std::string messages;
     for (const MessageRequest& m : ui->messages())
         messages += m.text + "\n";
