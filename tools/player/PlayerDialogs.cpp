@@ -7,6 +7,9 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -62,7 +65,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 
 }  // namespace
 
-frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent)
+frmFind::frmFind(const TitleData& title, std::function<std::string(const SearchHit&)> pageOf, const std::string& words,
+                 bool keep, QWidget* parent)
     : QDialog(parent), m_title(title), m_pageOf(std::move(pageOf))
 {
     setObjectName("frmFind");
@@ -71,10 +75,18 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     m_text = new QLineEdit(this);
     m_text->setObjectName("txtFind");
     m_text->setAccessibleName("Words to find");
+    m_text->setText(Q(words));
+    m_text->selectAll();
     m_list = List(this, "lstResults", "Topics found");
+    m_list->setUniformItemSizes(true);
     m_count = new QLabel(this);
     m_count->setObjectName("lblCount");
     m_count->setAccessibleName("Number of topics found");
+    m_count->setWordWrap(true);
+    m_keep = new QCheckBox("&Keep the highlights on other pages", this);
+    m_keep->setObjectName("chkKeep");
+    m_keep->setAccessibleName("Keep the highlights on other pages");
+    m_keep->setChecked(keep);
     QPushButton* search = Button(this, "cmdSearch", "&Search");
     m_go = Button(this, "cmdGo", "&Go To");
     QPushButton* close = Button(this, "cmdCancel", "Close");
@@ -88,8 +100,9 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     layout->addWidget(Label(this, "&Topics found:", m_list));
     layout->addWidget(m_list, 1);
     layout->addWidget(m_count);
+    layout->addWidget(m_keep);
     layout->addLayout(ButtonRow({m_go, close}));
-    resize(420, 360);
+    resize(420, 380);
     connect(m_text, &QLineEdit::returnPressed, this, &frmFind::Search);
     connect(search, &QPushButton::clicked, this, &frmFind::Search);
     connect(m_go, &QPushButton::clicked, this, &frmFind::GoTo);
@@ -97,34 +110,68 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     connect(m_list, &QListWidget::itemActivated, this, &frmFind::GoTo);
 }
 
+frmFind::~frmFind() = default;
+
 std::string frmFind::SearchText() const { return m_text->text().toStdString(); }
+
+bool frmFind::KeepHighlights() const { return m_keep->isChecked(); }
 
 void frmFind::Search()
 {
-    // One entry for each page: a page's topics share its title.
     m_results.clear();
-    std::vector<std::string> pages;
-    for (const TopicRef& t : m_title.Search(SearchText())) {
-        const std::string page = m_pageOf ? m_pageOf(t) : t.context;
-        bool seen = false;
-        for (const std::string& p : pages)
-            seen = seen || EqualsNoCase(p, page);
-        if (seen)
-            continue;
-        pages.push_back(page);
-        m_results.push_back(t);
-    }
+    m_pages.clear();
     m_list->clear();
-    for (const TopicRef& t : m_results)
-        m_list->addItem(Q(t.title.empty() ? t.context : t.title));
-    m_count->setText(m_results.empty() ? QString("No topics found")
-                     : m_results.size() == 1 ? QString("1 topic found")
-                                             : QString("%1 topics found").arg(m_results.size()));
-    m_go->setEnabled(!m_results.empty());
+    m_go->setEnabled(false);
+    m_search = m_title.StartSearch(SearchText());
+    ListMore();
     if (!m_results.empty()) {
         m_list->setCurrentRow(0);
         m_list->setFocus();
     }
+}
+
+// Lists the next batch of hits, for a fifth of a second at most, then lets
+// the window handle its events before the next.
+void frmFind::ListMore()
+{
+    if (!m_search)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<SearchHit> hits;
+    bool more = true;
+    while (more && clock.elapsed() < 200) {
+        hits.clear();
+        more = m_search->Next(hits, 500);
+        QStringList titles;
+        for (SearchHit& hit : hits) {
+            // One entry for each page: a page's topics share its title.
+            std::string page = m_pageOf ? m_pageOf(hit) : hit.topic.context;
+            if (!m_pages.insert(UpperCase(page)).second)
+                continue;
+            titles << Q(hit.topic.title.empty() ? hit.topic.context : hit.topic.title);
+            m_results.push_back(std::move(hit.topic));
+        }
+        m_list->addItems(titles);
+    }
+    const std::string error = m_search->Error();
+    if (!more)
+        m_search.reset();
+    ShowCount();
+    if (!error.empty())
+        m_count->setText(QString("The full-text index of this title is damaged, so Find cannot search it (%1).")
+                             .arg(Q(error)));
+    m_go->setEnabled(!m_results.empty());
+    if (m_search)
+        QTimer::singleShot(0, this, &frmFind::ListMore);
+}
+
+void frmFind::ShowCount()
+{
+    const QString found = m_results.empty()      ? QString("No topics found")
+                          : m_results.size() == 1 ? QString("1 topic found")
+                                                  : QString("%1 topics found").arg(m_results.size());
+    m_count->setText(m_search ? found + QString(" so far; still searching...") : found);
 }
 
 void frmFind::GoTo()
