@@ -209,8 +209,15 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
     layout->addWidget(Label(this, "&Type the first letters of the keyword:", m_typed));
     layout->addWidget(m_typed);
     layout->addWidget(m_list, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName("lblNote");
+    m_note->setAccessibleName("About the keywords listed");
+    m_note->setWordWrap(true);
+    m_note->setVisible(false);
+    layout->addWidget(m_note);
     layout->addLayout(ButtonRow({display, cancel}));
     resize(360, 400);
+    m_list->setUniformItemSizes(true);
     connect(m_group, &QComboBox::currentIndexChanged, this, &frmIndex::FillKeywords);
     connect(m_typed, &QLineEdit::textEdited, this, &frmIndex::SelectTyped);
     connect(m_typed, &QLineEdit::returnPressed, this, &frmIndex::Display);
@@ -223,23 +230,51 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
 
 void frmIndex::FillKeywords()
 {
+    FillFrom({});
+}
+
+// Lists the keywords of the group from the first that is not before from:
+// an index of more than kMaxListedKeywords is listed that many at a time.
+void frmIndex::FillFrom(const std::string& from)
+{
     m_list->clear();
+    m_note->clear();
     const int g = m_group->currentIndex();
     if (g < 0 || g >= static_cast<int>(m_groups.size()))
         return;
-    for (const std::string& k : m_title.KeywordsOf(m_groups[static_cast<std::size_t>(g)].tag))
-        m_list->addItem(Q(k));
+    const std::string& tag = m_groups[static_cast<std::size_t>(g)].tag;
+    const std::vector<std::string> keywords = m_title.KeywordsOf(tag, from);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(keywords.size()));
+    for (const std::string& k : keywords)
+        items << Q(k);
+    m_list->addItems(items);
+    m_listedFrom = from;
+    m_listedAll = from.empty() && static_cast<int>(keywords.size()) < kMaxListedKeywords;
+    QStringList notes;
+    if (static_cast<int>(keywords.size()) >= kMaxListedKeywords)
+        notes << QString("This index holds more keywords than the %L1 listed: type the first letters of a keyword to "
+                         "list the ones from there.")
+                     .arg(kMaxListedKeywords);
+    if (const int longOnes = m_title.LongKeywordsOf(tag); longOnes > 0)
+        notes << (longOnes == 1 ? QString("1 keyword longer than %L1 characters is not listed.").arg(kMaxKeywordChars)
+                                : QString("%L1 keywords longer than %L2 characters are not listed.")
+                                      .arg(longOnes)
+                                      .arg(kMaxKeywordChars));
+    m_note->setText(notes.join(' '));
+    m_note->setVisible(!notes.isEmpty());
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
 }
 
 void frmIndex::SelectTyped(const QString& text)
 {
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            m_list->setCurrentRow(i);
-            return;
-        }
+    // A long index lists the keywords from the typed letters on.
+    if (!m_listedAll)
+        FillFrom(text.toStdString());
+    const QList<QListWidgetItem*> found = m_list->findItems(text, Qt::MatchStartsWith);
+    if (!found.isEmpty())
+        m_list->setCurrentItem(found.front());
 }
 
 void frmIndex::Display()

@@ -69,6 +69,7 @@ public:
 
 private:
     void FillKeywords();
+    void FillFrom(const std::string& from);
     void Display();
     void SelectTyped(const QString& text);
     const TitleData& m_title;
@@ -76,6 +77,9 @@ private:
     QComboBox* m_group;
     QLineEdit* m_typed;
     QListWidget* m_list;
+    QLabel* m_note;
+    std::string m_listedFrom;
+    bool m_listedAll = true;
     std::string m_chosen;
 };
 
