@@ -21,6 +21,7 @@
 #include "tools/titlec/TitleCompiler.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -297,6 +299,85 @@ void RtfFigures(size_t megabytes)
     Report(std::string("RTF reader (") + speed + ")", size, reader, 0, "minimal tokenizer", tokenize);
 }
 
+// The peak resident size since the last ResetPeak, in kilobytes (Linux's
+// VmHWM); the peak of the process where the peak cannot be reset.
+long ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.close();
+    return clear ? 0 : -1;
+}
+
+long StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    return -1;
+}
+
+// The memory a read takes beyond its input: the peak resident size during
+// the read, less the resident size before it.
+long ReadPeakKilobytes(const std::string& rtf, RtfDocument& document)
+{
+    // Memory that earlier figures let go goes back to the system first: it
+    // would otherwise be used again without showing in the resident size.
+    malloc_trim(0);
+    const bool reset = ResetPeak() == 0;
+    const long before = reset ? StatusKilobytes("VmRSS:") : PeakKilobytes();
+    document = ReadRtf(rtf);
+    const long after = reset ? StatusKilobytes("VmHWM:") : PeakKilobytes();
+    return after - before;
+}
+
+// The reader on the two kinds of documents that cost it most: pictures and
+// other skipped destinations, whose data it only steps over (floor: the
+// byte scan), and text with a format change every twenty bytes (floor: the
+// minimal tokenizer; and the memory beyond the input).
+void RtfSkipAndDenseFigures(size_t megabytes)
+{
+    const std::string size = std::to_string(megabytes) + " MB";
+    volatile size_t sink = 0;
+    char speed[32];
+    {
+        const std::string rtf = MakePictureHeavyRtf(megabytes << 20);
+        const double mb = static_cast<double>(rtf.size()) / (1 << 20);
+        RtfReadReport report;
+        const double reader = Best(3, [&] { sink = sink + ReadRtf(rtf, {}, &report).Paragraphs.size(); });
+        if (report.Pictures == 0)
+            throw std::runtime_error("the picture-heavy document has no picture");
+        const double scan = Best(3, [&] { sink = sink + ByteScan(rtf); });
+        std::snprintf(speed, sizeof speed, "%.0f MB/s", mb / reader);
+        Report(std::string("RTF reader, pictures (") + speed + ")", size, reader, 0, "byte scan", scan);
+    }
+    {
+        const std::string rtf = MakeFormatDenseRtf(megabytes << 20);
+        const double mb = static_cast<double>(rtf.size()) / (1 << 20);
+        long extra = 0;
+        {
+            RtfDocument document;
+            extra = ReadPeakKilobytes(rtf, document);
+            if (document.Paragraphs.empty())
+                throw std::runtime_error("the RTF reader gave no paragraph");
+        }
+        AddRow({"RTF reader, format-dense: memory beyond the input", size, std::to_string(extra / 1024) + " MB", "",
+                "the input", std::to_string(rtf.size() >> 20) + " MB",
+                static_cast<double>(extra) * 1024 / static_cast<double>(rtf.size())});
+        double reader = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            RtfDocument document;
+            reader = std::min(reader, Seconds([&] { document = ReadRtf(rtf); }));
+        }
+        std::string text;
+        const double tokenize = Best(3, [&] { sink = sink + MinimalTokenize(rtf, text); });
+        std::snprintf(speed, sizeof speed, "%.0f MB/s", mb / reader);
+        Report(std::string("RTF reader, format-dense (") + speed + ")", size, reader, 0, "minimal tokenizer", tokenize);
+    }
+}
+
 void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
 {
     const std::string title = (dir / ("Big" + std::to_string(pages) + ".PXA")).string();
@@ -333,8 +414,8 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     long groups = 0;
     const double lists = Best(g_runs, [&] {
         groups = 0;
-        for (int kind = 0; kind < 3; ++kind)
-            groups += LoadGroupList(p, kind, false).Count;
+        for (const GroupKind kind : {GroupKind::Browse, GroupKind::Search, GroupKind::Keyword})
+            groups += LoadGroupList(p, kind, GroupProgress::Quiet).Count;
     });
     CloseProject(p);
     RawDb rawDb(title);
@@ -354,7 +435,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     const double build = Seconds([&] {
-        if (!BuildTitle(p, WindowsFromHost(buildDir.string()), basePath, false, true, true, false))
+        if (!ShowOutcome(BuildTitle(p, ShowMessage, WindowsFromHost(buildDir.string()), basePath, {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})))
             throw std::runtime_error("BuildTitle failed");
     });
     CloseProject(p);
@@ -441,8 +522,10 @@ int main(int argc, char** argv)
     const fs::path dir = pattern;
     int status = 0;
     try {
-        if (rtfMegabytes > 0)
+        if (rtfMegabytes > 0) {
             RtfFigures(rtfMegabytes);
+            RtfSkipAndDenseFigures(rtfMegabytes);
+        }
         for (int pages : sizes)
             ProjectFigures(stage, pages, dir);
         PrintTable();

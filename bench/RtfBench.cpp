@@ -43,6 +43,86 @@ std::string MakeTextHeavyRtf(size_t bytes)
     return rtf;
 }
 
+namespace {
+
+// Hexadecimal digits of pseudo-random picture data, in lines of 128.
+void AppendHexData(std::string& rtf, size_t bytes, unsigned& n)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (size_t i = 0; i < bytes; ++i) {
+        if (i % 128 == 0)
+            rtf += "\r\n";
+        n = n * 1103515245u + 12345u;
+        rtf += digits[(n >> 16) & 0xF];
+    }
+}
+
+}  // namespace
+
+std::string MakePictureHeavyRtf(size_t bytes)
+{
+    std::string rtf;
+    rtf.reserve(bytes + (1 << 20));
+    rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\r\n"
+           "{\\*\\themedata ";
+    unsigned n = 7;
+    AppendHexData(rtf, 64 << 10, n);
+    rtf += "}\r\n\\pard\\plain\\f0\\fs24 ";
+    int picture = 0;
+    while (rtf.size() < bytes) {
+        rtf += "Item ";
+        rtf += std::to_string(++picture);
+        rtf += ": a sturdy oak chair with brass handles, shipped within three days.\\par\r\n";
+        // 24 to 216 KB of picture data, then its metafile fallback at half the size.
+        const size_t size = (24 + (picture * 37) % 193) << 10;
+        rtf += "{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}"
+               "\\picscalex100\\picscaley100\\picw5080\\pich3810\\picwgoal2880\\pichgoal2160\\pngblip"
+               "\\bliptag-1283847{\\*\\blipuid ffb368f9a1c0e5b4d2f6a7c8e9b0d1e2}";
+        AppendHexData(rtf, size, n);
+        rtf += "}}{\\nonshppict{\\pict\\picscalex100\\picscaley100\\picw5080\\pich3810\\wmetafile8";
+        AppendHexData(rtf, size / 2, n);
+        rtf += "}}\\par\r\n";
+    }
+    rtf += "}";
+    return rtf;
+}
+
+std::string MakeFormatDenseRtf(size_t bytes)
+{
+    static const char* const words[] = {"catalog", "oak", "brass", "order", "the", "a", "of", "and", "with", "days"};
+    // Each change flips one of six properties: every one is a new format.
+    static const char* const changes[6][2] = {{"\\b ", "\\b0 "},     {"\\i ", "\\i0 "},     {"\\ul ", "\\ulnone "},
+                                              {"\\f1 ", "\\f0 "},    {"\\cf2 ", "\\cf0 "},  {"\\fs28 ", "\\fs24 "}};
+    bool on[6] = {};
+    std::string rtf;
+    rtf.reserve(bytes + 4096);
+    rtf += "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fswiss Arial;}}"
+           "{\\colortbl;\\red0\\green0\\blue0;\\red200\\green0\\blue0;}\n\\pard\\plain\\f0\\fs24 ";
+    unsigned n = 3;
+    size_t sinceChange = 0;
+    size_t sincePar = 0;
+    while (rtf.size() < bytes) {
+        n = n * 1103515245u + 12345u;
+        const char* word = words[(n >> 16) % 10];
+        rtf += word;
+        rtf += ' ';
+        sinceChange += std::strlen(word) + 1;
+        sincePar += std::strlen(word) + 1;
+        if (sinceChange >= 16) {
+            const unsigned property = (n >> 8) % 6;
+            on[property] = !on[property];
+            rtf += changes[property][on[property] ? 0 : 1];
+            sinceChange = 0;
+        }
+        if (sincePar >= 600) {
+            rtf += "\\par\n";
+            sincePar = 0;
+        }
+    }
+    rtf += "}";
+    return rtf;
+}
+
 size_t ByteScan(const std::string& rtf)
 {
     size_t special = 0;

@@ -9,6 +9,16 @@
 // and a colour table.
 std::string MakeTextHeavyRtf(size_t bytes);
 
+// A document of about that many bytes as a word processor writes one with
+// many pictures: short paragraphs of text between pictures kept twice (the
+// picture and its metafile fallback, in skipped destinations), their data
+// hexadecimal in lines of 128 digits, and a theme's data skipped likewise.
+std::string MakePictureHeavyRtf(size_t bytes);
+
+// A document of about that many bytes with a format change every twenty
+// bytes or so: bold, italic, underline, font, colour and size on and off.
+std::string MakeFormatDenseRtf(size_t bytes);
+
 // Floor 1: one pass over the bytes (counts braces and backslashes).
 size_t ByteScan(const std::string& rtf);
 

@@ -166,15 +166,115 @@ TitleTopic TopicOf(const CachedQuery& q)
     return t;
 }
 
-std::vector<TopicRef> Refs(CachedQuery& q)
+std::string Trimmed(std::string s)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.back()))
+        s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && blank(s[start]))
+        ++start;
+    return s.substr(start);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The page a topic of a secondary pane belongs to: the "@Page" item of its
+// entry macros, or "".
+std::string OwnerPage(const std::string& entryMacros)
+{
+    std::size_t at = 0;
+    while (at < entryMacros.size()) {
+        const std::size_t end = std::min(entryMacros.find(';', at), entryMacros.size());
+        const std::string item = Trimmed(entryMacros.substr(at, end - at));
+        if (item.size() > 1 && item[0] == '@')
+            return Trimmed(item.substr(1));
+        at = end + 1;
+    }
+    return "";
+}
+
+// A title the project gave the page for want of one of the author's.
+bool IsStandInTitle(const std::string& title, const std::string& context)
+{
+    return title.empty() || SameNoCase(title, context) || SameNoCase(title, "Untitled Page " + context);
+}
+
+}  // namespace
+
+// The rows (Id, ContextString, Title) as lists show them, each by the name of its page.
+std::vector<TopicRef> TitleData::NamedRefs(CachedQuery& q) const
 {
     std::vector<TopicRef> refs;
     while (q.Step())
         refs.push_back({q.Int(0), q.Text(1), q.Text(2)});
+    for (TopicRef& ref : refs) {
+        std::string macros;
+        {
+            CachedQuery m(*this, "SELECT EntryMacros FROM Topics WHERE Id = ?1");
+            m.Bind(1, ref.id);
+            if (m.Step())
+                macros = m.Text(0);
+        }
+        ref.title = NameOf(ref.id, ref.context, ref.title, macros);
+    }
     return refs;
 }
 
-}  // namespace
+std::string TitleData::NameOf(int id, const std::string& context, const std::string& title,
+                              const std::string& entryMacros) const
+{
+    const std::string owner = OwnerPage(entryMacros);
+    if (!owner.empty() && !SameNoCase(owner, context)) {
+        std::optional<TopicRef> page;
+        {
+            CachedQuery q(*this, "SELECT Id, ContextString, substr(Title, 1, 200) FROM Topics WHERE ContextString = ?1");
+            q.Bind(1, owner);
+            if (q.Step())
+                page = TopicRef{q.Int(0), q.Text(1), q.Text(2)};
+        }
+        if (page)
+            return NameOf(page->id, page->context, page->title, "");
+    }
+    if (!IsStandInTitle(title, context))
+        return title;
+    // The heading: the first line of the text that the full-text index holds.
+    std::string text;
+    {
+        CachedQuery body(*this, "SELECT substr(Body, 1, 400) FROM TopicText WHERE rowid = ?1");
+        body.Bind(1, id);
+        if (body.Step())
+            text = body.Text(0);
+    }
+    std::string heading = Trimmed(text.substr(0, text.find('\n')));
+    if (heading.size() > 80) {
+        const std::size_t cut = heading.rfind(' ', 80);
+        heading = heading.substr(0, cut == std::string::npos || cut < 20 ? 80 : cut) + "...";
+    }
+    if (!heading.empty())
+        return heading;
+    return title.empty() ? context : title;
+}
+
+std::string TitleData::PageName(const TitleTopic& topic) const
+{
+    const std::string name = NameOf(topic.id, topic.context, topic.title, topic.entryMacros);
+    return !name.empty() ? name : topic.title.empty() ? topic.context : topic.title;
+}
+
+std::string TitleData::HitName(const SearchHit& hit) const
+{
+    return NameOf(hit.topic.id, hit.topic.context, hit.topic.title, hit.entryMacros);
+}
+
+bool TitleData::HasBrowseSequences() const
+{
+    CachedQuery q(*this, "SELECT 1 FROM BrowseSequence LIMIT 1");
+    return q.Step();
+}
 
 std::unique_ptr<TitleData> TitleData::Open(const std::string& hostPath, TitleOpenResult& result)
 {
@@ -373,7 +473,7 @@ std::vector<TopicRef> TitleData::TopicsOfKeyword(const std::string& groupTag, co
                   "SELECT DISTINCT t.Id, t.ContextString, substr(t.Title, 1, 200) FROM Keywords k JOIN Topics t ON t.Id = "
                   "k.TopicId WHERE k.GroupTag = ?1 AND k.Keyword = ?2 COLLATE NOCASE ORDER BY 3 COLLATE NOCASE, t.Id");
     q.Bind(1, groupTag).Bind(2, keyword);
-    return Refs(q);
+    return NamedRefs(q);
 }
 
 std::vector<std::string> TitleData::SearchWords(const std::string& text)
@@ -434,8 +534,10 @@ std::vector<TopicRef> TitleData::Search(const std::string& text) const
     std::vector<SearchHit> hits;
     while (search->Next(hits, 1000)) {
     }
-    for (SearchHit& hit : hits)
+    for (SearchHit& hit : hits) {
+        hit.topic.title = HitName(hit);
         refs.push_back(std::move(hit.topic));
+    }
     return refs;
 }
 

@@ -28,7 +28,7 @@ struct TitleTopic {
     bool textTooLarge = false;   // its text is larger than the player reads
 };
 
-// A topic as lists show it.
+// A topic as lists show it: title is the name of its page (PageName).
 struct TopicRef {
     int id = 0;
     std::string context;
@@ -65,6 +65,7 @@ inline constexpr int kMaxListedKeywords = 20000;
 inline constexpr int kStatementMilliseconds = 10000;
 
 class TitleData;
+class CachedQuery;
 
 // A full-text search that hands out its hits a batch at a time, so that a
 // window shows the first ones at once and stays responsive for the rest.
@@ -111,6 +112,8 @@ public:
     // The topic before (step -1) or after (step +1) the topic in its browse
     // sequence, or nothing at either end or outside any sequence.
     std::optional<TopicRef> BrowseNeighbour(int topicId, int step) const;
+    // True when some topic stands in a browse sequence.
+    bool HasBrowseSequences() const;
     std::vector<KeywordGroup> KeywordGroups() const;
     // The distinct keywords of a group, in alphabetical order ignoring case,
     // from the first that is not before from (ignoring case): at most
@@ -130,6 +133,14 @@ public:
     std::map<int, std::string> JumpsOf(int topicId) const;
     // The bytes of a baggage file by file name (ignoring case), or nothing.
     std::optional<std::string> Baggage(const std::string& name) const;
+    // The name a reader knows a page by (lists, the order, the printed
+    // page): the title the author gave it. A page still under a stand-in
+    // title (its own context string, or the "Untitled Page ..." of a page
+    // made without one) is named by its heading, the first line of its
+    // text; a topic of a secondary pane by the page that shows it.
+    std::string PageName(const TitleTopic& topic) const;
+    // The same for a hit of a search.
+    std::string HitName(const SearchHit& hit) const;
     // What went wrong in the last look-up that failed ("" for none): the
     // engine's reason, or that it took longer than kStatementMilliseconds.
     const std::string& LastError() const { return m_lastError; }
@@ -141,6 +152,8 @@ private:
     friend class TitleSearch;
     friend class CachedQuery;
     explicit TitleData(SqliteDatabase db) : m_db(std::move(db)) {}
+    std::vector<TopicRef> NamedRefs(CachedQuery& q) const;
+    std::string NameOf(int id, const std::string& context, const std::string& title, const std::string& entryMacros) const;
     // The statement of that text, prepared once and kept.
     sqlite3_stmt* Statement(const char* sql) const;
     // Starts the time a statement may take.

@@ -18,6 +18,31 @@ std::uint32_t Offset(std::size_t n)
 
 }  // namespace
 
+void RtfFormatTable::push_back(const RtfCharFormat& format)
+{
+    if (!m_formats || m_size != m_formats->size()) {
+        // This table sees only the start of a shared one: it gets its own.
+        auto own = std::make_shared<std::deque<RtfCharFormat>>();
+        if (m_formats)
+            own->assign(m_formats->begin(), m_formats->begin() + static_cast<std::ptrdiff_t>(m_size));
+        own->push_back(format);
+        m_formats = std::move(own);
+    } else {
+        m_formats->push_back(format);
+    }
+    ++m_size;
+}
+
+bool RtfFormatTable::operator==(const RtfFormatTable& other) const
+{
+    if (m_size != other.m_size)
+        return false;
+    for (std::size_t i = 0; i < m_size; ++i)
+        if ((*this)[i] != other[i])
+            return false;
+    return true;
+}
+
 const RtfCharFormat& RtfParagraph::FormatOf(const RtfRun& run) const
 {
     static const RtfCharFormat plain;

@@ -7,12 +7,14 @@
 // paragraph breaks are the boundaries between paragraphs.
 //
 // The model is compact, as a document may hold tens of megabytes of text: a
-// paragraph keeps the text of all its runs in one string and the distinct
-// character formats of its runs in one small table; a run is where its text
-// lies in that string, which format of the table it has, and its footnote.
-// A paragraph is self-contained: it can be copied into another document as
-// it is.
+// paragraph keeps the text of all its runs in one string and the character
+// formats of its runs in a table (which the paragraphs of a document read
+// share); a run is where its text lies in that string, which format of the
+// table it has, and its footnote. A paragraph is self-contained: it can be
+// copied into another document as it is.
 #include <cstdint>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +50,31 @@ struct RtfParagraphFormat {
     bool operator==(const RtfParagraphFormat&) const = default;
 };
 
+// The character formats a paragraph's runs refer to by number. Paragraphs
+// read from one document share one table (a document with a format change
+// every few words has a few dozen formats, not a few dozen a paragraph):
+// each sees the formats that were there when it was read, and adding a
+// format to a paragraph that does not see the whole table first gives it a
+// table of its own. References to formats stay valid while formats are added.
+class RtfFormatTable {
+public:
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    const RtfCharFormat& operator[](std::size_t i) const { return (*m_formats)[i]; }
+    void push_back(const RtfCharFormat& format);
+    void clear()
+    {
+        m_formats.reset();
+        m_size = 0;
+    }
+    // Equal formats in the same order.
+    bool operator==(const RtfFormatTable& other) const;
+
+private:
+    std::shared_ptr<std::deque<RtfCharFormat>> m_formats;
+    std::size_t m_size = 0;
+};
+
 // A piece of its paragraph's text in one format, or the anchor of a footnote
 // (Footnote >= 0, an index into RtfDocument::Footnotes; an anchor has no text
 // and its format is the format of the anchor's mark). Read a run through its
@@ -62,7 +89,7 @@ struct RtfRun {
 struct RtfParagraph {
     std::string Text;                    // the text of the runs, one after the other
     std::vector<RtfRun> Runs;
-    std::vector<RtfCharFormat> Formats;  // the runs' formats other than RtfCharFormat{}
+    RtfFormatTable Formats;              // the runs' formats other than RtfCharFormat{}
     RtfParagraphFormat Format;
     bool EndsPage = false;               // followed by \page (topic separator)
 

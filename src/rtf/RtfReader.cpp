@@ -97,6 +97,14 @@ struct CharState {
     bool operator==(const CharState&) const = default;
 };
 
+// A CharState as one number, for comparing and finding made formats.
+std::uint64_t CharKey(const CharState& c)
+{
+    return std::uint64_t(c.Bold) | std::uint64_t(c.Italic) << 1 | std::uint64_t(c.Strike) << 2
+         | std::uint64_t(c.Hidden) << 3 | std::uint64_t(c.Underline) << 4 | std::uint64_t(c.VerticalAlign) << 8
+         | std::uint64_t(static_cast<std::uint32_t>(c.HalfPoints)) << 16;
+}
+
 struct GroupState {
     Destination Dest = Destination::Text;
     Destination UprOuter = Destination::Text;   // what \ud inside \upr goes back to
@@ -133,11 +141,10 @@ struct TextTarget {
     // Which effective format the last run of Pending has, when it is text
     // that new text may join; 0: unknown, the formats are compared.
     std::uint64_t OpenFormat = 0;
-    // Effective formats already in Pending's table: number, then place.
-    static constexpr std::size_t kKnown = 8;
-    std::pair<std::uint64_t, std::uint32_t> Known[kKnown];
-    std::size_t KnownCount = 0;
-    std::size_t KnownNext = 0;
+    // Where each effective format is in Pending's table, by its number: the
+    // place plus one, 0 when not known. The table is the document's, kept
+    // from paragraph to paragraph, so the places stay.
+    std::vector<std::uint32_t> Known;
 
     // Text in a format: joins the last run when it has that format. The
     // format's number (0 for none) spares comparing a format known to be the
@@ -150,24 +157,25 @@ struct TextTarget {
             return;
         }
         OpenFormat = format;
-        for (std::size_t k = 0; k < KnownCount && format != 0; ++k) {
-            if (Known[k].first != format)
-                continue;
+        if (format != 0 && format < Known.size() && Known[format] != 0) {
+            const std::uint32_t place = Known[format] - 1;
             RtfRun* last = Pending.Runs.empty() ? nullptr : &Pending.Runs.back();
-            if (last && last->Footnote < 0 && (last->Format == Known[k].second || Pending.FormatOf(*last) == f)) {
+            if (last && last->Footnote < 0 && (last->Format == place || Pending.FormatOf(*last) == f)) {
                 last->Length += static_cast<std::uint32_t>(text.size());
             } else {
                 Pending.Runs.push_back(RtfRun{static_cast<std::uint32_t>(Pending.Text.size()),
-                                              static_cast<std::uint32_t>(text.size()), Known[k].second, -1});
+                                              static_cast<std::uint32_t>(text.size()), place, -1});
             }
             Pending.Text += text;
             return;
         }
         Pending.AddText(text, f);
-        if (format != 0) {
-            Known[KnownNext] = {format, Pending.Runs.back().Format};
-            KnownNext = (KnownNext + 1) % kKnown;
-            KnownCount = std::max(KnownCount, KnownNext == 0 ? kKnown : KnownNext);
+        // Numbers are made one after the other; one far past the table's
+        // end (after very many formats) is not kept.
+        if (format != 0 && format < (std::uint64_t(1) << 24)) {
+            if (format >= Known.size())
+                Known.resize(static_cast<std::size_t>(format) + 64, 0);
+            Known[format] = Pending.Runs.back().Format + 1;
         }
     }
 
@@ -177,19 +185,17 @@ struct TextTarget {
         RtfParagraph done;
         done.Text = Pending.Text;
         done.Runs = Pending.Runs;
+        // The paragraphs share the document's table of formats.
         done.Formats = Pending.Formats;
         done.Format = Pending.Format;
         done.EndsPage = Pending.EndsPage;
         Paragraphs.push_back(std::move(done));
-        // Pending keeps its room for the next paragraph.
+        // Pending keeps its room for the next paragraph, and the table.
         Pending.Text.clear();
         Pending.Runs.clear();
-        Pending.Formats.clear();
         Pending.Format = RtfParagraphFormat{};
         Pending.EndsPage = false;
         OpenFormat = 0;
-        KnownCount = 0;
-        KnownNext = 0;
     }
 };
 
@@ -290,6 +296,32 @@ std::size_t PlainTextEnd(std::string_view data, std::size_t from)
     return end;
 }
 
+// Where the bytes of a skipped destination that starts at from end: at the
+// next "{", "}" or "\\", sixteen bytes at a time where the processor allows
+// (the hexadecimal data of a picture goes at the speed of a scan).
+std::size_t SkippedTextEnd(std::string_view data, std::size_t from)
+{
+    std::size_t end = from;
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i open = _mm_set1_epi8('{');
+    const __m128i close = _mm_set1_epi8('}');
+    while (data.size() - end >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data.data() + end));
+        __m128i special = _mm_cmpeq_epi8(bytes, backslash);
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, open));
+        special = _mm_or_si128(special, _mm_cmpeq_epi8(bytes, close));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0)
+            return end + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        end += 16;
+    }
+#endif
+    while (end < data.size() && data[end] != '\\' && data[end] != '{' && data[end] != '}')
+        ++end;
+    return end;
+}
+
 bool IsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -381,21 +413,20 @@ private:
     bool m_dirty = true;
     // The effective formats made last, each with what it was made from: a
     // group's format, font and colour, and the font and colour tables as they
-    // were. Text goes back and forth between a few formats; each keeps its
-    // number while it is here, and no number stands for two formats.
+    // were. Text goes back and forth between a few dozen formats; each keeps
+    // its number while it is here, and no number stands for two formats.
     struct MadeFormat {
-        CharState Char;
+        std::uint64_t CharKey = 0;   // the group's CharState, packed
         int Font = 0;
         int Color = 0;
         std::uint64_t Tables = 0;
         RtfCharFormat Format;
         std::uint64_t Number = 0;
     };
-    static constexpr std::size_t kMadeFormats = 4;
-    MadeFormat m_made[kMadeFormats];
-    std::size_t m_madeCount = 0;
-    std::size_t m_madeNext = 0;
-    std::size_t m_effective = 0;           // which of m_made is the group's, once m_madeCount > 0
+    static constexpr std::size_t kMadeFormats = 256;
+    MadeFormat m_made[kMadeFormats];       // Number 0: no format made there yet
+    std::size_t m_effective = 0;           // which of m_made is the group's
+    std::size_t m_madeNext = 0;            // which of a set's four gives way next
     std::uint64_t m_tablesVersion = 0;
     std::uint64_t m_lastNumber = 0;
     std::string m_defaultName;
@@ -405,6 +436,7 @@ private:
 
     // The symbol font table of the group's font, for the font and tables it was found for.
     const SymbolFont* m_symbolTable = nullptr;
+    bool m_anySymbolFont = false;          // a font of the table has \fcharset2
     int m_symbolFont = INT_MIN;
     std::uint64_t m_symbolTables = ~std::uint64_t(0);
 
@@ -416,6 +448,14 @@ RtfDocument Reader::Run(RtfReadReport* report)
 {
     while (m_pos < m_data.size() && !m_done) {
         const unsigned char c = m_data[m_pos];
+        if (c != '{' && c != '}' && c != '\\' && State().Dest == Destination::Skip) {
+            // The text of a skipped destination is stepped over whole.
+            const std::size_t end = SkippedTextEnd(m_data, m_pos);
+            if (m_groupStart && m_data.substr(m_pos, end - m_pos).find_first_not_of("\r\n") != std::string_view::npos)
+                m_groupStart = false;
+            m_pos = end;
+            continue;
+        }
         switch (c) {
         case '{':
             ++m_pos;
@@ -733,6 +773,8 @@ const SymbolFont* Reader::SymbolTableOf(int font)
 
 bool Reader::InSymbolTable()
 {
+    if (!m_anySymbolFont)
+        return false;
     if (State().Font != m_symbolFont || m_tablesVersion != m_symbolTables) {
         m_symbolFont = State().Font;
         m_symbolTables = m_tablesVersion;
@@ -884,23 +926,30 @@ const RtfCharFormat& Reader::Effective()
     if (m_dirty) {
         const GroupState& s = State();
         m_dirty = false;
+        const std::uint64_t charKey = CharKey(s.Char);
         auto madeFrom = [&](const MadeFormat& m) {
-            return s.Font == m.Font && s.ColorIndex == m.Color && m_tablesVersion == m.Tables && s.Char == m.Char;
+            return m.Number != 0 && m.CharKey == charKey && s.Font == m.Font && s.ColorIndex == m.Color
+                && m_tablesVersion == m.Tables;
         };
-        if (m_madeCount > 0 && madeFrom(m_made[m_effective]))
+        if (madeFrom(m_made[m_effective]))
             return m_made[m_effective].Format;
-        for (std::size_t k = 0; k < m_madeCount; ++k) {
-            if (k != m_effective && madeFrom(m_made[k])) {
-                m_effective = k;
-                return m_made[k].Format;
+        // Each format has a set of four places in the table, found from what
+        // it is made of; when all four are taken, one gives way, in turn.
+        std::uint64_t h = charKey * 0x9E3779B97F4A7C15ull;
+        h ^= (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.Font)) << 32 | static_cast<std::uint32_t>(s.ColorIndex))
+           * 0xC2B2AE3D27D4EB4Full;
+        h ^= m_tablesVersion * 0x165667B19E3779F9ull;
+        const std::size_t set = static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9ull >> 58) % (kMadeFormats / 4) * 4;
+        for (std::size_t way = 0; way < 4; ++way) {
+            if (madeFrom(m_made[set + way])) {
+                m_effective = set + way;
+                return m_made[m_effective].Format;
             }
         }
-        m_effective = m_madeNext;
-        m_madeNext = (m_madeNext + 1) % kMadeFormats;
-        m_madeCount = std::max(m_madeCount, m_effective + 1);
+        m_effective = set + m_madeNext++ % 4;
         MadeFormat& made = m_made[m_effective];
         made.Number = ++m_lastNumber;
-        made.Char = s.Char;
+        made.CharKey = charKey;
         made.Font = s.Font;
         made.Color = s.ColorIndex;
         made.Tables = m_tablesVersion;
@@ -1147,6 +1196,7 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             ++m_tablesVersion;
         } else if (m_fontEntry >= 0 && word == "fcharset") {
             m_fonts[m_fontEntry].Charset = param;
+            m_anySymbolFont = m_anySymbolFont || param == 2;
         } else if (m_fontEntry >= 0 && word == "cpg") {
             m_fonts[m_fontEntry].CodePage = param;
         } else if (word == "u") {
@@ -1223,6 +1273,57 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
         return;
     }
     FlushHighSurrogate();
+
+    // The words of text formatting that documents hold most, found by their
+    // first letter before the others are looked through.
+    switch (word[0]) {
+    case 'b':
+        if (word.size() == 1) {
+            s.Char.Bold = on;
+            return;
+        }
+        break;
+    case 'i':
+        if (word.size() == 1) {
+            s.Char.Italic = on;
+            return;
+        }
+        break;
+    case 'f':
+        if (word.size() == 1) {
+            s.Font = param;
+            return;
+        }
+        if (word == "fs") {
+            s.Char.HalfPoints = param > 0 ? std::min(param, 3276) : 24;
+            return;
+        }
+        break;
+    case 'c':
+        if (word == "cf") {
+            s.ColorIndex = param;
+            return;
+        }
+        break;
+    case 'u':
+        if (word == "ul") {
+            s.Char.Underline = on ? RtfUnderline::Single : RtfUnderline::None;
+            return;
+        }
+        if (word == "ulnone") {
+            s.Char.Underline = RtfUnderline::None;
+            return;
+        }
+        break;
+    case 'p':
+        if (word == "par") {
+            EndParagraph();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
 
     // Every symbol's word has three letters or more.
     static const std::unordered_map<std::string_view, char32_t> symbols = {

@@ -172,3 +172,35 @@ TEST(RtfRealFiles, ADocumentWithoutDefaultFontNamesNone)
     doc.DefaultFontFamily = "Times New Roman";
     EXPECT_TRUE(WriteRtf(doc).starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 Times New Roman;}"));
 }
+
+TEST(RtfRealFiles, ParagraphsShareTheDocumentsFormatsAndStayTheirOwn)
+{
+    // A format change every few words: the paragraphs read share one table.
+    std::string rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier;}}";
+    for (int p = 0; p < 50; ++p)
+        rtf += "a \\b b \\i c \\b0 d \\f1 e \\i0 f \\f0 g\\par ";
+    rtf += "}";
+    RtfDocument doc = ReadRtf(rtf);
+    ASSERT_EQ(doc.Paragraphs.size(), 50u);
+    EXPECT_LE(doc.Paragraphs.back().Formats.size(), 8u) << "the formats of one paragraph, not of fifty";
+    for (const RtfParagraph& p : doc.Paragraphs)
+        ASSERT_EQ(RunsOf(p), RunsOf(doc.Paragraphs.front()));
+
+    // A paragraph given a format of its own changes no other paragraph, and
+    // what the others give out stays valid.
+    RtfParagraph copy = doc.Paragraphs[3];
+    const RtfCharFormat& before = doc.Paragraphs[0].FormatOf(doc.Paragraphs[0].Runs[1]);
+    const RtfCharFormat kept = before;
+    RtfCharFormat underlined;
+    underlined.Underline = RtfUnderline::Double;
+    for (int i = 0; i < 200; ++i) {
+        underlined.HalfPoints = 10 + i;
+        copy.AddRun("u", underlined);
+        doc.Paragraphs.back().AddRun("v", underlined);
+    }
+    EXPECT_EQ(before, kept);
+    EXPECT_EQ(RunsOf(doc.Paragraphs[3]), RunsOf(doc.Paragraphs.front()));
+    EXPECT_EQ(copy.FormatOf(copy.Runs.back()).HalfPoints, 209);
+    EXPECT_EQ(doc.Paragraphs.back().FormatOf(doc.Paragraphs.back().Runs.back()).HalfPoints, 209);
+    EXPECT_EQ(ReadRtf(WriteRtf(doc)).Paragraphs, doc.Paragraphs);
+}

@@ -252,14 +252,15 @@ private slots:
         QVERIFY(w);
         QStringList listed;
         Find(w, "kett", &listed, false, true);
-        QCOMPARE(listed, QStringList({"Item1"}));
-        QCOMPARE(w->CurrentPage(), std::string("Item1"));
+        QVERIFY2(listed.contains("Tidewater Tea Kettle"), listed.join('|').toUtf8().constData());
+        const std::string found = w->CurrentPage();
+        QVERIFY(found == "Item1" || found == "Item2");
         QVERIFY(!Marked(w).isEmpty());
         for (const QString& word : Marked(w))
             QVERIFY2(word.startsWith("kett", Qt::CaseInsensitive) && word.size() > 4, word.toUtf8().constData());
         // Another page: the highlights go.
         w->GoHome();
-        QVERIFY(w->Jump("Item1"));
+        QVERIFY(w->Jump(found));
         QVERIFY(Marked(w).isEmpty());
         // Find again: the words are there, selected; kept highlights stay.
         QString offered;
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(again.fired());
         QCOMPARE(offered, QString("kett"));
         w->GoHome();
-        QVERIFY(w->Jump("Item1"));
+        QVERIFY(w->Jump(found));
         QVERIFY(!Marked(w).isEmpty());
     }
 };

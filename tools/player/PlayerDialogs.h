@@ -77,9 +77,10 @@ private:
     QComboBox* m_group;
     QLineEdit* m_typed;
     QListWidget* m_list;
-    QLabel* m_note;
+    QLabel* m_note = nullptr;
     std::string m_listedFrom;
     bool m_listedAll = true;
+    QPushButton* m_display = nullptr;
     std::string m_chosen;
 };
 
