@@ -7,6 +7,7 @@
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
 #include "tools/player/EntryMacros.h"
+#include "tools/player/HotSpots.h"
 #include "tools/player/TopicView.h"
 
 #include "platform/ui/ScriptedUi.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -293,6 +295,7 @@ private slots:
         QTextCursor inside(details->document());
         inside.setPosition(hot.selectionStart() + 3);
         QCOMPARE(inside.charFormat().anchorHref(), QString("jump:1"));
+        QCOMPARE(inside.charFormat().foreground().color(), QGuiApplication::palette().color(QPalette::Link));
         // A jump the compiler left out (its target is unknown) is no link.
         QTextCursor unknown(details->document());
         unknown.setPosition(details->document()->find("our shop").selectionStart() + 2);
@@ -1191,6 +1194,41 @@ private slots:
 class MacroTest : public QObject {
     Q_OBJECT
 private slots:
+    void theHotSpotsOfAPictureAreReadFromItsTrailer()
+    {
+        // A BMP of 2 x 1 pixels: its header counts 62 bytes.
+        QImage image(2, 1, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "BMP"));
+        const std::string picture = bmp.toStdString();
+        const std::vector<HotSpot> two = {{40, 120, 190, 175, "Item1"}, {235, 150, 210, 145, "Item2"}};
+        const std::string withSpots = AppendHotSpots(picture, two);
+        QCOMPARE(ReadHotSpots(withSpots), two);
+        // The picture still reads as a picture.
+        QCOMPARE(QImage::fromData(QByteArray::fromStdString(withSpots)).size(), QSize(2, 1));
+        struct Case {
+            const char* name;
+            std::string bytes;
+            std::vector<HotSpot> spots;
+        };
+        const std::string marker = kHotSpotMarker;
+        const Case cases[] = {
+            {"a plain picture", picture, {}},
+            {"no picture", marker + "1 2 3 4 Item1\r\n", {}},
+            {"the marker elsewhere", picture + "x" + marker + "1 2 3 4 Item1\r\n", {}},
+            {"a header that counts past the end", std::string("BM\xff\xff\xff\x7f") + picture.substr(6) + marker + "1 2 3 4 A\r\n", {}},
+            {"bad lines left out, good ones kept",
+             picture + marker + "1 2 3 4\r\nx 2 3 4 A\r\n1 2 0 4 A\r\n-1 2 3 4 A\r\n1 2 3 99999999999 A\r\n\r\n5 6 7 8  Item 2 \n",
+             {{5, 6, 7, 8, "Item 2"}}},
+            {"a last line without its end", picture + marker + "1 2 3 4 homepage", {{1, 2, 3, 4, "homepage"}}},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(ReadHotSpots(c.bytes) == c.spots, c.name);
+    }
+
     void thePageIsPlannedFromTheMacros()
     {
         const PagePlan plan = PlanPage(

@@ -213,21 +213,21 @@ PlayerServices DesktopPlayerServices()
         const QString opener = QStandardPaths::findExecutable("xdg-open");
         if (opener.isEmpty())
             return false;
-        auto* process = new QProcess(qApp);
+        // No parent: a QProcess destroyed while its program runs kills it, and a
+        // viewer that xdg-open waits for must outlive the player. The process
+        // object goes when the program ends.
+        auto* process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedChannels);
-        auto* clock = new QElapsedTimer;
-        clock->start();
+        QElapsedTimer clock;
+        clock.start();
         QObject::connect(process, &QProcess::finished, process, [process, clock, failed](int code, QProcess::ExitStatus status) {
-            const bool soon = clock->elapsed() < kHandlerFailsWithinMs;
-            delete clock;
             process->deleteLater();
-            if ((status != QProcess::NormalExit || code != 0) && soon && failed)
+            if ((status != QProcess::NormalExit || code != 0) && clock.elapsed() < kHandlerFailsWithinMs && failed)
                 failed();
         });
         process->start(opener, {Q(hostPath)});
         if (!process->waitForStarted(5000)) {
             process->disconnect();
-            delete clock;
             process->deleteLater();
             return false;
         }
