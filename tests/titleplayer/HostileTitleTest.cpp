@@ -209,6 +209,32 @@ private slots:
         QVERIFY2(shown.contains("Blanket") && !shown.contains("too large"), shown.toUtf8().constData());
     }
 
+    // A page titled with five megabytes: its name is cut wherever it shows,
+    // and the order form opens at once.
+    void aHugeTitleIsCutWhereverItShows()
+    {
+        Title("Titled.P14", "UPDATE Topics SET Title = hex(zeroblob(2500000)) WHERE ContextString = 'Item1';");
+        CatPX* w = Start("Titled");
+        QVERIFY(w);
+        QVERIFY(w->Jump("Item1"));
+        w->AddToOrder();
+        QVERIFY(w->statusBar()->currentMessage().size() < 400);
+        int longest = 0;
+        QElapsedTimer clock;
+        clock.start();
+        ModalWatch watch("frmOrder", [&](QWidget* d) {
+            auto* list = d->findChild<QListWidget*>("lstOrder");
+            for (int i = 0; i < list->count(); ++i)
+                longest = std::max(longest, static_cast<int>(list->item(i)->text().size()));
+            d->close();
+        });
+        w->ShowOrderForm();
+        QVERIFY(watch.fired());
+        QVERIFY2(clock.elapsed() < 3000, "the order form took seconds");
+        QVERIFY(longest > 0);
+        QVERIFY2(longest <= kMaxShownTitleChars + 20, QByteArray::number(longest).constData());
+    }
+
     // A million keywords and one of ten million characters: the index lists
     // a bounded number at once, from what is typed, and says so.
     void aHugeKeywordIndexIsListedInParts()

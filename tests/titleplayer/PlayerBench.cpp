@@ -85,7 +85,7 @@ private slots:
     // handling its events meanwhile.
     void findListsACommonWordAndStaysResponsive()
     {
-        constexpr int kPages = 16000;
+        const int kPages = qEnvironmentVariableIntValue("CW_FIND_PAGES") > 0 ? qEnvironmentVariableIntValue("CW_FIND_PAGES") : 16000;
         TestDrives drives("E");
         drives.mkdirs('E', "Titles");
         InstallScriptedUi();
