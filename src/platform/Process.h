@@ -45,5 +45,8 @@ std::optional<int> ProcessSignal(int processId);
 // How a child reaped by WaitForProcess ended, for a message that follows the
 // program's name: "ended with exit status 3", "was stopped by the signal
 // SIGKILL (it was killed)", "was stopped by the signal SIGXFSZ (a file it
-// wrote reached the file size limit)", "has not ended".
+// wrote reached the file size limit)", "has not ended"; a status of 128 +
+// a signal, as a shell reports a program that the signal stopped, is named
+// too: "ended with exit status 153, as a shell reports a program stopped by
+// the signal SIGXFSZ (a file it wrote reached the file size limit)".
 std::string ProcessEndText(int processId);
