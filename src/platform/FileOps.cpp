@@ -2,6 +2,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/HostFiles.h"
+#include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
 
@@ -244,7 +245,7 @@ void RemoveStaleReplacements(const std::string& path)
         if (entry.compare(0, prefix.size(), prefix) != 0)
             continue;
         const long pid = std::strtol(entry.c_str() + prefix.size(), nullptr, 10);
-        if (pid > 0 && pid != ::getpid() && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+        if (pid > 0 && pid != ::getpid() && !ProcessIsRunning(pid))
             stale.push_back(folder + "/" + entry);
     }
     ::closedir(d);

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -366,4 +367,17 @@ std::optional<int> ProcessExitCode(int processId)
         return ExitCodes()[processId];
     }
     return std::nullopt;
+}
+
+bool ProcessIsRunning(long processId)
+{
+    if (processId <= 0 || (::kill(static_cast<pid_t>(processId), 0) != 0 && errno != EPERM))
+        return false;
+    // "<pid> (<name>) <state> ...": the name may hold blanks and parentheses.
+    std::ifstream in("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return true;
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || (line[close + 2] != 'Z' && line[close + 2] != 'X');
 }

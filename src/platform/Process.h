@@ -34,6 +34,11 @@ int StartProgram(const std::string& commandLine, WindowStyle style);
 // process that has already ended (or is unknown) returns at once.
 void WaitForProcess(int processId);
 
+// True while a process of that id runs; one that has ended but is not yet
+// collected by its parent (a zombie, as orphans of a killed program can stay)
+// does not count.
+bool ProcessIsRunning(long processId);
+
 // The exit status of a child reaped by WaitForProcess (or already ended),
 // 128 + signal for one killed by a signal; nothing while it runs or when unknown.
 std::optional<int> ProcessExitCode(int processId);
