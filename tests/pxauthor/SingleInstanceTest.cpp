@@ -35,6 +35,7 @@ private slots:
     void init();
     void cleanup();
     void noRunningManagerTakesNothing();
+    void aLiveChannelIsNeverTakenOver();
     void secondStartHandsOverAndEnds();
     void staleSocketOfAKilledManagerIsTakenOver();
     void anotherTitleGetsItsOwnManager();
@@ -100,6 +101,17 @@ void SingleInstanceTest::noRunningManagerTakesNothing()
     clock.start();
     QVERIFY(!HandTitleToRunningManager(m_title.toStdString()));
     QVERIFY(clock.elapsed() < 2000);
+}
+
+void SingleInstanceTest::aLiveChannelIsNeverTakenOver()
+{
+    TitleChannel running;
+    QVERIFY(running.Listen(m_title.toStdString()));
+    TitleChannel late;
+    QVERIFY(!late.Listen(m_title.toStdString()));
+    QVERIFY(running.IsListening());
+    QVERIFY(!late.IsListening());
+    QVERIFY(late.Listen("E:\\My Titles\\Other.PXA"));
 }
 
 void SingleInstanceTest::secondStartHandsOverAndEnds()

@@ -79,9 +79,12 @@ bool TitleChannel::Listen(const std::string& titleFile)
     if (m_server->isListening() && m_server->serverName() == name)
         return true;
     Stop();
+    // Asked first: the server would put its socket in the place of a live one.
+    if (SomeoneListens(name))
+        return false;
     if (m_server->listen(name))
         return true;
-    if (m_server->serverError() != QAbstractSocket::AddressInUseError || SomeoneListens(name))
+    if (m_server->serverError() != QAbstractSocket::AddressInUseError)
         return false;
     QLocalServer::removeServer(name);
     return m_server->listen(name);

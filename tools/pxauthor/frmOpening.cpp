@@ -88,8 +88,7 @@ frmOpening::frmOpening(QWidget* parent) : QWidget(parent)
     connect(quit, &QPushButton::clicked, this, &QWidget::close);
     connect(m_list, &QListWidget::itemActivated, this, &frmOpening::lstRecent_Activated);
     connect(m_list, &QListWidget::currentRowChanged, this, &frmOpening::UpdateButtons);
-    auto* removeKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(removeKey, &QShortcut::activated, this, &frmOpening::btnRemove_Click);
+    m_list->installEventFilter(this);
     auto* quitKey = new QShortcut(QKeySequence::Quit, this);
     connect(quitKey, &QShortcut::activated, this, &QWidget::close);
 
@@ -126,6 +125,16 @@ frmOpening::frmOpening(QWidget* parent) : QWidget(parent)
     const int em = fontMetrics().horizontalAdvance('M');
     resize(em * 40, fontMetrics().height() * 20);
     newTitle->setFocus();
+}
+
+bool frmOpening::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        btnRemove_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmOpening::FillRecent()

@@ -37,6 +37,9 @@ signals:
     // The author chose a title to work on (Open Title... or a recent title).
     void titleChosen(const QString& titleFile);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void btnNewTitle_Click();
     void btnOpenTitle_Click();
