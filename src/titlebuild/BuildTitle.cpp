@@ -29,9 +29,6 @@ namespace {
 
 constexpr const char* kCreatingPxp = "Creating PXP File...";
 
-// A build failure whose message has gone out as a notice already.
-struct AlreadyNoticed {};
-
 Outcome NotBuilt(const std::string& why)
 {
     return Outcome::Failed("The title was not built: " + why, kBuildFailedCaption);
@@ -110,8 +107,9 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 }
 
 // Steps 2 to 7: every file written into the build directory while the
-// progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
+// progress window reports. Gives the path of the marker file, or nothing
+// when the page file could not be made (its notice has gone out).
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -147,11 +145,11 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
         }
     }
     if (!WritePagesRtf(p, notify, buildDir + "\\__Pages.RTF"))
-        throw AlreadyNoticed{};
+        return std::nullopt;
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
         if (KeywordGroupIsUsed(p, group.ID))
@@ -165,12 +163,12 @@ std::string WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std:
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Browse, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Search, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
@@ -286,8 +284,8 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler)
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase,
+                   const BuildOptions& options)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
     const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
@@ -314,18 +312,21 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, notify, buildDir, base, writeToc);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc);
+        if (!written) {
+            CloseProgress();
+            return Outcome::FailedSilently();  // the transaction rolls back
+        }
+        marker = *written;
         SetLastBuildTime(p);
         transaction.Commit();
-    } catch (const AlreadyNoticed&) {
-        CloseProgress();
-        return Outcome::FailedSilently();
     } catch (const std::exception& e) {
         CloseProgress();
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), keepTopicFiles, keepProjectFile);
+            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), options.keepTopicFiles,
+                                    options.keepProjectFile);
         } catch (const std::exception&) {
         }
         // An engine error is the project's; any other is the file system's.
@@ -334,7 +335,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
             return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
         return NotBuilt(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
     }
-    if (!runCompiler)
+    if (!options.runCompiler)
         return {};
 
     const std::string shortProject = ShortPath(projectFile);
@@ -368,7 +369,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, options.keepTopicFiles, options.keepProjectFile);
     } catch (const std::exception& e) {
         return NotBuilt(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
     }

@@ -7,20 +7,14 @@
 #include "platform/NameRules.h"
 #include "platform/ShownText.h"
 #include "platform/RuntimeError.h"
-#include "qbyutil/qbyutil.h"
+#include "qbyutil/Library.h"
 #include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
 namespace {
 
-// The eight values of a topic file, UTF-8 until they go to the library.
-struct TopicValues {
-    std::string ContextString;
-    std::string Title;
-    std::string EntryMacros;
-    std::string Keywords;
-    std::string GroupList;
-};
+// The values of a topic file's footnotes, UTF-8 until they go to the library.
+using TopicValues = qby::TopicFootnotes;
 
 Recordset& SeekTopic(ProjectDatabase& p, std::int32_t topicId)
 {
@@ -36,49 +30,10 @@ void EmitTopic(ProjectDatabase& p, const std::string& fileName, const TopicValue
     Recordset& topics = p.Topics;
     const std::string text = AnsiFromUtf8(TextOf(topics.Fields("Text")));
     const Variant nsr = topics.Fields("NSR Position").Value();
-    const std::string file = AnsiFromUtf8(fileName);
-    if (!TopicEmitRtfFile(text.c_str(), AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
-                          AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
-                          AnsiFromUtf8(v.GroupList).c_str(), file.c_str(), nsr.IsNull() ? 0 : nsr.AsLong()))
-        RaiseError(ErrPathFileAccess, "the topic file " + fileName + " could not be written");
+    qby::EmitTopicFile(fileName, TextOf(topics.Fields("Text")), nsr.IsNull() ? 0 : nsr.AsLong(), v);
 }
 
-// Owns an open placeholder file; closing it reports whether it was written.
-class PlaceholderFile {
-public:
-    explicit PlaceholderFile(const std::string& fileName)
-        : m_handle(TopicOpenDummyFile(AnsiFromUtf8(fileName).c_str())), m_name(fileName)
-    {
-        if (m_handle <= 0)
-            RaiseError(ErrPathFileAccess, "the placeholder file " + fileName + " could not be created");
-    }
-    ~PlaceholderFile()
-    {
-        if (m_handle > 0)
-            TopicCloseDummyFile(m_handle);
-    }
-    PlaceholderFile(const PlaceholderFile&) = delete;
-    PlaceholderFile& operator=(const PlaceholderFile&) = delete;
-
-    void Add(const TopicValues& v, const std::string& embeddedWindow, std::int32_t nonScrolling)
-    {
-        if (!TopicDummy(m_handle, AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
-                        AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
-                        AnsiFromUtf8(v.GroupList).c_str(), AnsiFromUtf8(embeddedWindow).c_str(), nonScrolling))
-            RaiseError(ErrPathFileAccess, "a placeholder topic could not be added to " + m_name);
-    }
-    void Close()
-    {
-        const std::int32_t handle = m_handle;
-        m_handle = 0;
-        if (!TopicCloseDummyFile(handle))
-            RaiseError(ErrPathFileAccess, "the placeholder file " + m_name + " could not be written");
-    }
-
-private:
-    std::int32_t m_handle;
-    std::string m_name;
-};
+using qby::PlaceholderFile;
 
 }  // namespace
 
