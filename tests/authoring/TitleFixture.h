@@ -30,7 +30,7 @@ protected:
     // The wizard's title, written and closed, not yet open in the Title Manager.
     void WriteWizardTitle()
     {
-        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
         CloseProject(p);
         ui->clear();
     }
