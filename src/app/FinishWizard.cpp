@@ -10,6 +10,7 @@
 #include "project/SaveWizardResults.h"
 #include "platform/ui/Outcome.h"
 #include "platform/ui/UiService.h"
+#include "titlebuild/OutsideFiles.h"
 #include "settings/WizardSettings.h"
 
 ProjectDatabase& FinishedProject()
@@ -30,6 +31,12 @@ bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPl
                kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
+    // Files that the title names from elsewhere go in only when the author
+    // says so; without that, nothing is changed.
+    if (!plan.outside.empty() &&
+        MsgBox(OutsideFilesQuestion(plan.outside), kOutsideFilesCaption, MsgButtons::YesNo, MsgIcon::Question) !=
+            MsgResult::Yes)
+        return false;
     // The author's own changes to generated files are copied aside first;
     // when a copy cannot be made, nothing is replaced.
     std::vector<AuthorEdit> copies;

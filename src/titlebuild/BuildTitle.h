@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ProjectDatabase;
 
@@ -21,12 +22,22 @@ inline constexpr int kLogLinesShown = 10;
 // default with writeToc from the title's Wizard Info; a look at the files the
 // compiler is given is {.keepTopicFiles = true, .keepProjectFile = true,
 // .runCompiler = false}.
+// With runCompiler, a media file that lies outside the title's folder (the
+// folder of titleBase and buildDir) and the installation's resources
+// (resourcesDir) goes into the
+// title only when it is one of outsideFiles, the files the author let in
+// (OutsideFiles.h); the build copies those into a folder of its own in
+// buildDir for the compiler, which takes nothing from outside, and removes
+// the copies afterwards. Any other such file stops the build before
+// anything is written.
 struct BuildOptions {
     bool writeToc = false;         // write "__TOC__" and list it as baggage
     bool keepTopicFiles = false;   // keep the topic RTF files and "__Pages.RTF" after compiling
     bool keepProjectFile = false;  // keep the title project file after compiling
     bool runCompiler = true;       // without it the build ends after the files are
                                    // written and Last Build Time is set; every file stays
+    std::string resourcesDir;                // the installation's resources
+    std::vector<std::string> outsideFiles;   // full Windows paths the author let in
 };
 
 // Builds the title whose project file path without extension is titleBase

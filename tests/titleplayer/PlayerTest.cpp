@@ -405,16 +405,41 @@ private slots:
         QVERIFY(!marked().isEmpty());
         for (const QString& word : marked())
             QCOMPARE(word, QString("Delivered"));
-        // The second match was chosen: Previous Match goes to the first, then Next Match back.
+        // The second (last) page was chosen: Next Match (F3) walks the
+        // matches of the page, each selected, and stops at its last; Previous
+        // Match walks back, then goes to the first page, and Next Match back.
         auto* nextMatch = Find<QAction>(w, "mnuShowNext");
         auto* prevMatch = Find<QAction>(w, "mnuShowPrev");
+        QCOMPARE(nextMatch->shortcut(), QKeySequence("F3"));
+        QCOMPARE(prevMatch->shortcut(), QKeySequence("Shift+F3"));
+        auto selected = [w] {
+            auto* b = qobject_cast<QTextBrowser*>(w->findChild<QTextBrowser*>("pane2Text"));
+            for (QTextBrowser* t : w->findChildren<QTextBrowser*>())
+                if (t->textCursor().hasSelection())
+                    b = t;
+            return b ? b->textCursor().selectedText() : QString();
+        };
+        const qsizetype marksHere = marked().size();
+        QCOMPARE(selected(), QString("Delivered"));
+        for (qsizetype i = 1; i < marksHere; ++i) {
+            QVERIFY(nextMatch->isEnabled());
+            nextMatch->trigger();
+            QCOMPARE(w->CurrentPage(), chosen);
+            QCOMPARE(selected(), QString("Delivered"));
+        }
         QVERIFY(!nextMatch->isEnabled());
         QVERIFY(prevMatch->isEnabled());
+        for (qsizetype i = 1; i < marksHere; ++i) {
+            prevMatch->trigger();
+            QCOMPARE(w->CurrentPage(), chosen);
+        }
         prevMatch->trigger();
         QVERIFY(w->CurrentPage() != chosen);
         QVERIFY(!marked().isEmpty());
+        QCOMPARE(selected(), QString("Delivered"));
         QVERIFY(nextMatch->isEnabled());
-        nextMatch->trigger();
+        while (w->CurrentPage() != chosen && nextMatch->isEnabled())
+            nextMatch->trigger();
         QCOMPARE(w->CurrentPage(), chosen);
         QVERIFY(!marked().isEmpty());
         Find<QAction>(w, "mnuClear")->trigger();
