@@ -40,6 +40,8 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_pages->setUniformRowHeights(true);
     m_pages->header()->setStretchLastSection(false);
     m_pages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_pages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_pages->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     auto* pagesLayout = new QVBoxLayout(pagesTab);
     pagesLayout->setContentsMargins(0, 0, 0, 0);
     pagesLayout->addWidget(m_filter);
@@ -58,6 +60,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     splitter->addWidget(navigator);
     splitter->addWidget(m_pageView);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({380, 520});
     setCentralWidget(splitter);
 
     QMenu* file = menuBar()->addMenu("&File");
