@@ -75,6 +75,7 @@ struct FontEntry {
     std::string Name;
     std::string Trimmed;        // Name without its outer spaces, once TrimmedKnown
     bool TrimmedKnown = false;
+    bool SymbolNamed = false;   // Trimmed names a symbol font, once TrimmedKnown
     int Charset = -1;
     int CodePage = 0;
     bool NameDone = false;
@@ -618,6 +619,8 @@ void Reader::CloseGroup()
     }
     m_dirty = true;
     if (closing == Destination::FontTable && State().Dest != Destination::FontTable) {
+        for (auto& [number, font] : m_fonts)
+            m_anySymbolFont = m_anySymbolFont || (TrimmedName(font), font.SymbolNamed);
         m_fontEntry = -1;
         m_defaultNameKnown = false;
         ++m_tablesVersion;
@@ -740,7 +743,9 @@ int Reader::FontCodePage(int font)
 {
     const auto it = m_fonts.find(font < 0 ? m_deff : font);
     if (it != m_fonts.end()) {
-        if (it->second.Charset == 2 && it->second.CodePage <= 0)
+        // A symbol font draws its pictures whatever charset it is given
+        // (the writer writes a font of such a name as one).
+        if ((it->second.Charset == 2 && it->second.CodePage <= 0) || (TrimmedName(it->second), it->second.SymbolNamed))
             return kSymbolCodePage;
         if (it->second.CodePage > 0)
             return it->second.CodePage;
@@ -766,9 +771,12 @@ int Reader::CurrentCodePage()
 const SymbolFont* Reader::SymbolTableOf(int font)
 {
     const auto it = m_fonts.find(font < 0 ? m_deff : font);
-    if (it == m_fonts.end() || it->second.Charset != 2 || it->second.CodePage > 0)
+    if (it == m_fonts.end())
         return nullptr;
-    return SymbolFontByName(TrimmedName(it->second));
+    const std::string& name = TrimmedName(it->second);
+    if (!it->second.SymbolNamed && (it->second.Charset != 2 || it->second.CodePage > 0))
+        return nullptr;
+    return SymbolFontByName(name);
 }
 
 bool Reader::InSymbolTable()
@@ -906,6 +914,7 @@ const std::string& Reader::TrimmedName(FontEntry& font)
 {
     if (!font.TrimmedKnown) {
         font.Trimmed = TrimSpaces(font.Name);
+        font.SymbolNamed = IsSymbolFontName(font.Trimmed);
         font.TrimmedKnown = true;
     }
     return font.Trimmed;
