@@ -370,6 +370,7 @@ private:
     int CurrentCodePage();
     int FontCodePage(int font);
     const SymbolFont* SymbolTableOf(int font);
+    std::map<int, FontEntry>::iterator FontEntryOf(int font);
     bool InSymbolTable();
     void SymbolByte(unsigned char b);
     void FlushHighSurrogate();
@@ -741,7 +742,7 @@ void Reader::ControlSymbol(char c)
 
 int Reader::FontCodePage(int font)
 {
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    const auto it = FontEntryOf(font);
     if (it != m_fonts.end()) {
         // A symbol font draws its pictures whatever charset it is given
         // (the writer writes a font of such a name as one).
@@ -759,6 +760,16 @@ int Reader::FontCodePage(int font)
     return m_docCodePage;
 }
 
+// The entry of a font number: the \deff font for -1 and for a number the
+// table does not have, as text in such a font is shown in the default font.
+std::map<int, FontEntry>::iterator Reader::FontEntryOf(int font)
+{
+    auto it = m_fonts.find(font < 0 ? m_deff : font);
+    if (it == m_fonts.end() && font >= 0)
+        it = m_fonts.find(m_deff);
+    return it;
+}
+
 int Reader::CurrentCodePage()
 {
     const bool fontName = State().Dest == Destination::FontTable && m_fontEntry >= 0;
@@ -770,7 +781,7 @@ int Reader::CurrentCodePage()
 
 const SymbolFont* Reader::SymbolTableOf(int font)
 {
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    const auto it = FontEntryOf(font);
     if (it == m_fonts.end())
         return nullptr;
     const std::string& name = TrimmedName(it->second);
