@@ -103,7 +103,7 @@ int main(int argc, char** argv)
         CloseProgress();
         Generate(p, pages);
         const auto start = std::chrono::steady_clock::now();
-        const bool built = BuildTitle(p, "E:\\Titles", "E:\\Titles\\Bench", true, true, true, false);
+        const bool built = ShowOutcome(BuildTitle(p, ShowMessage, "E:\\Titles", "E:\\Titles\\Bench", {.writeToc = true, .keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false}));
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::printf("%5d pages, %5d topics: %s in %.2f s (%.2f ms a page)\n", pages, 3 * pages + 1,
                     built ? "built" : "FAILED", seconds, 1000 * seconds / pages);

@@ -414,8 +414,8 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
     long groups = 0;
     const double lists = Best(g_runs, [&] {
         groups = 0;
-        for (int kind = 0; kind < 3; ++kind)
-            groups += LoadGroupList(p, kind, false).Count;
+        for (const GroupKind kind : {GroupKind::Browse, GroupKind::Search, GroupKind::Keyword})
+            groups += LoadGroupList(p, kind, GroupProgress::Quiet).Count;
     });
     CloseProject(p);
     RawDb rawDb(title);
@@ -435,7 +435,7 @@ void ProjectFigures(const std::string& stage, int pages, const fs::path& dir)
         throw std::runtime_error("OpenProject failed");
     CloseProgress();
     const double build = Seconds([&] {
-        if (!BuildTitle(p, WindowsFromHost(buildDir.string()), basePath, false, true, true, false))
+        if (!ShowOutcome(BuildTitle(p, ShowMessage, WindowsFromHost(buildDir.string()), basePath, {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})))
             throw std::runtime_error("BuildTitle failed");
     });
     CloseProject(p);

@@ -20,6 +20,7 @@
 //
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise;
 // prints the same table as catalog_bench.
+#include "app/WizardRecord.h"
 #include "BenchTable.h"
 
 #include "app/InitializeWizard.h"

@@ -1,5 +1,6 @@
 // Draws the shipped pictures of the Catalog Wizard into a Resources folder:
-// the catalog cover CATALOG.SHG (plain 24-bit BMP data), the item pictures
+// the catalog cover CATALOG.SHG (24-bit BMP data followed by its hot spots,
+// as tools/player/HotSpots.h lays them down), the item pictures
 // ITEM1.BMP and ITEM2.BMP, the default icon Rudeza.ico, and the small
 // template and pane pictures that Tremlis.cfg names.
 //
@@ -193,6 +194,22 @@ QImage DrawItemPicture(void (*draw)(QPainter&, const QRectF&), const QColor& wal
     return image;
 }
 
+// Where the cover shows the two items: its hot spots, one for each sample page.
+const QRect kCoverKettle(40, 120, 190, 175);
+const QRect kCoverBlankets(235, 150, 210, 145);
+
+// The cover's hot spots: the kettle opens the sample page Item1, the blankets Item2.
+bool AppendCoverHotSpots(const QString& name)
+{
+    QFile f(g_outDir + "/" + name);
+    if (!f.open(QIODevice::Append))
+        return false;
+    QByteArray trailer = "PXHOTSPOTS 1\r\n";
+    for (const auto& [r, target] : {std::pair{kCoverKettle, "Item1"}, std::pair{kCoverBlankets, "Item2"}})
+        trailer += QString("%1 %2 %3 %4 %5\r\n").arg(r.left()).arg(r.top()).arg(r.width()).arg(r.height()).arg(target).toLatin1();
+    return f.write(trailer) == trailer.size();
+}
+
 QImage DrawCover()
 {
     const int w = 480, h = 360;
@@ -217,8 +234,8 @@ QImage DrawCover()
     // The two items on a shelf.
     p.fillRect(QRectF(30, 292, w - 60, 10), QColor(150, 110, 72));
     p.fillRect(QRectF(30, 302, w - 60, 4), QColor(110, 78, 50));
-    DrawKettle(p, QRectF(40, 120, 190, 175));
-    DrawBlankets(p, QRectF(235, 150, 210, 145));
+    DrawKettle(p, kCoverKettle);
+    DrawBlankets(p, kCoverBlankets);
 
     p.setPen(DarkRed);
     p.setFont(QFont("Liberation Serif", 13, QFont::Normal, true));
@@ -399,7 +416,7 @@ int main(int argc, char** argv)
     }
     g_outDir = QString::fromLocal8Bit(argv[1]);
 
-    bool ok = SaveBmp(DrawCover(), "CATALOG.SHG");
+    bool ok = SaveBmp(DrawCover(), "CATALOG.SHG") && AppendCoverHotSpots("CATALOG.SHG");
     ok = SaveBmp(DrawItemPicture(DrawKettle, QColor(236, 242, 246), QColor(206, 220, 230)), "ITEM1.BMP") && ok;
     ok = SaveBmp(DrawItemPicture(DrawBlankets, QColor(246, 238, 230), QColor(228, 214, 200)), "ITEM2.BMP") && ok;
     ok = SaveIcon({DrawIcon(16), DrawIcon(32), DrawIcon(48)}, "Rudeza.ico") && ok;

@@ -3,7 +3,10 @@
 
 Each topic opens with its title paragraph (and, for the descriptions, a
 subtitle) marked \\keepn, so the title stays in the non-scrolling region of
-its pane. The files are Windows-1252 RTF with CR LF line ends."""
+its pane. The details end with jumps (hot text with a double underline, then
+the context string jumped to as hidden text) to the other item's page and to
+the home page, so that a reader gets around the sample title by clicks. The
+files are Windows-1252 RTF with CR LF line ends."""
 import os
 
 HEADER = (r"{\rtf1\ansi\ansicpg1252\deff0\deflang1033"
@@ -20,7 +23,11 @@ def description(title, subtitle, paragraphs):
     return lines
 
 
-def details(title, rows, note):
+def jump(text, context):
+    return r"{\uldb " + text + r"}{\v " + context + "}"
+
+
+def details(title, rows, note, see_also):
     lines = [r"\pard\keepn\sb60\sa160\cf1\b\f0\fs28 " + title + r"\par"]
     first = True
     for label, value in rows:
@@ -28,6 +35,8 @@ def details(title, rows, note):
         lines.append(lead + r"{\b " + label + r":}\tab " + value + r"\par")
         first = False
     lines.append(r"\pard\sb120\sa60\i " + note + r"\i0\par")
+    lines.append(r"\pard\sb160\sa60\f0\fs20 See also: " + jump(*see_also) + r"    " +
+                 jump("Back to the catalog cover", "homepage") + r"\par")
     return lines
 
 
@@ -44,7 +53,8 @@ TOPICS = {
         [("Order number", "TK-2150"), ("Capacity", r"2\'bd litres"), ("Weight", "1.2 kg"),
          ("Hobs", "gas, electric, induction"), ("Price", "$39.95")],
         r"Delivered within five working days. If it is not the right kettle for your kitchen, "
-        r"send it back within 30 days for a full refund \'96 no questions asked."),
+        r"send it back within 30 days for a full refund \'96 no questions asked.",
+        ("Meadow Wool Blanket", "Item2")),
     "CAT3.RTF": description(
         "Meadow Wool Blanket", r"Living room \bullet  Order number BL-3020",
         [r"Woven from soft lambswool at a small mill in the hills, our blanket is warm without "
@@ -55,7 +65,8 @@ TOPICS = {
         "Blanket Details",
         [("Order number", "BL-3020"), ("Size", r"150 \'d7 200 cm"), ("Material", "100% lambswool"),
          ("Care", "hand wash cold; dry flat"), ("Price", "$89.00")],
-        r"Delivered within five working days in its linen bag. Returns are free within 30 days."),
+        r"Delivered within five working days in its linen bag. Returns are free within 30 days.",
+        ("Tidewater Tea Kettle", "Item1")),
 }
 
 

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/CenterForm.h"
 
 #include "platform/widgets/FormPlacement.h"

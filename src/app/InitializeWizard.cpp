@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
 
 #include "platform/PathHelpers.h"
@@ -6,12 +7,12 @@
 #include "platform/ui/Twips.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "qbyutil/qbyutil.h"
+#include "qbyutil/Library.h"
 
 bool InitializeWizard()
 {
     WizardSettings& s = Settings();
-    QuenbyDLL();
+    qby::Start();
 
     s.CenterX = static_cast<std::int32_t>(RoundHalfEven(ScreenWidthTwips() / 2.0));
     s.CenterY = static_cast<std::int32_t>(RoundHalfEven(ScreenHeightTwips() / 2.0));

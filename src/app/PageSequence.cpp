@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/PageSequence.h"
 
 #include "app/CenterForm.h"

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
 
 #include "engine/Dao.h"

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/TitleName.h"
 
 #include "platform/CodePage.h"

@@ -29,7 +29,7 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (!BuildTitle(p, settings.BuildDir, TitleBasePath(settings.TitleFile), hasToc, false, false, true))
+    if (!ShowOutcome(BuildTitle(p, ShowMessage, settings.BuildDir, TitleBasePath(settings.TitleFile), {.writeToc = hasToc})))
         return false;
 
     int player = 0;

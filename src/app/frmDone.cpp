@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/frmDone.h"
 
 #include "app/FinishWizard.h"

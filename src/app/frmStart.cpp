@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/frmStart.h"
 
 #include "app/CenterForm.h"

@@ -47,10 +47,85 @@ TitleTopic TopicOf(const SqliteStatement& q)
     return t;
 }
 
-void ReadRefs(SqliteStatement& q, std::vector<TopicRef>& refs)
+std::string Trimmed(std::string s)
 {
-    while (q.Step())
-        refs.push_back({q.Int(0), q.Text(1), q.Text(2)});
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!s.empty() && blank(s.back()))
+        s.pop_back();
+    std::size_t start = 0;
+    while (start < s.size() && blank(s[start]))
+        ++start;
+    return s.substr(start);
+}
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The page a topic of a secondary pane belongs to: the "@Page" item of its
+// entry macros, or "".
+std::string OwnerPage(const std::string& entryMacros)
+{
+    std::size_t at = 0;
+    while (at < entryMacros.size()) {
+        const std::size_t end = std::min(entryMacros.find(';', at), entryMacros.size());
+        const std::string item = Trimmed(entryMacros.substr(at, end - at));
+        if (item.size() > 1 && item[0] == '@')
+            return Trimmed(item.substr(1));
+        at = end + 1;
+    }
+    return "";
+}
+
+// A title the project gave the page for want of one of the author's.
+bool IsStandInTitle(const std::string& title, const std::string& context)
+{
+    return title.empty() || SameNoCase(title, context) || SameNoCase(title, "Untitled Page " + context);
+}
+
+std::string NameOf(SqliteDatabase& db, int id, const std::string& context, const std::string& title,
+                   const std::string& entryMacros)
+{
+    const std::string owner = OwnerPage(entryMacros);
+    if (!owner.empty() && !SameNoCase(owner, context)) {
+        SqliteStatement page(db, "SELECT Id, ContextString, Title FROM Topics WHERE ContextString = ?1");
+        page.Bind(1, owner);
+        if (page.Step())
+            return NameOf(db, page.Int(0), page.Text(1), page.Text(2), "");
+    }
+    if (!IsStandInTitle(title, context))
+        return title;
+    // The heading: the first line of the text that the full-text index holds.
+    SqliteStatement body(db, "SELECT Body FROM TopicText WHERE rowid = ?1");
+    body.Bind(1, std::int64_t{id});
+    if (body.Step()) {
+        const std::string text = body.Text(0);
+        std::string heading = Trimmed(text.substr(0, text.find('\n')));
+        if (heading.size() > 80) {
+            const std::size_t cut = heading.rfind(' ', 80);
+            heading = heading.substr(0, cut == std::string::npos || cut < 20 ? 80 : cut) + "...";
+        }
+        if (!heading.empty())
+            return heading;
+    }
+    return title.empty() ? context : title;
+}
+
+// The rows (Id, ContextString, Title) as lists show them, each by the name of its page.
+void ReadRefs(SqliteDatabase& db, SqliteStatement& q, std::vector<TopicRef>& refs)
+{
+    while (q.Step()) {
+        TopicRef ref{q.Int(0), q.Text(1), q.Text(2)};
+        try {
+            SqliteStatement macros(db, "SELECT EntryMacros FROM Topics WHERE Id = ?1");
+            macros.Bind(1, std::int64_t{ref.id});
+            ref.title = NameOf(db, ref.id, ref.context, ref.title, macros.Step() ? macros.Text(0) : std::string());
+        } catch (const SqliteError&) {
+            // A damaged row keeps the title it has.
+        }
+        refs.push_back(std::move(ref));
+    }
 }
 
 }  // namespace
@@ -137,6 +212,14 @@ std::optional<TopicRef> TitleData::BrowseNeighbour(int topicId, int step) const
     });
 }
 
+bool TitleData::HasBrowseSequences() const
+{
+    return Reading<bool>([&](bool& any) {
+        SqliteStatement q(m_db, "SELECT 1 FROM BrowseSequence LIMIT 1");
+        any = q.Step();
+    });
+}
+
 std::vector<KeywordGroup> TitleData::KeywordGroups() const
 {
     auto groups = Reading<std::vector<KeywordGroup>>([&](std::vector<KeywordGroup>& declared) {
@@ -171,8 +254,15 @@ std::vector<TopicRef> TitleData::TopicsOfKeyword(const std::string& groupTag, co
                           "SELECT DISTINCT t.Id, t.ContextString, t.Title FROM Keywords k JOIN Topics t ON t.Id = k.TopicId "
                           "WHERE k.GroupTag = ?1 AND k.Keyword = ?2 COLLATE NOCASE ORDER BY t.Title COLLATE NOCASE, t.Id");
         q.Bind(1, groupTag).Bind(2, keyword);
-        ReadRefs(q, refs);
+        ReadRefs(m_db, q, refs);
     });
+}
+
+std::string TitleData::PageName(const TitleTopic& topic) const
+{
+    const std::string name = Reading<std::string>(
+        [&](std::string& found) { found = NameOf(m_db, topic.id, topic.context, topic.title, topic.entryMacros); });
+    return !name.empty() ? name : topic.title.empty() ? topic.context : topic.title;
 }
 
 std::vector<std::string> TitleData::SearchWords(const std::string& text)
@@ -213,7 +303,7 @@ std::vector<TopicRef> TitleData::Search(const std::string& text) const
                           "SELECT t.Id, t.ContextString, t.Title FROM TopicText JOIN Topics t ON t.Id = TopicText.rowid "
                           "WHERE TopicText MATCH ?1 ORDER BY rank");
         q.Bind(1, match);
-        ReadRefs(q, refs);
+        ReadRefs(m_db, q, refs);
     });
 }
 

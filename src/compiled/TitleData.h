@@ -25,7 +25,7 @@ struct TitleTopic {
     bool isPlaceholder = false;
 };
 
-// A topic as lists show it.
+// A topic as lists show it: title is the name of its page (PageName).
 struct TopicRef {
     int id = 0;
     std::string context;
@@ -63,6 +63,8 @@ public:
     // The topic before (step -1) or after (step +1) the topic in its browse
     // sequence, or nothing at either end or outside any sequence.
     std::optional<TopicRef> BrowseNeighbour(int topicId, int step) const;
+    // True when some topic stands in a browse sequence.
+    bool HasBrowseSequences() const;
     std::vector<KeywordGroup> KeywordGroups() const;
     // The distinct keywords of a group, in alphabetical order ignoring case.
     std::vector<std::string> KeywordsOf(const std::string& groupTag) const;
@@ -76,6 +78,13 @@ public:
     std::map<int, std::string> JumpsOf(int topicId) const;
     // The bytes of a baggage file by file name (ignoring case), or nothing.
     std::optional<std::string> Baggage(const std::string& name) const;
+
+    // The name a reader knows a page by (lists, the order, the printed
+    // page): the title the author gave it. A page still under a stand-in
+    // title (its own context string, or the "Untitled Page ..." of a page
+    // made without one) is named by its heading, the first line of its
+    // text; a topic of a secondary pane by the page that shows it.
+    std::string PageName(const TitleTopic& topic) const;
 
     // The words of a search text, as Search takes them.
     static std::vector<std::string> SearchWords(const std::string& text);

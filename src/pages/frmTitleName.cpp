@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "pages/frmTitleName.h"
 
 #include "app/CenterForm.h"

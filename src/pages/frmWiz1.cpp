@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "pages/frmWiz1.h"
 
 #include "platform/FileOps.h"

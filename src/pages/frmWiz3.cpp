@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "pages/frmWiz3.h"
 
 #include "pages/PageControls.h"

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "pages/frmWiz5.h"
 
 #include "app/CenterForm.h"

@@ -6,11 +6,10 @@
 #include "player/PlayerTemplate.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
-#include "platform/StringFromPointer.h"
 #include "platform/ui/Outcome.h"
 #include "platform/WinPath.h"
 #include "settings/WizardSettings.h"
-#include "qbyutil/qbyutil.h"
+#include "qbyutil/Library.h"
 
 #include <optional>
 
@@ -50,13 +49,7 @@ void RestoreDirectory(const std::string& remembered)
 
 std::string FindCompilerPath()
 {
-    const char* address = nullptr;
-    std::int32_t length = 0;
-    GetAppPath(kCompilerName, &address, &length);
-    std::string path = StringFromPointer(address, length);
-    if (!path.empty())
-        path.pop_back();  // the length counts the terminating zero
-    return path;
+    return qby::RegisteredProgramPath(kCompilerName);
 }
 
 Outcome CompilePlayer(const WizardSettings& s)

@@ -121,24 +121,34 @@ void EditMainForm(const WizardSettings& s)
         removeFeature("btnPrev");
     }
 
+    // The commands of features turned off are hidden with or without a menu
+    // bar: the player offers the commands of a player without one by its
+    // keys and its page's context menu, and learns from these which there are.
+    auto hideSearchCommands = [&] {
+        for (const char* menu : {"mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear"})
+            hide(menu);
+    };
+    auto hideIndexCommands = [&] {
+        hide("mnuSpace3");
+        hide("mnuIndex");
+    };
     if (!s.HasSearch && !s.HasKeyword) {
         removeFeature("btnFind");
         removeFeature("btnIndex");
-        if (s.HasMenus)
+        if (s.HasMenus) {
             hide("mnuSearch");
+        } else {
+            hideSearchCommands();
+            hideIndexCommands();
+        }
     } else {
         if (!s.HasSearch) {
             removeFeature("btnFind");
-            if (s.HasMenus)
-                for (const char* menu : {"mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear"})
-                    hide(menu);
+            hideSearchCommands();
         }
         if (!s.HasKeyword) {
             removeFeature("btnIndex");
-            if (s.HasMenus) {
-                hide("mnuSpace3");
-                hide("mnuIndex");
-            }
+            hideIndexCommands();
         }
     }
 
@@ -147,10 +157,10 @@ void EditMainForm(const WizardSettings& s)
     if (!s.HasHistory)
         removeFeature("btnHistory");
 
-    if (!s.HasSelect && s.HasMenus)
+    if (!s.HasSelect)
         for (const char* menu : {"mnuSpace2", "mnuCopy", "mnuSelectAll"})
             hide(menu);
-    if (!s.HasPrinting && s.HasMenus)
+    if (!s.HasPrinting)
         for (const char* menu : {"mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"})
             hide(menu);
 

@@ -32,14 +32,14 @@ void WalkRows(Recordset& cursor, bool step)
     WalkRows(cursor, step, [](Recordset&) {});
 }
 
-Recordset* GroupCursor(ProjectDatabase& p, int kind)
+Recordset* GroupCursor(ProjectDatabase& p, GroupKind kind)
 {
     switch (kind) {
-    case 0: return &p.BrowseGroups;
-    case 1: return &p.SearchGroups;
-    case 2: return &p.KeywordGroups;
-    default: return nullptr;
+    case GroupKind::Browse: return &p.BrowseGroups;
+    case GroupKind::Search: return &p.SearchGroups;
+    case GroupKind::Keyword: return &p.KeywordGroups;
     }
+    return nullptr;
 }
 
 void OpenCursors(ProjectDatabase& p, const std::string& basePath)
@@ -69,11 +69,11 @@ void OpenCursors(ProjectDatabase& p, const std::string& basePath)
     OpenProgress(rows);
 
     ShowProgressAction("Loading Browse Groups");
-    LoadGroupList(p, 0, true);
+    LoadGroupList(p, GroupKind::Browse, GroupProgress::StepEachRow);
     ShowProgressAction("Loading Search Groups");
-    LoadGroupList(p, 1, true);
+    LoadGroupList(p, GroupKind::Search, GroupProgress::StepEachRow);
     ShowProgressAction("Loading Keyword Groups");
-    LoadGroupList(p, 2, true);
+    LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     ShowProgressAction("Loading Pages");
     WalkRows(p.PageInstances, true);
     ShowProgressAction("Loading Table of Contents");
@@ -91,13 +91,13 @@ void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id)
     ++list.Count;
 }
 
-NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step)
+NamedIdList LoadGroupList(ProjectDatabase& p, GroupKind kind, GroupProgress progress)
 {
     NamedIdList list;
     Recordset* cursor = GroupCursor(p, kind);
     if (!cursor)
         return list;
-    WalkRows(*cursor, step, [&list](Recordset& rs) {
+    WalkRows(*cursor, progress == GroupProgress::StepEachRow, [&list](Recordset& rs) {
         const Variant name = rs.Fields("Group Name");
         AppendNamedId(list, name.IsNull() ? std::string() : name.AsString(), rs.Fields("Group ID").AsLong());
     });

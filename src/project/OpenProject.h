@@ -21,13 +21,18 @@ struct NamedIdList {
 // Appends an entry and counts it; raises 6 (overflow) past 32767 entries.
 void AppendNamedId(NamedIdList& list, std::string name, std::int32_t id);
 
+// The kinds of group, by the number the system gives each.
+enum class GroupKind : int { Browse = 0, Search = 1, Keyword = 2 };
+// Whether reading a group list advances the progress bar.
+enum class GroupProgress { Quiet, StepEachRow };
+
 // The groups of one kind as (Group Name, Group ID), read through the open
-// project's cursor in its current order: kind 0 Browse Groups, 1 Search
-// Groups, 2 Keyword Groups; any other kind gives an empty list and moves no
-// cursor. With step, the progress bar advances by one after each row. Leaves
+// project's cursor in its current order: Browse Groups, Search Groups or
+// Keyword Groups; any other kind gives an empty list and moves no cursor.
+// With StepEachRow, the progress bar advances by one after each row. Leaves
 // the cursor past its last row. A Null Group Name reads as "". Engine
 // failures reach the caller.
-NamedIdList LoadGroupList(ProjectDatabase& p, int kind, bool step);
+NamedIdList LoadGroupList(ProjectDatabase& p, GroupKind kind, GroupProgress progress);
 
 // Opens basePath + ".PXA" in the default workspace into p, one table-type
 // cursor per table, while the progress window counts the groups, pages and

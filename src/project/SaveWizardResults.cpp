@@ -9,13 +9,12 @@
 #include "platform/ui/Progress.h"
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
-#include "platform/StringFromPointer.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/Outcome.h"
 #include "settings/WizardInfoFields.h"
 #include "settings/WizardSettings.h"
-#include "qbyutil/qbyutil.h"
+#include "qbyutil/Library.h"
 
 #include <string>
 
@@ -50,16 +49,6 @@ std::int32_t AddTopicOrFail(ProjectDatabase& p, const std::string& name, const s
     return id;
 }
 
-// Releases a TopicImportString handle on every path.
-struct ImportedTopic {
-    std::int32_t Handle = 0;
-    ~ImportedTopic()
-    {
-        if (Handle > 0)
-            TopicImportStringClose(Handle);
-    }
-};
-
 // Imports a sample topic file as topic n ("T1" ... "T4"); gives its Topic ID.
 std::int32_t AddSampleTopic(ProjectDatabase& p, std::string& step, const WizardSettings& s, int n)
 {
@@ -68,15 +57,9 @@ std::int32_t AddSampleTopic(ProjectDatabase& p, std::string& step, const WizardS
     const std::string rtf = ReadFileBytes(path);
 
     step = "adding the sample topic T" + std::to_string(n);
-    const char* address = nullptr;
-    std::int32_t length = 0;
-    std::int32_t nsrPosition = 0;
-    ImportedTopic imported;
-    imported.Handle = TopicImportString(rtf.c_str(), &address, &length, &nsrPosition, nullptr, nullptr, nullptr,
-                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const std::string text = StringFromPointer(address, length);
+    const qby::ImportedTopic imported = qby::ImportTopic(rtf);
     const std::string name = "T" + std::to_string(n);
-    return AddTopicOrFail(p, name, name, text, nsrPosition);
+    return AddTopicOrFail(p, name, name, imported.Text, imported.NsrPosition);
 }
 
 // Points the page's last pane (the Panes cursor's last-modified row) at a

@@ -1,11 +1,5 @@
 #include "settings/WizardSettings.h"
 
-WizardSettings& Settings()
-{
-    static WizardSettings settings;
-    return settings;
-}
-
 std::string SampleOrderInstructions()
 {
     static const char* const lines[] = {

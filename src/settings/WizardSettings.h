@@ -41,9 +41,6 @@ struct WizardSettings {
     std::string IconFile;
 };
 
-// The one record of the run.
-WizardSettings& Settings();
-
 // The wizard's program name, stored in and checked against a title's Wizard Info.
 inline constexpr const char* kWizardProgramName = "Tremlis";
 inline constexpr const char* kWizardName = "Catalog";

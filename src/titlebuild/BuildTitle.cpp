@@ -16,7 +16,7 @@
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
 
@@ -29,12 +29,9 @@ namespace {
 
 constexpr const char* kCreatingPxp = "Creating PXP File...";
 
-// A build failure that the user has been told of already.
-struct AlreadyReported {};
-
-void Report(const std::string& why)
+Outcome NotBuilt(const std::string& why)
 {
-    MsgBox("The title was not built: " + why, kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+    return Outcome::Failed("The title was not built: " + why, kBuildFailedCaption);
 }
 
 void Action(const std::string& what) { ShowProgressAction(std::string(kCreatingPxp) + " \r\n" + what); }
@@ -110,8 +107,9 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 }
 
 // Steps 2 to 7: every file written into the build directory while the
-// progress window reports. Gives the path of the marker file.
-std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, bool writeToc)
+// progress window reports. Gives the path of the marker file, or nothing
+// when the page file could not be made (its notice has gone out).
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -139,19 +137,19 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
             // the writer and for the writer itself.
             const TopicPanes panes = PanesOfTopic(p, topicId);
             if (IsMasterPaneTopic(p, panes))
-                WritePageTopicRtf(p, buildDir, topicId, panes);
+                WritePageTopicRtf(p, notify, buildDir, topicId, panes);
             else
-                WriteSecondaryTopicRtf(p, buildDir, topicId, panes);
+                WriteSecondaryTopicRtf(p, notify, buildDir, topicId, panes);
             pxp << TextOf(topics.Fields("Topic Name")) + ".RTF";
             StepProgress(1);
         }
     }
-    if (!WritePagesRtf(p, buildDir + "\\__Pages.RTF"))
-        throw AlreadyReported{};
+    if (!WritePagesRtf(p, notify, buildDir + "\\__Pages.RTF"))
+        return std::nullopt;
     pxp << "__Pages.RTF" << "";
 
     Action("Writing Keyword Groups...");
-    const NamedIdList keywordGroups = LoadGroupList(p, 2, true);
+    const NamedIdList keywordGroups = LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     pxp << "[KEYINDEX]";
     for (const NamedIdEntry& group : keywordGroups.Entries) {
         if (KeywordGroupIsUsed(p, group.ID))
@@ -165,12 +163,12 @@ std::string WriteBuildFiles(ProjectDatabase& p, const std::string& buildDir, con
 
     Action("Writing Browse Groups...");
     std::vector<std::string> groupLines;
-    for (const NamedIdEntry& group : LoadGroupList(p, 0, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Browse, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("_", group));
         StepProgress(1);
     }
     Action("Writing Search Groups...");
-    for (const NamedIdEntry& group : LoadGroupList(p, 1, true).Entries) {
+    for (const NamedIdEntry& group : LoadGroupList(p, GroupKind::Search, GroupProgress::StepEachRow).Entries) {
         groupLines.push_back(GroupLine("", group));
         StepProgress(1);
     }
@@ -286,8 +284,8 @@ std::string ShortPath(const std::string& path)
     return result;
 }
 
-bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler)
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase,
+                   const BuildOptions& options)
 {
     const std::size_t slash = titleBase.find_last_of('\\');
     const std::string base = slash == std::string::npos ? titleBase : titleBase.substr(slash + 1);
@@ -304,42 +302,41 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         // its files, stops the build before anything is written.
         const std::vector<std::string> refused = RefusedProjectNames(*p.Db);
         if (!refused.empty()) {
-            Report(RefusedNamesMessage(refused));
-            return false;
+            return NotBuilt(RefusedNamesMessage(refused));
         }
     } catch (const std::exception& e) {
-        Report(std::string("its project could not be read (") + e.what() + ").");
-        return false;
+        return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
     }
     try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        marker = WriteBuildFiles(p, buildDir, base, writeToc);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc);
+        if (!written) {
+            CloseProgress();
+            return Outcome::FailedSilently();  // the transaction rolls back
+        }
+        marker = *written;
         SetLastBuildTime(p);
         transaction.Commit();
-    } catch (const AlreadyReported&) {
-        CloseProgress();
-        return false;
     } catch (const std::exception& e) {
         CloseProgress();
         // What was written before the failure is of no use: leave the
         // build directory as it was, as far as it can be.
         try {
-            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), keepTopicFiles, keepProjectFile);
+            RemoveIntermediateFiles(p, buildDir, base, MarkerFile(p, buildDir), options.keepTopicFiles,
+                                    options.keepProjectFile);
         } catch (const std::exception&) {
         }
         // An engine error is the project's; any other is the file system's.
         const auto* error = dynamic_cast<const RuntimeError*>(&e);
         if (error && error->number() >= ErrEngine)
-            Report(std::string("its project could not be read (") + e.what() + ").");
-        else
-            Report(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
-        return false;
+            return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
+        return NotBuilt(std::string("its files could not be written into ") + buildDir + " (" + e.what() + ").");
     }
-    if (!runCompiler)
-        return true;
+    if (!options.runCompiler)
+        return {};
 
     const std::string shortProject = ShortPath(projectFile);
     const auto before = WrittenAt(compiledTitle);
@@ -355,8 +352,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         status = ProcessExitCode(process);
         ended = ProcessEndText(process);
     } catch (const std::exception& e) {
-        Report(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
-        return false;
+        return NotBuilt(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
     }
 
     try {
@@ -373,10 +369,9 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
             const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
-        RemoveIntermediateFiles(p, buildDir, base, marker, keepTopicFiles, keepProjectFile);
+        RemoveIntermediateFiles(p, buildDir, base, marker, options.keepTopicFiles, options.keepProjectFile);
     } catch (const std::exception& e) {
-        Report(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
-        return false;
+        return NotBuilt(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
     }
 
     std::string why;
@@ -385,7 +380,7 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
     else if (const auto after = WrittenAt(compiledTitle); !after || (before && *after == *before))
         why = "the title compiler did not write " + compiledTitle + ".";
     if (why.empty())
-        return true;
+        return {};
     // A log that this compile did not write is an earlier build's.
     const auto logAfter = WrittenAt(log);
     const std::string start = !logAfter || (logBefore && *logAfter == *logBefore) ? std::string() : LogStart(log);
@@ -393,6 +388,5 @@ bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::stri
         why += "\r\n\r\nCompiler log:\r\n" + start;
     else
         why += "\r\n\r\nThe title compiler wrote no log.";
-    Report(why);
-    return false;
+    return NotBuilt(why);
 }

@@ -17,21 +17,33 @@ inline constexpr const char* kTitleCompilerName = "PXCC14N.EXE";
 // How many lines of the compiler's log a failure message shows at most.
 inline constexpr int kLogLinesShown = 10;
 
+// What a build writes and keeps. The completion screen's build is the
+// default with writeToc from the title's Wizard Info; a look at the files the
+// compiler is given is {.keepTopicFiles = true, .keepProjectFile = true,
+// .runCompiler = false}.
+struct BuildOptions {
+    bool writeToc = false;         // write "__TOC__" and list it as baggage
+    bool keepTopicFiles = false;   // keep the topic RTF files and "__Pages.RTF" after compiling
+    bool keepProjectFile = false;  // keep the title project file after compiling
+    bool runCompiler = true;       // without it the build ends after the files are
+                                   // written and Last Build Time is set; every file stays
+};
+
 // Builds the title whose project file path without extension is titleBase
-// into buildDir (a Windows path without a trailing backslash). writeToc writes
-// "__TOC__" and lists it as baggage; keepTopicFiles and keepProjectFile keep
-// those files after compiling; without runCompiler the build ends after the
-// files are written and Last Build Time is set, and every file stays.
+// into buildDir (a Windows path without a trailing backslash).
 //
-// Gives true when every file was written and, with runCompiler, the compiler
+// Succeeds when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
-// user has been told what failed (a file that could not be written, a
+// outcome's message says what failed (a file that could not be written, a
 // compiler that cannot be found or started, its exit status with the first
-// lines of its log, no compiled title) and false is given. Files written
+// lines of its log, no compiled title); a failure already told through
+// notify (a page file that could not be made) gives no message of its own.
+// notify takes the messages the build has while it goes on (pane lookups
+// that match no pane or several, topics without a page), when they happen. Files written
 // before a failure that stops the build ahead of the compiler stay, for a
 // look at them; after a compile the clean-up runs whatever its outcome.
-bool BuildTitle(ProjectDatabase& p, const std::string& buildDir, const std::string& titleBase, bool writeToc, bool keepTopicFiles,
-                bool keepProjectFile, bool runCompiler);
+Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& titleBase,
+                   const BuildOptions& options = {});
 
 // True when exactly one pane shows the topic, judged by the count that the
 // engine reports right after opening (a topic shown in several panes is

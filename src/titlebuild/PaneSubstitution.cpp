@@ -2,7 +2,7 @@
 
 #include "titlebuild/BuildText.h"
 #include "engine/DaoErrors.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
 #include <functional>
@@ -75,7 +75,7 @@ struct PaneRow {
 // lookup come at every use, as they would for a lookup of its own.
 class PaneLookups {
 public:
-    PaneLookups(ProjectDatabase& p, std::int32_t pageId) : m_p(p), m_pageId(pageId) {}
+    PaneLookups(ProjectDatabase& p, const Notify& notify, std::int32_t pageId) : m_p(p), m_notify(notify), m_pageId(pageId) {}
 
     // The row of the lookup that the marker reads: the first for a digit
     // marker, the last for a letter marker.
@@ -86,11 +86,11 @@ public:
             it = m_rows.emplace(pageIndex, Read(pageIndex)).first;
         const std::vector<PaneRow>& rows = it->second;
         if (rows.empty()) {
-            MsgBox(kNoPaneMatchMessage, "");
+            m_notify({kNoPaneMatchMessage, ""});
             RaiseError(ErrNoCurrentRecord);
         }
         if (rows.size() > 1)
-            MsgBox(kTooManyPanesMessage, "");
+            m_notify({kTooManyPanesMessage, ""});
         return firstRow ? rows.front() : rows.back();
     }
 
@@ -110,6 +110,7 @@ private:
     }
 
     ProjectDatabase& m_p;
+    const Notify& m_notify;
     std::int32_t m_pageId;
     std::map<char, std::vector<PaneRow>> m_rows;
 };
@@ -168,7 +169,7 @@ bool IsMediaPane(ProjectDatabase& p, std::int32_t paneId)
     return panes.Fields("Pane Type").AsLong() == 2;
 }
 
-Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bool firstRow)
+Recordset PaneLookup(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, char pageIndex, bool firstRow)
 {
     Recordset pane;
     std::int32_t count = 0;
@@ -182,17 +183,17 @@ Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bo
         }
     }
     if (count == 0) {
-        MsgBox(kNoPaneMatchMessage, "");
+        notify({kNoPaneMatchMessage, ""});
         RaiseError(ErrNoCurrentRecord);
     }
     if (count > 1)
-        MsgBox(kTooManyPanesMessage, "");
+        notify({kTooManyPanesMessage, ""});
     if (firstRow)
         pane.MoveFirst();
     return pane;
 }
 
-std::string ExpandPaneSubstitution(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId)
+std::string ExpandPaneSubstitution(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, std::int32_t templateId)
 {
     p.TemplatePanes.Index(kPrimaryKeyIndex);
     // Choosing the order keeps the Topics cursor's row; its position is
@@ -212,7 +213,7 @@ std::string ExpandPaneSubstitution(ProjectDatabase& p, std::int32_t pageId, std:
     }
 
     std::string text = TemplateTag(p, templateId);
-    PaneLookups lookups(p, pageId);
+    PaneLookups lookups(p, notify, pageId);
     int replaced = 0;
     try {
         std::size_t from = 0;

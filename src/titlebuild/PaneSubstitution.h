@@ -8,6 +8,7 @@
 // index the NSRColor and SRColor ("&H" + hexadecimal) and BackGround Bitmap
 // of that pane's template pane; %D and any character "&H" + the Popup
 // BackColor of the project. Any other "%" stays in the text.
+#include "platform/ui/Outcome.h"
 #include "engine/Recordset.h"
 
 #include <cstdint>
@@ -37,7 +38,7 @@ bool IsMediaPane(ProjectDatabase& p, std::int32_t paneId);
 // No row: shows kNoPaneMatchMessage and raises 3021 (so does an index that is
 // not a digit). More than one: shows kTooManyPanesMessage and gives the set on
 // its first row (firstRow) or its last.
-Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bool firstRow);
+Recordset PaneLookup(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, char pageIndex, bool firstRow);
 
 // The template's Tag with every marker replaced for the page, each search
 // for the next marker starting again from the start of the text. Leaves the
@@ -46,4 +47,4 @@ Recordset PaneLookup(ProjectDatabase& p, std::int32_t pageId, char pageIndex, bo
 // the Template Panes, Topics, Media Elements, Templates and Panes cursors.
 // Raises the engine's error for what it cannot read, and 5 after
 // kMostPaneSubstitutions replacements.
-std::string ExpandPaneSubstitution(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId);
+std::string ExpandPaneSubstitution(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, std::int32_t templateId);

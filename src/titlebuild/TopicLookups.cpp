@@ -3,7 +3,7 @@
 #include "titlebuild/BuildText.h"
 #include "titlebuild/PaneSubstitution.h"
 #include "engine/DaoErrors.h"
-#include "platform/ui/UiService.h"
+#include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
 #include <algorithm>
@@ -74,13 +74,13 @@ std::string PageContextString(ProjectDatabase& p, std::int32_t pageId)
     return page.RecordCount() > 0 ? TextOf(page.Fields("Context String")) : std::string();
 }
 
-bool IsTopicSearchable(ProjectDatabase& p, std::int32_t topicId)
+bool IsTopicSearchable(ProjectDatabase& p, const Notify& notify, std::int32_t topicId)
 {
     Recordset& topics = p.Topics;
     topics.Index(kPrimaryKeyIndex);
     topics.Seek("=", topicId);
     if (topics.NoMatch())
-        MsgBox(kTopicAssociationMessage, "Error");
+        notify({kTopicAssociationMessage, "Error"});
     return topics.Fields("Searchable").AsBool();
 }
 
@@ -184,9 +184,9 @@ bool PageHasMasterPane(ProjectDatabase& p, std::int32_t pageId)
     return p.Templates.Fields("Has Master Pane").AsBool();
 }
 
-std::string EntryMacroString(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId)
+std::string EntryMacroString(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, std::int32_t templateId)
 {
-    std::string out = ExpandPaneSubstitution(p, pageId, templateId);
+    std::string out = ExpandPaneSubstitution(p, notify, pageId, templateId);
     for (const NamedIdEntry& command : EntryCommandsOfPage(p, pageId).Entries)
         out += ";" + command.Name;
     return out;

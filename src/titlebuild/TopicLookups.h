@@ -4,6 +4,7 @@
 // written in decimal; each is closed before its routine returns. Lookups that
 // seek set the cursor's index to "PrimaryKey" and leave it so. Engine errors
 // reach the caller.
+#include "platform/ui/Outcome.h"
 #include "engine/Variant.h"
 #include "project/OpenProject.h"
 
@@ -44,7 +45,7 @@ std::string PageTitle(ProjectDatabase& p, std::int32_t pageId);
 std::string PageContextString(ProjectDatabase& p, std::int32_t pageId);
 // The topic's Searchable; for a topic that is not there shows
 // kTopicAssociationMessage (caption "Error") and raises 3021.
-bool IsTopicSearchable(ProjectDatabase& p, std::int32_t topicId);
+bool IsTopicSearchable(ProjectDatabase& p, const Notify& notify, std::int32_t topicId);
 // The page's Browse Group ID; leaves the Page Instances cursor on the page.
 std::int32_t BrowseGroupOfPage(ProjectDatabase& p, std::int32_t pageId);
 // (Group Name, Group ID) of the page's search groups.
@@ -64,7 +65,7 @@ bool PageHasMasterPane(ProjectDatabase& p, std::int32_t pageId);
 
 // The entry macro string's full form: ExpandPaneSubstitution of the page and
 // its template, then ";" and each entry command.
-std::string EntryMacroString(ProjectDatabase& p, std::int32_t pageId, std::int32_t templateId);
+std::string EntryMacroString(ProjectDatabase& p, const Notify& notify, std::int32_t pageId, std::int32_t templateId);
 // "_" + browse group ID + ":" + position x 5 as "00000"; "" for group 0.
 std::string BrowseEntry(std::int32_t browseGroupId, std::int64_t position);
 // The browse entry (or "") followed by ";" and the search-group string when

@@ -7,20 +7,14 @@
 #include "platform/NameRules.h"
 #include "platform/ShownText.h"
 #include "platform/RuntimeError.h"
-#include "qbyutil/qbyutil.h"
-#include "platform/ui/UiService.h"
+#include "qbyutil/Library.h"
+#include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
 namespace {
 
-// The eight values of a topic file, UTF-8 until they go to the library.
-struct TopicValues {
-    std::string ContextString;
-    std::string Title;
-    std::string EntryMacros;
-    std::string Keywords;
-    std::string GroupList;
-};
+// The values of a topic file's footnotes, UTF-8 until they go to the library.
+using TopicValues = qby::TopicFootnotes;
 
 Recordset& SeekTopic(ProjectDatabase& p, std::int32_t topicId)
 {
@@ -36,49 +30,10 @@ void EmitTopic(ProjectDatabase& p, const std::string& fileName, const TopicValue
     Recordset& topics = p.Topics;
     const std::string text = AnsiFromUtf8(TextOf(topics.Fields("Text")));
     const Variant nsr = topics.Fields("NSR Position").Value();
-    const std::string file = AnsiFromUtf8(fileName);
-    if (!TopicEmitRtfFile(text.c_str(), AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
-                          AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
-                          AnsiFromUtf8(v.GroupList).c_str(), file.c_str(), nsr.IsNull() ? 0 : nsr.AsLong()))
-        RaiseError(ErrPathFileAccess, "the topic file " + fileName + " could not be written");
+    qby::EmitTopicFile(fileName, TextOf(topics.Fields("Text")), nsr.IsNull() ? 0 : nsr.AsLong(), v);
 }
 
-// Owns an open placeholder file; closing it reports whether it was written.
-class PlaceholderFile {
-public:
-    explicit PlaceholderFile(const std::string& fileName)
-        : m_handle(TopicOpenDummyFile(AnsiFromUtf8(fileName).c_str())), m_name(fileName)
-    {
-        if (m_handle <= 0)
-            RaiseError(ErrPathFileAccess, "the placeholder file " + fileName + " could not be created");
-    }
-    ~PlaceholderFile()
-    {
-        if (m_handle > 0)
-            TopicCloseDummyFile(m_handle);
-    }
-    PlaceholderFile(const PlaceholderFile&) = delete;
-    PlaceholderFile& operator=(const PlaceholderFile&) = delete;
-
-    void Add(const TopicValues& v, const std::string& embeddedWindow, std::int32_t nonScrolling)
-    {
-        if (!TopicDummy(m_handle, AnsiFromUtf8(v.ContextString).c_str(), AnsiFromUtf8(v.Title).c_str(),
-                        AnsiFromUtf8(v.EntryMacros).c_str(), AnsiFromUtf8(v.Keywords).c_str(),
-                        AnsiFromUtf8(v.GroupList).c_str(), AnsiFromUtf8(embeddedWindow).c_str(), nonScrolling))
-            RaiseError(ErrPathFileAccess, "a placeholder topic could not be added to " + m_name);
-    }
-    void Close()
-    {
-        const std::int32_t handle = m_handle;
-        m_handle = 0;
-        if (!TopicCloseDummyFile(handle))
-            RaiseError(ErrPathFileAccess, "the placeholder file " + m_name + " could not be written");
-    }
-
-private:
-    std::int32_t m_handle;
-    std::string m_name;
-};
+using qby::PlaceholderFile;
 
 }  // namespace
 
@@ -91,12 +46,12 @@ std::string TopicFileName(const std::string& buildDir, const std::string& topicN
     return buildDir + "\\" + topicName + ".RTF";
 }
 
-void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
+void WritePageTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId)
 {
-    WritePageTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
+    WritePageTopicRtf(p, notify, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WritePageTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
     Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
@@ -115,7 +70,7 @@ void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int
     if (topic.Fields("Searchable").AsBool())
         v.Title = PageTitle(p, pageId);
     v.Keywords = KeywordString(p, pageId);
-    v.EntryMacros = EntryMacroString(p, pageId, templateId);
+    v.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
     const std::int32_t browseGroup = BrowseGroupOfPage(p, pageId);
     const std::string browse =
         browseGroup != 0 ? BrowseEntry(browseGroup, pages.Fields("Browse Group Position").AsLong()) : std::string();
@@ -123,12 +78,12 @@ void WritePageTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int
     EmitTopic(p, fileName, v);
 }
 
-void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId)
 {
-    WriteSecondaryTopicRtf(p, buildDir, topicId, PanesOfTopic(p, topicId));
+    WriteSecondaryTopicRtf(p, notify, buildDir, topicId, PanesOfTopic(p, topicId));
 }
 
-void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
+void WriteSecondaryTopicRtf(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, std::int32_t topicId, const TopicPanes& panes)
 {
     Recordset& topic = SeekTopic(p, topicId);
     const std::string fileName = TopicFileName(buildDir, TextOf(topic.Fields("Topic Name")));
@@ -137,7 +92,7 @@ void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std
     if (!IsTopicInNoPane(p, panes)) {
         const std::int32_t pageId = PageOfTopic(panes);
         v.EntryMacros = "@" + PageContextString(p, pageId);
-        if (IsTopicSearchable(p, topicId)) {
+        if (IsTopicSearchable(p, notify, topicId)) {
             v.Title = PageTitle(p, pageId);
             const std::string groups = SearchGroupString(p, pageId);
             if (!groups.empty())
@@ -147,7 +102,7 @@ void WriteSecondaryTopicRtf(ProjectDatabase& p, const std::string& buildDir, std
     EmitTopic(p, fileName, v);
 }
 
-bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
+bool WritePagesRtf(ProjectDatabase& p, const Notify& notify, const std::string& fileName)
 {
     try {
         p.Topics.Index(kPrimaryKeyIndex);
@@ -167,9 +122,9 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                 const std::int64_t browsePosition = pages.Fields("Browse Group Position").AsLong();
 
                 if (!hasMaster) {
-                    MsgBox(kNoMasterPaneMessage, "");
+                    notify({kNoMasterPaneMessage, ""});
                     TopicValues fallback = page;
-                    fallback.EntryMacros = EntryMacroString(p, pageId, templateId);
+                    fallback.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
                     fallback.Keywords = KeywordString(p, pageId);
                     fallback.GroupList =
                         GroupList(p, browseGroup != 0 ? "_" + std::to_string(browseGroup) : std::string(), pageId);
@@ -179,7 +134,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                 Recordset panes = p.Db->OpenRecordset("SELECT * FROM [" + std::string(kPanesTable) + "] WHERE ([Page ID]=?);",
                                                       dbOpenSnapshot, dbForwardOnly, {pageId});
                 if (panes.RecordCount() == 0) {
-                    MsgBox(kPageWithoutPanesMessage, "");
+                    notify({kPageWithoutPanesMessage, ""});
                     continue;
                 }
                 for (; !panes.Eof(); panes.MoveNext()) {
@@ -190,7 +145,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
                     const std::int32_t nonScrolling = panes.Fields("Non-scrolling").AsBool() ? -1 : 0;
                     if (IsMasterPane(p, paneId)) {
                         TopicValues placeholder = page;
-                        placeholder.EntryMacros = EntryMacroString(p, pageId, templateId);
+                        placeholder.EntryMacros = EntryMacroString(p, notify, pageId, templateId);
                         placeholder.Keywords = KeywordString(p, pageId);
                         placeholder.GroupList = GroupList(p, BrowseEntry(browseGroup, browsePosition), pageId);
                         file.Add(placeholder, window, nonScrolling);
@@ -206,7 +161,7 @@ bool WritePagesRtf(ProjectDatabase& p, const std::string& fileName)
         file.Close();
         return true;
     } catch (const std::exception& e) {
-        MsgBox(kPlaceholderErrorMessage + std::string(e.what()), "Error");
+        notify({kPlaceholderErrorMessage + std::string(e.what()), "Error"});
         return false;
     }
 }

@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "unattended/Unattended.h"
 
 #include "app/FinishPlan.h"
@@ -344,7 +345,7 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = BuildTitle(project, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+            done = ShowOutcome(BuildTitle(project, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
         }
         CloseProject(project);
         if (done)

@@ -1,5 +1,6 @@
 // Start-up with a title on the command line: the choices reloaded from its
 // Wizard Info record, the wizard check, and titles that cannot be read.
+#include "app/WizardRecord.h"
 #include "engine/Dao.h"
 #include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"

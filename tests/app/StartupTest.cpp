@@ -1,3 +1,4 @@
+#include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"

@@ -1,5 +1,6 @@
 // The wizard control's windows: the step frame, the welcome page, the page
 // sequence with its centre point, the exit confirmation, the progress window.
+#include "app/WizardRecord.h"
 #include "app/CenterForm.h"
 #include "platform/widgets/FormPlacement.h"
 #include "support/ModalWindows.h"

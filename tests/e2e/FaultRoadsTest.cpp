@@ -8,6 +8,7 @@
 //
 // Every road has an installation of its own: a copy of the staged tree
 // mapped as P:, so that a case can take a file away or spoil it.
+#include "app/WizardRecord.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "app/WizardApp.h"

@@ -4,6 +4,7 @@
 // working directories. The installation is a copy of the staged one whose
 // wizard directory holds the stand-in compiler, so the program search finds it
 // first whatever the staged tree holds.
+#include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
 #include "app/ViewTitle.h"
 #include "app/WizardApp.h"
@@ -423,7 +424,8 @@ void FinishedTitleTest::realCompilerAndPlayer()
     connect(&watch, &QTimer::timeout, this, [&] {
         if (!window.isEmpty())
             return;
-        const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog$"}).section('\n', 0, 0);
+        // The player's window is captioned by the title's name.
+        const QString found = Run("xdotool", {"search", "--onlyvisible", "--name", "^Shop$"}).section('\n', 0, 0);
         if (found.isEmpty()) {
             // A player that cannot show the title says so in a message box: answer it.
             const QString box = Run("xdotool", {"search", "--onlyvisible", "--name", "^Catalog Player$"}).section('\n', 0, 0);
@@ -460,7 +462,7 @@ void FinishedTitleTest::realCompilerAndPlayer()
     watch.stop();
     QVERIFY2(m_ui->messages().empty(), m_ui->messages().empty() ? "" : m_ui->messages()[0].text.c_str());
     QVERIFY2(!refused, "the player refused the title");
-    QVERIFY2(!window.isEmpty(), "no player window named Catalog");
+    QVERIFY2(!window.isEmpty(), "no player window named Shop");
     QVERIFY(hidden);
     QVERIFY2(!stuck, "the player was not left from its File menu");
     // The completion screen is back and usable.

@@ -2,6 +2,7 @@
 // against the same choices made through the windows; every refused value;
 // the answers written from a title and run again; the list of what Finish
 // will do against what it then changes; the author's edits kept.
+#include "app/WizardRecord.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "platform/ProgramInfo.h"

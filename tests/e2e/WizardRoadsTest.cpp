@@ -3,6 +3,7 @@
 // Finish and the completion screen; then the wizard started on an existing
 // title's project file, a choice changed, and Finish handing the title to the
 // Title Manager's place.
+#include "app/WizardRecord.h"
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "support/ModalWindows.h"

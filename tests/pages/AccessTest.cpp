@@ -1,6 +1,7 @@
 // The keyboard and the screen reader on every window: where the focus
 // starts, the order in which Tab visits the controls (the reading order of
 // the page), and the names and descriptions the controls give.
+#include "app/WizardRecord.h"
 #include "StepPageFixture.h"
 #include "app/frmDone.h"
 #include "app/frmExit.h"

@@ -1,5 +1,6 @@
 // The features page: the eight boxes in their frames, each flag stored on
 // click, the flags of a reloaded title, and the help file.
+#include "app/WizardRecord.h"
 #include "StepPageFixture.h"
 
 #include <QCheckBox>

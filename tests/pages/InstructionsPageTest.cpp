@@ -1,6 +1,7 @@
 // The ordering instructions page: the rich-text box loads plain text and
 // RTF, keeps formatting across Back and Next, and leaves OrderInstructions as
 // an RTF document.
+#include "app/WizardRecord.h"
 #include "support/ModalWindows.h"
 #include "app/PageRules.h"
 #include "pages/RichTextBox.h"

@@ -1,5 +1,6 @@
 // The interface layout page: the two bars that cannot both be off, the
 // position list and the four previews with their blank buttons.
+#include "app/WizardRecord.h"
 #include "StepPageFixture.h"
 
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 // that overlap: the welcome page, the five step pages (with the controls
 // inside their frames and preview areas), the title name dialog, the exit
 // confirmation and the progress window.
+#include "app/WizardRecord.h"
 #include "app/PageSequence.h"
 #include "platform/ui/Progress.h"
 #include "app/ProgressWindow.h"

@@ -1,5 +1,6 @@
 // Walking the wizard's real pages: the order, each page's buttons, the title
 // name dialog between the welcome page and step 1, and the choices kept.
+#include "app/WizardRecord.h"
 #include "platform/widgets/FormPlacement.h"
 #include "support/ModalWindows.h"
 #include "platform/PathHelpers.h"

@@ -1,5 +1,6 @@
 // The splash screen page: the two options, the preview, the Next rule,
 // Browse, and SplashPageName stored when the page is left.
+#include "app/WizardRecord.h"
 #include "support/ModalWindows.h"
 #include "platform/RuntimeError.h"
 #include "StepPageFixture.h"

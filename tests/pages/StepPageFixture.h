@@ -2,6 +2,7 @@
 // Window tests of one step page: the settings of a new title on drive E:
 // (a temporary directory), the real pages registered, a scripted UI service,
 // and ending the program recorded instead of done. Header only.
+#include "app/WizardRecord.h"
 #include "app/PageSequence.h"
 #include "platform/PathHelpers.h"
 #include "platform/ProgramInfo.h"

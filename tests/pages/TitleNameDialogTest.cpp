@@ -1,5 +1,6 @@
 // The title name dialog: keys, the OK rule, Browse, and OK's sequence on
 // drives mapped to temporary directories.
+#include "app/WizardRecord.h"
 #include "platform/widgets/FormPlacement.h"
 #include "support/HostPermissions.h"
 #include "support/ModalWindows.h"

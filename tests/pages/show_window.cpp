@@ -6,6 +6,7 @@
 // (texts, paths in Windows form), TitleFile (with the paths derived from
 // it), AuthorRootDir, HasHelp, HasMenus, HasButtons (0 or 1),
 // ButtonLocation.
+#include "app/WizardRecord.h"
 #include "app/PageSequence.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"

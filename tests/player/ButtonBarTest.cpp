@@ -40,10 +40,13 @@ Bar ReadBar(const std::string& formPath)
 
 class ButtonBar : public ::testing::Test {
 protected:
+    // The wizard's record, as a run holds it.
+    WizardSettings record;
+
     void SetUp() override
     {
         drives.mkdirs('E', "Titles");
-        UseTitle("E:\\Titles\\Shop.PXA", StagedWizardDir());
+        UseTitle(record, "E:\\Titles\\Shop.PXA", StagedWizardDir());
         FormReader staged(StagedWizardDir() + "\\Player Source\\CatPX.frm");
         for (const char* b : kOrder) {
             templateLeft[b] = staged.twips(b, "Left");
@@ -52,12 +55,12 @@ protected:
     }
     Bar Generate()
     {
-        GeneratePlayer(Settings());
-        return ReadBar(Settings().PlayerDir + "\\CatPX.frm");
+        GeneratePlayer(record);
+        return ReadBar(record.PlayerDir + "\\CatPX.frm");
     }
     void AllFeaturesOff()
     {
-        WizardSettings& s = Settings();
+        WizardSettings& s = record;
         s.HasBrowse = s.HasSearch = s.HasKeyword = s.HasBack = s.HasHistory = false;
     }
 
@@ -76,8 +79,8 @@ TEST_F(ButtonBar, TheTemplateRowIsOneRowWithGapsOfFifteen)
 
 TEST_F(ButtonBar, LeftBarWithoutBrowsingClosesUpUnderBack)
 {
-    Settings().ButtonLocation = 2;
-    Settings().HasBrowse = false;
+    record.ButtonLocation = 2;
+    record.HasBrowse = false;
     const Bar bar = Generate();
     const Bar expected = {
         {"btnHome", {30, 120, true}},     {"btnIndex", {30, 520, true}},  {"btnFind", {30, 920, true}},
@@ -89,7 +92,7 @@ TEST_F(ButtonBar, LeftBarWithoutBrowsingClosesUpUnderBack)
 
 TEST_F(ButtonBar, RightBarWithEveryFeatureOffKeepsThree)
 {
-    Settings().ButtonLocation = 3;
+    record.ButtonLocation = 3;
     AllFeaturesOff();
     const Bar bar = Generate();
     for (const auto& [name, place] : bar) {
@@ -104,7 +107,7 @@ TEST_F(ButtonBar, RightBarWithEveryFeatureOffKeepsThree)
 
 TEST_F(ButtonBar, TopBarWithoutSearchMovesTheSixAfterFindLeft)
 {
-    Settings().HasSearch = false;
+    record.HasSearch = false;
     const Bar bar = Generate();
     const int shift = width["btnFind"] + kGap;
     for (size_t i = 0; i < std::size(kOrder); ++i) {
@@ -118,9 +121,9 @@ TEST_F(ButtonBar, TopBarWithoutSearchMovesTheSixAfterFindLeft)
 
 TEST_F(ButtonBar, BottomBarDropsEveryButtonThenClosesGapsSideways)
 {
-    Settings().ButtonLocation = 1;
-    Settings().HasBack = false;
-    Settings().HasKeyword = false;
+    record.ButtonLocation = 1;
+    record.HasBack = false;
+    record.HasKeyword = false;
     const Bar bar = Generate();
     for (size_t i = 0; i < std::size(kOrder); ++i) {
         const std::string name = kOrder[i];
@@ -133,7 +136,7 @@ TEST_F(ButtonBar, BottomBarDropsEveryButtonThenClosesGapsSideways)
 
 TEST_F(ButtonBar, WithoutAButtonBarAllNineHideAndTheFeatureRemovalsDoNothing)
 {
-    Settings().HasButtons = false;
+    record.HasButtons = false;
     const Bar allFeatures = Generate();
     AllFeaturesOff();
     const Bar noFeatures = Generate();
@@ -150,14 +153,14 @@ TEST_F(ButtonBar, WithoutAButtonBarAllNineHideAndTheFeatureRemovalsDoNothing)
 
 TEST_F(ButtonBar, ARemovalStopsAtAValueThatIsNoNumber)
 {
-    GeneratePlayer(Settings());
-    const std::string path = Settings().PlayerDir + "\\CatPX.frm";
+    GeneratePlayer(record);
+    const std::string path = record.PlayerDir + "\\CatPX.frm";
     std::int32_t form = OpenFormFile(path);
     SetFormProperty(form, "VB.CommandButton", "btnHistory", "Left", "&H10&");
     CloseFormFile(form);
 
     form = OpenFormFile(path);
-    EXPECT_THROW(RemoveBarButton(form, "btnIndex", Settings().ButtonLocation), RuntimeError);
+    EXPECT_THROW(RemoveBarButton(form, "btnIndex", record.ButtonLocation), RuntimeError);
     CloseFormFile(form);
     FormReader after(path);
     EXPECT_FALSE(after.visible("VB.CommandButton", "btnIndex"));

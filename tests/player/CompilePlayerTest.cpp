@@ -30,12 +30,15 @@ std::vector<std::string> Lines(const std::string& text)
 
 class Compilation : public ::testing::Test {
 protected:
+    // The wizard's record, as a run holds it.
+    WizardSettings record;
+
     void SetUp() override
     {
         ui = &InstallScriptedUi();
         drives.mkdirs('E', "My Titles");
         drives.mkdirs('D', "Elsewhere");
-        UseTitle("E:\\My Titles\\Shop.PXA", StagedWizardDir());
+        UseTitle(record, "E:\\My Titles\\Shop.PXA", StagedWizardDir());
     }
     void TearDown() override
     {
@@ -76,19 +79,19 @@ protected:
 
 TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
 {
-    Settings().ButtonLocation = 3;
-    Settings().HasSearch = false;
-    GeneratePlayer(Settings());
+    record.ButtonLocation = 3;
+    record.HasSearch = false;
+    GeneratePlayer(record);
     ChangeDriveAndDir("D:\\Elsewhere");
-    ASSERT_TRUE(ShowOutcome(CompilePlayer(Settings()))) << (ui->messages().empty() ? "" : ui->messages()[0].text);
+    ASSERT_TRUE(ShowOutcome(CompilePlayer(record))) << (ui->messages().empty() ? "" : ui->messages()[0].text);
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
-    ASSERT_TRUE(FileExists(Settings().PlayerExe));
+    ASSERT_TRUE(FileExists(record.PlayerExe));
     EXPECT_FALSE(drives.exists('E', "My Titles/Shop Player/Shop.log"));
 
     // The executable is the player runtime; "/layout" has it show the layout it was compiled with.
     QProcess player;
-    player.start(QString::fromStdString(HostFromWindows(Settings().PlayerExe)), {"/layout", "E:\\My Titles\\Shop"});
+    player.start(QString::fromStdString(HostFromWindows(record.PlayerExe)), {"/layout", "E:\\My Titles\\Shop"});
     ASSERT_TRUE(player.waitForFinished(20000));
     EXPECT_EQ(player.exitCode(), 0);
     const std::string out = player.readAllStandardOutput().toStdString();
@@ -103,9 +106,9 @@ TEST_F(Compilation, AGeneratedProjectWithBlanksInItsPathBecomesTheTitlesPlayer)
 TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
 {
     RegisterArgdump();
-    GeneratePlayer(Settings());
+    GeneratePlayer(record);
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings()))) << "the stand-in writes no executable";
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record))) << "the stand-in writes no executable";
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
     const std::vector<std::string> dump = Lines(drives.read('D', "argdump.txt"));
     ASSERT_GE(dump.size(), 3u);
@@ -118,9 +121,9 @@ TEST_F(Compilation, TheCompilerRunsInThePlayerFolderOnTheQuotedProject)
 TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
 {
     RegisterArgdump("1");
-    GeneratePlayer(Settings());
+    GeneratePlayer(record);
     drives.write('E', "My Titles/Shop Player/Shop.log", "CatPX.frm(12): unknown syntax: Wibble\r\n");
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
     const std::string text = OnlyMessage();
     EXPECT_NE(text.find("exit status 1"), std::string::npos) << text;
     EXPECT_NE(text.find("CatPX.frm(12): unknown syntax: Wibble"), std::string::npos) << text;
@@ -128,11 +131,11 @@ TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
 
 TEST_F(Compilation, ABrokenProjectIsRefusedByTheRealCompiler)
 {
-    GeneratePlayer(Settings());
-    DeleteFile(Settings().PlayerDir + "\\catOrder.frm");
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
+    GeneratePlayer(record);
+    DeleteFile(record.PlayerDir + "\\catOrder.frm");
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
     EXPECT_NE(OnlyMessage().find("Shop.VBP: form file not found: catOrder.frm"), std::string::npos) << OnlyMessage();
-    EXPECT_FALSE(FileExists(Settings().PlayerExe));
+    EXPECT_FALSE(FileExists(record.PlayerExe));
 }
 
 TEST_F(Compilation, NoRegisteredCompilerIsReported)
@@ -140,9 +143,9 @@ TEST_F(Compilation, NoRegisteredCompilerIsReported)
     drives.write('D', "Pandrel.reg", "[Programs]\r\nPXAuthor.EXE=PXAuthor.EXE\r\n");
     ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
     EXPECT_EQ(FindCompilerPath(), "");
-    GeneratePlayer(Settings());
+    GeneratePlayer(record);
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
     EXPECT_NE(OnlyMessage().find("vb32.exe is not registered"), std::string::npos);
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }
@@ -152,15 +155,15 @@ TEST_F(Compilation, ACompilerThatCannotBeStartedIsReported)
     drives.write('D', "Pandrel.reg", "vb32.exe=Gone\\vb32.exe\r\n");
     ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
     EXPECT_EQ(FindCompilerPath(), "D:\\Gone\\vb32.exe");
-    GeneratePlayer(Settings());
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
+    GeneratePlayer(record);
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
     EXPECT_NE(OnlyMessage().find("the compiler D:\\Gone\\vb32.exe could not be started"), std::string::npos) << OnlyMessage();
 }
 
 TEST_F(Compilation, AMissingPlayerFolderIsReported)
 {
     ChangeDriveAndDir("D:\\Elsewhere");
-    EXPECT_FALSE(ShowOutcome(CompilePlayer(Settings())));
+    EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
     EXPECT_NE(OnlyMessage().find("its folder E:\\My Titles\\Shop Player cannot be used"), std::string::npos) << OnlyMessage();
     EXPECT_EQ(CurrentDirectory(), "D:\\Elsewhere");
 }

@@ -14,33 +14,36 @@ namespace {
 
 class Generation : public ::testing::Test {
 protected:
+    // The wizard's record, as a run holds it.
+    WizardSettings record;
+
     void SetUp() override
     {
         drives.mkdirs('E', "Titles");
         drives.write('D', "Help/Shop Help.hlp", "help bytes");
         drives.write('D', "Art/Splash.bmp", "BM splash");
-        UseTitle("E:\\Titles\\Shop.PXA", StagedWizardDir());
+        UseTitle(record, "E:\\Titles\\Shop.PXA", StagedWizardDir());
     }
-    std::string MainForm() const { return Settings().PlayerDir + "\\CatPX.frm"; }
-    std::string OrderForm() const { return Settings().PlayerDir + "\\catOrder.frm"; }
+    std::string MainForm() const { return record.PlayerDir + "\\CatPX.frm"; }
+    std::string OrderForm() const { return record.PlayerDir + "\\catOrder.frm"; }
     std::string Project() const { return drives.read('E', "Titles/Shop Player/Shop.VBP"); }
 
     TestDrives drives;
 };
 
 // A template folder of our own holding only a project file.
-void UseTemplateProject(TestDrives& drives, const std::string& vbp)
+void UseTemplateProject(TestDrives& drives, WizardSettings& record, const std::string& vbp)
 {
     drives.write('E', "Wiz/Player Source/CatPlayr.VBP", vbp);
-    Settings().WizardDir = "E:\\Wiz";
+    record.WizardDir = "E:\\Wiz";
 }
 
 }  // namespace
 
 TEST_F(Generation, CopiesTheTemplateAndNamesTheTitlesExecutable)
 {
-    GeneratePlayer(Settings());
-    EXPECT_EQ(ListFiles(Settings().PlayerDir),
+    GeneratePlayer(record);
+    EXPECT_EQ(ListFiles(record.PlayerDir),
               (std::vector<std::string>{"CatPX.frm", "CatPX.frx", "Shop.VBP", "catOrder.frm", "catOrder.frx", "modPlayer.bas"}));
     const std::string vbp = Project();
     EXPECT_NE(vbp.find("\r\nExeName32=\"E:\\Titles\\Shop.exe\"\r\n"), std::string::npos) << vbp;
@@ -67,8 +70,8 @@ TEST_F(Generation, TheOrderFormShowsTheInstructionsExactly)
     const std::string rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\r\n"
                             "\\f0\\fs20 Thanks for having a look.\\par\r\n\\b   By Phone:\\b0  1-800 \"BUY\" caf\xc3\xa9\\par\r\n}";
     for (const std::string& text : {SampleOrderInstructions(), rtf}) {
-        Settings().OrderInstructions = text;
-        GeneratePlayer(Settings());
+        record.OrderInstructions = text;
+        GeneratePlayer(record);
         FormReader form(OrderForm());
         EXPECT_EQ(form.get("VB.Label", "lblInstructions", "Caption"), text);
     }
@@ -94,8 +97,8 @@ TEST_F(Generation, ExeNameLinesAreReplacedInAnyCaseButNotAfterBlanks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UseTemplateProject(drives, c.vbp);
-        GeneratePlayer(Settings());
+        UseTemplateProject(drives, record, c.vbp);
+        GeneratePlayer(record);
         EXPECT_EQ(Project(), c.expected);
         EXPECT_FALSE(drives.exists('E', "Titles/Shop Player/CatPlayr.VBP"));
     }
@@ -103,8 +106,8 @@ TEST_F(Generation, ExeNameLinesAreReplacedInAnyCaseButNotAfterBlanks)
 
 TEST_F(Generation, ATitleNamedLikeTheTemplateKeepsItsProjectFile)
 {
-    UseTitle("E:\\Titles\\CatPlayr.PXA", StagedWizardDir());
-    GeneratePlayer(Settings());
+    UseTitle(record, "E:\\Titles\\CatPlayr.PXA", StagedWizardDir());
+    GeneratePlayer(record);
     const std::string vbp = drives.read('E', "Titles/CatPlayr Player/CatPlayr.VBP");
     EXPECT_NE(vbp.find("\r\nExeName32=\"E:\\Titles\\CatPlayr.exe\"\r\n"), std::string::npos) << vbp;
     EXPECT_NE(vbp.find("Form=CatPX.frm\r\n"), std::string::npos);
@@ -131,27 +134,38 @@ TEST_F(Generation, MenusHiddenForEachSetting)
         {"no select", [&](WizardSettings& s) { withHelp(s); s.HasSelect = false; }, {"mnuSpace2", "mnuCopy", "mnuSelectAll"}},
         {"no printing", [&](WizardSettings& s) { withHelp(s); s.HasPrinting = false; }, {"mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"}},
         {"no menu bar, with help", [&](WizardSettings& s) { withHelp(s); s.HasMenus = false; }, {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp"}},
+        // Without a menu bar the commands of the features turned off are hidden too: the player
+        // offers the others by keys and a context menu.
         {"no menu bar, every feature off",
          [](WizardSettings& s) {
              s.HasMenus = false;
              s.HasSearch = s.HasKeyword = s.HasSelect = s.HasPrinting = s.HasBrowse = s.HasBack = s.HasHistory = false;
          },
-         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuHelpTopics"}},
+         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuHelpTopics", "mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear",
+          "mnuSpace3", "mnuIndex", "mnuSpace2", "mnuCopy", "mnuSelectAll", "mnuSpace0", "mnuPrintCurrent", "mnuPrintSetup"}},
+        {"no menu bar, no printing, no search",
+         [&](WizardSettings& s) {
+             withHelp(s);
+             s.HasMenus = false;
+             s.HasPrinting = s.HasSearch = false;
+         },
+         {"mnuFile", "mnuSearch", "mnuEdit", "mnuHelp", "mnuSpace4", "mnuTextSearch", "mnuShow", "mnuClear", "mnuSpace0",
+          "mnuPrintCurrent", "mnuPrintSetup"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        UseTitle("E:\\Titles\\Shop.PXA", StagedWizardDir());
-        c.change(Settings());
-        GeneratePlayer(Settings());
+        UseTitle(record, "E:\\Titles\\Shop.PXA", StagedWizardDir());
+        c.change(record);
+        GeneratePlayer(record);
         EXPECT_EQ(HiddenMenus(MainForm()), c.hidden);
     }
 }
 
 TEST_F(Generation, AUsableHelpFileIsCopiedAndNamedInTheDialog)
 {
-    Settings().HasHelp = true;
-    Settings().HelpFileName = "D:\\Help\\Shop Help.hlp";
-    GeneratePlayer(Settings());
+    record.HasHelp = true;
+    record.HelpFileName = "D:\\Help\\Shop Help.hlp";
+    GeneratePlayer(record);
     EXPECT_EQ(drives.read('E', "Titles/Shop Help.hlp"), "help bytes");
     FormReader form(MainForm());
     EXPECT_EQ(form.get("MSComDlg.CommonDialog", "CommonDialog1", "HelpFile"), "\"Shop Help.hlp\"");
@@ -160,9 +174,9 @@ TEST_F(Generation, AUsableHelpFileIsCopiedAndNamedInTheDialog)
 
 TEST_F(Generation, AHelpFileThatIsNotThereIsNoHelp)
 {
-    Settings().HasHelp = true;
-    Settings().HelpFileName = "D:\\Help\\Gone.hlp";
-    GeneratePlayer(Settings());
+    record.HasHelp = true;
+    record.HelpFileName = "D:\\Help\\Gone.hlp";
+    GeneratePlayer(record);
     EXPECT_FALSE(drives.exists('E', "Titles/Gone.hlp"));
     FormReader form(MainForm());
     EXPECT_EQ(form.get("MSComDlg.CommonDialog", "CommonDialog1", "HelpFile"), std::nullopt);
@@ -171,22 +185,22 @@ TEST_F(Generation, AHelpFileThatIsNotThereIsNoHelp)
 
 TEST_F(Generation, TheSplashPictureIsCopiedOrAnOldOneDeleted)
 {
-    Settings().SplashPageName = "D:\\Art\\Splash.bmp";
-    GeneratePlayer(Settings());
+    record.SplashPageName = "D:\\Art\\Splash.bmp";
+    GeneratePlayer(record);
     EXPECT_EQ(drives.read('E', "Titles/Shop.BMP"), "BM splash");
-    Settings().SplashPageName.clear();
-    GeneratePlayer(Settings());
+    record.SplashPageName.clear();
+    GeneratePlayer(record);
     EXPECT_FALSE(drives.exists('E', "Titles/Shop.BMP"));
 }
 
 TEST_F(Generation, RegeneratingReplacesTheOldPlayerAndEndsInItsFolder)
 {
-    GeneratePlayer(Settings());
+    GeneratePlayer(record);
     drives.write('E', "Titles/Shop.exe", "old player");
     drives.write('E', "Titles/Shop Player/CatPX.frm", "edited by hand");
     ChangeDriveAndDir("D:\\Help");
-    Settings().HasBack = false;
-    GeneratePlayer(Settings());
+    record.HasBack = false;
+    GeneratePlayer(record);
     EXPECT_FALSE(drives.exists('E', "Titles/Shop.exe"));
     EXPECT_EQ(CurrentDirectory(), "E:\\Titles\\Shop Player");
     FormReader form(MainForm());
@@ -195,8 +209,8 @@ TEST_F(Generation, RegeneratingReplacesTheOldPlayerAndEndsInItsFolder)
 
 TEST_F(Generation, EveryMissingFolderOfThePlayerIsMade)
 {
-    UseTitle("E:\\Titles\\Deep\\Shop.PXA", StagedWizardDir());  // neither Deep nor its player folder exist
-    GeneratePlayer(Settings());
+    UseTitle(record, "E:\\Titles\\Deep\\Shop.PXA", StagedWizardDir());  // neither Deep nor its player folder exist
+    GeneratePlayer(record);
     EXPECT_TRUE(drives.exists('E', "Titles/Deep/Shop Player/Shop.VBP"));
     EXPECT_TRUE(drives.exists('E', "Titles/Deep/Shop Player/CatPX.frm"));
 }
@@ -204,9 +218,9 @@ TEST_F(Generation, EveryMissingFolderOfThePlayerIsMade)
 TEST_F(Generation, AMissingTemplateLeavesItsStepsUndoneAndTheRestRuns)
 {
     drives.mkdirs('E', "Empty");
-    Settings().WizardDir = "E:\\Empty";
-    Settings().SplashPageName = "D:\\Art\\Splash.bmp";
-    EXPECT_NO_THROW(GeneratePlayer(Settings()));
+    record.WizardDir = "E:\\Empty";
+    record.SplashPageName = "D:\\Art\\Splash.bmp";
+    EXPECT_NO_THROW(GeneratePlayer(record));
     EXPECT_EQ(drives.read('E', "Titles/Shop.BMP"), "BM splash");
     EXPECT_FALSE(drives.exists('E', "Titles/Shop Player/CatPX.frm"));
 }

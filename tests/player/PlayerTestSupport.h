@@ -31,9 +31,8 @@ inline std::string HostFileBytes(const std::string& host)
 inline std::string StagedWizardDir() { return WindowsFromHost(StageRoot() + "/Wizards/Catalog"); }
 
 // Fresh settings of a new title at titleFile, with the template of wizardDir.
-inline void UseTitle(const std::string& titleFile, const std::string& wizardDir)
+inline void UseTitle(WizardSettings& s, const std::string& titleFile, const std::string& wizardDir)
 {
-    WizardSettings& s = Settings();
     s = WizardSettings{};
     s.WizardDir = wizardDir;
     s.TitleFile = titleFile;

@@ -42,10 +42,10 @@ protected:
 
 TEST_F(InstallTemplatesTest, TheShippedFileGivesOneRowPerTemplateAndPaneInFileOrder)
 {
-    InstallTemplates(p, Settings());
+    InstallTemplates(p, wizardRecord);
 
     // What the file says, read independently of the rows.
-    const std::vector<TemplateDef> defs = ReadConfigFile(Settings().WizardDir + "\\Tremlis.cfg");
+    const std::vector<TemplateDef> defs = ReadConfigFile(wizardRecord.WizardDir + "\\Tremlis.cfg");
     ASSERT_GE(defs.size(), 3u);
     std::string templates;
     std::string panes;
@@ -71,12 +71,12 @@ TEST_F(InstallTemplatesTest, ATemplateWithoutPanesAndAFileWithoutTemplates)
                 "Name = Bare\r\nBitmap = B.BMP\r\nTag = %1 %2\r\nHasMaster = 0\r\nPanes = 0\r\n"
                 "Name = Shop, big\r\nTag = x\r\nHasMaster = 2\r\nPanes = 1\r\n"
                 "Bitmap = P.BMP\r\nType = 255\r\nDefault = Words\r\nIsMaster = -1\r\nID = -7\r\n");
-    InstallTemplates(p, Settings());
+    InstallTemplates(p, wizardRecord);
     EXPECT_EQ(Templates(), "1|Bare|0|B.BMP|%1 %2|0\n2|Shop|1|big|x|-1\n");
     EXPECT_EQ(TemplatePanes(), "2|Words|P.BMP|255|-1|-7\n");
 
     WriteConfig("Templates = 0\r\n");
-    InstallTemplates(p, Settings());
+    InstallTemplates(p, wizardRecord);
     EXPECT_EQ(Sqlite(TitleHost(), "SELECT COUNT(*) FROM Templates; SELECT COUNT(*) FROM \"Template Panes\";"), "2\n1\n");
 }
 
@@ -100,13 +100,13 @@ TEST_F(InstallTemplatesTest, AMissingOrShortFileRaisesAndAddsNothing)
 {
     std::filesystem::remove(ConfigHost());
     try {
-        InstallTemplates(p, Settings());
+        InstallTemplates(p, wizardRecord);
         ADD_FAILURE() << "no error";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrFileNotFound);
         EXPECT_NE(std::string(e.what()).find("E:\\Pandrel\\Wizards\\Catalog\\Tremlis.cfg"), std::string::npos) << e.what();
     }
     WriteConfig("Templates = 2\r\nName = One\r\nB\r\nT\r\n0\r\nPanes = 0\r\nName = Cut short\r\n");
-    EXPECT_THROW(InstallTemplates(p, Settings()), RuntimeError);
+    EXPECT_THROW(InstallTemplates(p, wizardRecord), RuntimeError);
     EXPECT_EQ(Sqlite(TitleHost(), "SELECT COUNT(*) FROM Templates;"), "0\n");
 }

@@ -1,5 +1,6 @@
 // Opening a title's project: the eighteen cursors, the two progress counts
 // and their action texts, the group lists, and the opening error.
+#include "project/AddContent.h"
 #include "project/OpenProject.h"
 #include "ProjectFixture.h"
 
@@ -73,7 +74,7 @@ TEST_F(OpenProjectTest, ABlankProjectCountsEighteenOfTwentyThenAnEmptyBarOfOne)
 
     // Empty tables give empty lists.
     for (int kind : {0, 1, 2}) {
-        const NamedIdList list = LoadGroupList(p, kind, true);
+        const NamedIdList list = LoadGroupList(p, static_cast<GroupKind>(kind), GroupProgress::StepEachRow);
         EXPECT_EQ(list.Count, 0) << kind;
         EXPECT_TRUE(list.Entries.empty()) << kind;
     }
@@ -123,7 +124,7 @@ TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
               "");
     ASSERT_TRUE(OpenProject(p, kBase).Ok());
     CloseProgress();
-    EXPECT_EQ(LoadGroupList(p, 0, false).Count, 2);
+    EXPECT_EQ(LoadGroupList(p, GroupKind::Browse, GroupProgress::Quiet).Count, 2);
 
     auto second = DefaultWorkspace().OpenDatabase("D:\\Titles\\Shop.PXA");
     Recordset pages = second->OpenRecordset("Page Instances", dbOpenTable);
@@ -133,7 +134,7 @@ TEST_F(OpenProjectTest, OthersOpenReadAndWriteTheProjectBetweenOperations)
 
     // The shell, a program of its own, waits for no lock.
     EXPECT_EQ(Sqlite(TitleHost(), "INSERT INTO \"Browse Groups\" VALUES (3,'Sale');"), "");
-    const NamedIdList groups = LoadGroupList(p, 0, false);
+    const NamedIdList groups = LoadGroupList(p, GroupKind::Browse, GroupProgress::Quiet);
     ASSERT_EQ(groups.Count, 3);
     EXPECT_EQ(groups.Entries[2].Name, "Sale");
     EXPECT_EQ(Sqlite(TitleHost(), "UPDATE \"Page Instances\" SET \"Title\" = 'x';"), "");
@@ -150,7 +151,7 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
     ASSERT_TRUE(OpenProject(p, kBase).Ok());
     CloseProgress();
 
-    const NamedIdList browse = LoadGroupList(p, 0, false);
+    const NamedIdList browse = LoadGroupList(p, GroupKind::Browse, GroupProgress::Quiet);
     ASSERT_EQ(browse.Count, 2);
     ASSERT_EQ(browse.Entries.size(), 2u);
     EXPECT_EQ(browse.Entries[0].Name, "Tour");
@@ -158,7 +159,7 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
     EXPECT_EQ(browse.Entries[1].Name, "");  // a Null name
     EXPECT_EQ(browse.Entries[1].ID, 4);
 
-    const NamedIdList search = LoadGroupList(p, 1, false);
+    const NamedIdList search = LoadGroupList(p, GroupKind::Search, GroupProgress::Quiet);
     ASSERT_EQ(search.Count, 1);
     EXPECT_EQ(search.Entries[0].Name, "Lamps");
     EXPECT_EQ(search.Entries[0].ID, 70);
@@ -171,10 +172,10 @@ TEST_F(OpenProjectTest, GroupListsComeInTheCursorsOrder)
             ids.push_back(e.ID);
         return ids;
     };
-    EXPECT_EQ(idsOf(LoadGroupList(p, 2, false)), (std::vector<std::int32_t>{30, 10, 20}));
+    EXPECT_EQ(idsOf(LoadGroupList(p, GroupKind::Keyword, GroupProgress::Quiet)), (std::vector<std::int32_t>{30, 10, 20}));
     p.KeywordGroups.Index(kPrimaryKeyIndex);
     OpenProgress(10);
-    const NamedIdList keywords = LoadGroupList(p, 2, true);
+    const NamedIdList keywords = LoadGroupList(p, GroupKind::Keyword, GroupProgress::StepEachRow);
     EXPECT_EQ(idsOf(keywords), (std::vector<std::int32_t>{10, 20, 30}));
     EXPECT_EQ(keywords.Count, 3);
     EXPECT_EQ(progress->Value(), 3);
@@ -202,7 +203,7 @@ TEST_F(OpenProjectTest, AnyOtherKindGivesAnEmptyListAndMovesNothing)
 
     for (int kind : {3, -1, 100}) {
         SCOPED_TRACE(kind);
-        const NamedIdList list = LoadGroupList(p, kind, true);
+        const NamedIdList list = LoadGroupList(p, static_cast<GroupKind>(kind), GroupProgress::StepEachRow);
         EXPECT_EQ(list.Count, 0);
         EXPECT_TRUE(list.Entries.empty());
     }
@@ -272,4 +273,34 @@ TEST_F(OpenProjectTest, OpeningAgainReplacesTheOpenProject)
     CloseProject(p);
     EXPECT_FALSE(p.IsOpen());
     EXPECT_FALSE(p.Topics.IsOpen());
+}
+
+// Two titles open side by side in one process, as the Title Manager holds
+// them: a page and a topic added to one leave the other's rows as they were.
+TEST_F(OpenProjectTest, TwoTitlesOpenAtOnceKeepTheirOwnRows)
+{
+    CopyBlankToTitle();
+    drives.mkdirs('D', "Other");
+    std::filesystem::copy_file(ResourceHost("BLANK.$$$"), drives.host('D') + "/Other/Shop.PXA");
+    ProjectDatabase other;
+    ASSERT_TRUE(OpenProject(p, kBase).Ok());
+    ASSERT_TRUE(OpenProject(other, "D:\\Other\\Shop").Ok());
+    CloseProgress();
+
+    const std::int32_t page = AddPage(p, "kettle", "Copper Kettle", 0);
+    EXPECT_GT(AddTopic(p, "KETTLE", "kettleText", true, "{\\rtf1 Copper\\par}", 0), 0);
+    EXPECT_EQ(p.PageInstances.Fields("Page ID").AsLong(), page);
+    EXPECT_EQ(CountRecords(p.PageInstances), 1);
+    EXPECT_EQ(CountRecords(p.Topics), 1);
+    EXPECT_EQ(CountRecords(other.PageInstances), 0);
+    EXPECT_EQ(CountRecords(other.Topics), 0);
+    // The other title takes the same names: nothing of the first is in the way.
+    EXPECT_TRUE(IsContextStringFree(other, "kettle"));
+    EXPECT_GT(AddTopic(other, "KETTLE", "kettleText", true, "{\\rtf1 Tin\\par}", 0), 0);
+
+    CloseProject(p);
+    CloseProject(other);
+    EXPECT_EQ(Sqlite(TitleHost(), "SELECT Title FROM \"Page Instances\""), "Copper Kettle\n");
+    EXPECT_EQ(Sqlite(drives.host('D') + "/Other/Shop.PXA", "SELECT COUNT(*) FROM \"Page Instances\""), "0\n");
+    EXPECT_EQ(Sqlite(drives.host('D') + "/Other/Shop.PXA", "SELECT Text FROM Topics"), "{\\rtf1 Tin\\par}\n");
 }

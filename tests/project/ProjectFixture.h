@@ -41,7 +41,7 @@ protected:
         fs::copy_file(StageRoot() + "/Wizards/Catalog/Tremlis.cfg", root / "Wizards" / "Catalog" / "Tremlis.cfg");
         drives.mkdirs('D', "Titles");
 
-        WizardSettings& s = Settings();
+        WizardSettings& s = wizardRecord;
         s = WizardSettings{};
         s.AuthorRootDir = "E:\\Pandrel";
         s.WizardDir = "E:\\Pandrel\\Wizards\\Catalog";
@@ -57,8 +57,9 @@ protected:
     void TearDown() override { CloseProject(p); }
 
 public:
-    // The project the test works on, as the wizard's run holds its own.
+    // The project and the wizard's record the test works on, as a run holds them.
     ProjectDatabase p;
+    WizardSettings wizardRecord;
 
     // Host paths of the title's project file and of a resource.
     std::string TitleHost() const { return drives.host('D') + "/Titles/Shop.PXA"; }

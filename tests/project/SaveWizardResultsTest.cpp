@@ -69,7 +69,7 @@ protected:
     // Choices that differ from every default, so each field shows where it went.
     void SetDistinctChoices()
     {
-        WizardSettings& s = Settings();
+        WizardSettings& s = wizardRecord;
         s.HasButtons = true;
         s.HasMenus = false;
         s.SplashPageName = "E:\\Pictures\\Splash.bmp";
@@ -102,9 +102,9 @@ protected:
     // Finish's writer on a new title, as the existing title of a later run.
     void MakeExistingTitle()
     {
-        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
         CloseProject(p);
-        Settings().IsNewTitle = false;
+        wizardRecord.IsNewTitle = false;
         ui->clear();
     }
 
@@ -128,7 +128,7 @@ TEST_F(SaveWizardResultsTest, ANewTitleHoldsItsSettingsTemplatesSamplePagesTopic
 {
     SetDistinctChoices();
     const std::string start = DateTime::Now().ToText();
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
     EXPECT_TRUE(drives.exists('D', "Titles/Shop.LDB"));
@@ -142,7 +142,7 @@ TEST_F(SaveWizardResultsTest, ANewTitleHoldsItsSettingsTemplatesSamplePagesTopic
               "1|1|1|D:\\Titles|1\n");
 
     // The templates of the configuration file, their panes in light yellow and white.
-    const std::vector<TemplateDef> defs = ReadConfigFile(Settings().WizardDir + "\\Tremlis.cfg");
+    const std::vector<TemplateDef> defs = ReadConfigFile(wizardRecord.WizardDir + "\\Tremlis.cfg");
     std::string templates, panes;
     for (size_t t = 0; t < defs.size(); ++t) {
         templates += std::to_string(t + 1) + "|" + defs[t].Name + "|" + std::to_string(defs[t].Panes.size()) + "|" +
@@ -233,8 +233,8 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
     before["Topics"] = Query("SELECT * FROM Topics WHERE \"Context String\" <> 'Instructions' ORDER BY rowid");
 
     SetDistinctChoices();
-    Settings().OrderInstructions = "{\\rtf1\\ansi Call us: 555-0100\\par}";
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    wizardRecord.OrderInstructions = "{\\rtf1\\ansi Call us: 555-0100\\par}";
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     EXPECT_TRUE(ui->messages().empty());
     EXPECT_FALSE(progress->IsShown());
 
@@ -261,7 +261,7 @@ TEST_F(SaveWizardResultsTest, AnExistingTitleChangesOnlyWizardInfoTheInstruction
 
     // And so at every Finish: the title build tells the topic by its row.
     CloseProject(p);
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     EXPECT_EQ(Query("SELECT \"Topic ID\" FROM Topics WHERE \"Context String\" = 'Instructions'"), "1\n");
     EXPECT_EQ(Query("SELECT COUNT(*) FROM \"Wizard Info\""), "1\n");
 }
@@ -299,7 +299,7 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         SCOPED_TRACE(c.name);
         ui->clear();
         c.inject(*this);
-        EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, Settings())));
+        EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
         ExpectOneFailureMessage(c.mentions);
         EXPECT_EQ(Dump(), blankDump);
         EXPECT_TRUE(HostBytes(TitleHost()) == blank) << "the file differs from the blank project";
@@ -307,7 +307,7 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
         // A second Finish of the same run starts again from scratch.
         c.repair(*this);
         ui->clear();
-        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+        ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
         EXPECT_TRUE(ui->messages().empty());
         EXPECT_EQ(Query("SELECT COUNT(*) FROM Topics; SELECT COUNT(*) FROM \"Page Instances\";"), "5\n3\n");
         CloseProject(p);
@@ -317,18 +317,18 @@ TEST_F(SaveWizardResultsTest, AFailingStepOfANewTitleLeavesTheBlankProjectAndFin
 TEST_F(SaveWizardResultsTest, APageWithTheInstructionsContextStringFailsAndLeavesTheExistingTitleAsItWas)
 {
     MakeExistingTitle();
-    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::nullopt);
+    EXPECT_EQ(PageHoldingInstructionsContext(wizardRecord), std::nullopt);
     ASSERT_EQ(Query("UPDATE \"Template Panes\" SET NSRColor = 255;"
                     "INSERT INTO \"Page Instances\" (\"Context String\", Title) VALUES ('INSTRUCTIONS', 'Order Form');"),
               "");
-    EXPECT_EQ(PageHoldingInstructionsContext(Settings()), std::optional<std::string>("Order Form"));
+    EXPECT_EQ(PageHoldingInstructionsContext(wizardRecord), std::optional<std::string>("Order Form"));
     const std::string dump = Dump();
     const std::string bytes = HostBytes(TitleHost());
     ui->clear();
-    Settings().OrderInstructions = "new instructions";
+    wizardRecord.OrderInstructions = "new instructions";
 
     // Finish looks for the page first; the writer on its own still refuses it whole.
-    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, Settings())));
+    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     ExpectOneFailureMessage({"The context string Instructions is already used"});
     EXPECT_EQ(Dump(), dump);  // the old Instructions topic, Wizard Info and colours are all still there
     EXPECT_TRUE(HostBytes(TitleHost()) == bytes) << "the file changed";
@@ -351,9 +351,9 @@ TEST_F(SaveWizardResultsTest, TheInstructionsTopicIsReplacedWhicheverOfItsNameAn
         const std::string samples = Query("SELECT * FROM Topics WHERE \"Topic Name\" LIKE 'T_' ORDER BY \"Topic ID\";");
         ASSERT_NE(samples, "");
         ui->clear();
-        Settings().OrderInstructions = "new instructions";
+        wizardRecord.OrderInstructions = "new instructions";
 
-        EXPECT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+        EXPECT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
         EXPECT_TRUE(ui->messages().empty());
         CloseProject(p);
         EXPECT_EQ(Query("SELECT \"Topic Name\", \"Context String\", Text FROM Topics WHERE \"Topic Name\" = 'INSTRUCTIONS' "
@@ -369,7 +369,7 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
     MakeExistingTitle();
     ASSERT_EQ(Query("DROP TABLE \"Wizard Info\";"), "");
     const std::string dump = Dump();
-    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, Settings())));
+    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     const std::vector<MessageRequest> messages = ui->messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error Opening Project D:\\Titles\\Shop. The project has no table \"Wizard Info\".");
@@ -381,7 +381,7 @@ TEST_F(SaveWizardResultsTest, AProjectThatCannotBeOpenedStopsTheWriterAfterTheOp
 TEST_F(SaveWizardResultsTest, ABlankProjectThatCannotBeCopiedIsReported)
 {
     std::filesystem::remove(ResourceHost("BLANK.$$$"));
-    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, Settings())));
+    EXPECT_FALSE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     ExpectOneFailureMessage({"copying the blank project", "BLANK.$$$"});
     EXPECT_FALSE(drives.exists('D', "Titles/Shop.PXA"));
 }
@@ -393,7 +393,7 @@ TEST_F(SaveWizardResultsTest, AnItemTemplateWithTwoPanesShowsTheSecondTopicAndTh
            "Cover\r\nC.BMP\r\nMasterPane(1)\r\n-1\r\n1\r\nP.BMP\r\n2\r\nPicture\r\n-1\r\n1\r\n"
            "Two\r\nT.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n2\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n3\r\n"
            "Other\r\nO.BMP\r\nMasterPane(1)\r\n-1\r\n2\r\nP.BMP\r\n1\r\nWords\r\n-1\r\n4\r\nP.BMP\r\n2\r\nBoth\r\n0\r\n5\r\n";
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     EXPECT_EQ(Query("SELECT pg.\"Context String\", p.\"Page Index\", IFNULL(t.\"Topic Name\", '-'), "
                     "IFNULL(m.\"File Name\", '-') FROM Panes p JOIN \"Page Instances\" pg ON pg.\"Page ID\" = p.\"Page ID\" "
                     "LEFT JOIN Topics t ON t.\"Topic ID\" = p.\"Topic ID\" "

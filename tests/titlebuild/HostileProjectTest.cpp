@@ -63,7 +63,7 @@ protected:
         qunsetenv("STANDIN_COMPILER_LOG");
         BuildFixture::TearDown();
     }
-    bool Build() { return BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", true, false, false, true); }
+    bool Build() { return ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.writeToc = true})); }
     // The files of the title folder and the folder beside it, with their bytes.
     std::map<std::string, std::string> Files() const
     {

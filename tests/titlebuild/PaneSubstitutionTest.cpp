@@ -27,7 +27,7 @@ protected:
     std::string Expand(const std::string& tag)
     {
         Change(p.Templates, "[Template ID] = ?", {layout}, {{"Tag", tag}});
-        return ExpandPaneSubstitution(p, page, layout);
+        return ExpandPaneSubstitution(p, ShowMessage, page, layout);
     }
 
     std::int32_t layout = 0, page = 0, t1 = 0, t2 = 0, media = 0, mediaPane = 0;
@@ -67,9 +67,9 @@ TEST_F(PaneSubstitution, Markers)
 
     // A template that is not there, or has a Null Tag, gives the empty text.
     EXPECT_EQ(TemplateTag(p, layout + 100), "");
-    EXPECT_EQ(ExpandPaneSubstitution(p, page, layout + 100), "");
+    EXPECT_EQ(ExpandPaneSubstitution(p, ShowMessage, page, layout + 100), "");
     Change(p.Templates, "[Template ID] = ?", {layout}, {{"Tag", Null}});
-    EXPECT_EQ(ExpandPaneSubstitution(p, page, layout), "");
+    EXPECT_EQ(ExpandPaneSubstitution(p, ShowMessage, page, layout), "");
 }
 
 TEST_F(PaneSubstitution, HexadecimalForm)

@@ -83,7 +83,7 @@ protected:
     std::vector<std::string> Pxp(const std::string& base = "Shop") { return CrLfLines(ReadTitles(base + ".PXP")); }
     bool Build(bool writeToc = false, bool runCompiler = false, const std::string& base = "Shop")
     {
-        return BuildTitle(p, "D:\\Titles", "D:\\Titles\\" + base, writeToc, false, false, runCompiler);
+        return ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\" + base, {.writeToc = writeToc, .runCompiler = runCompiler}));
     }
     // The stand-in compiler, found first by the program search.
     void InstallStandInCompiler()
@@ -179,7 +179,7 @@ TEST_F(TitleBuild, TheInstructionsTopicIsLeftOutWhereverItsRowIs)
 TEST_F(TitleBuild, SampleTitleProjectFile)
 {
     CloseProject(p);
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
     ui->clear();
     FakeInstallation::progress = &InstallRecordingProgress();
     BuildFixture::Row(p.TableOfContents, {{"TOC Text", "Home, first"}, {"Page ID", 1}, {"Indent", std::uint8_t{0}}});
@@ -188,7 +188,7 @@ TEST_F(TitleBuild, SampleTitleProjectFile)
     // As the completion screen builds it: Has TOC of the Wizard Info row (false).
     p.WizardInfo.MoveFirst();
     ASSERT_FALSE(p.WizardInfo.Fields("Has TOC").AsBool());
-    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
+    ASSERT_TRUE(ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})));
     EXPECT_FALSE(InTitles("__TOC__"));
     std::string reference = ReadHostFile(SourceDir() + "/tests/titlebuild/reference/Shop.PXP");
     ASSERT_FALSE(reference.empty());
@@ -198,7 +198,7 @@ TEST_F(TitleBuild, SampleTitleProjectFile)
 
     // With the contents file: listed as baggage after the marker file.
     FakeInstallation::progress = &InstallRecordingProgress();
-    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", true, true, true, false));
+    ASSERT_TRUE(ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.writeToc = true, .keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})));
     EXPECT_EQ(ReadTitles("__TOC__"), "Home, first,homepage,0\r\n,,2\r\n");
     EXPECT_EQ(Section(Pxp(), "[BAGGAGE]"),
               (std::vector<std::string>{"D:\\Titles\\Catalog.$$$", "__TOC__", "E:\\Pandrel\\Resources\\CATALOG.SHG",
@@ -249,8 +249,8 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
     if (soffice.isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
     CloseProject(p);
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
-    ASSERT_TRUE(BuildTitle(p, "D:\\Titles", "D:\\Titles\\Shop", false, true, true, false));
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
+    ASSERT_TRUE(ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.keepTopicFiles = true, .keepProjectFile = true, .runCompiler = false})));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList files;
@@ -272,8 +272,14 @@ TEST_F(TitleBuild, SampleTopicFilesOpenInLibreOffice)
         for (const TopicOnPage& topic : topics) {
             for (const RtfParagraph& paragraph : topic.Text) {
                 const std::string text = ParagraphText(paragraph);
+                // The text export writes the hidden context strings of the jumps too.
+                std::string withHidden;
+                for (const RtfRun& run : paragraph.Runs)
+                    if (run.Footnote < 0)
+                        withHidden += paragraph.TextOf(run);
                 if (!text.empty()) {
-                    EXPECT_NE(shown.find(text), std::string::npos) << text << "\n---\n" << shown;
+                    EXPECT_TRUE(shown.find(text) != std::string::npos || shown.find(withHidden) != std::string::npos)
+                        << text << "\n---\n" << shown;
                 }
             }
             // The footnote paragraph shows its marks, not its values, in the body.

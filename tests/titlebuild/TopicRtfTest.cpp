@@ -31,7 +31,7 @@ protected:
     }
     std::vector<TopicOnPage> Placeholders()
     {
-        EXPECT_TRUE(WritePagesRtf(p, "D:\\Titles\\__Pages.RTF"));
+        EXPECT_TRUE(WritePagesRtf(p, ShowMessage, "D:\\Titles\\__Pages.RTF"));
         return TopicsOfFile(ReadTitles("__Pages.RTF"));
     }
 
@@ -67,7 +67,7 @@ TEST_F(TopicRtf, GroupListsOfPageTopics)
         const std::int32_t topic = Topic("T" + name, "T" + name);
         Show(topic, page, 1);
         ASSERT_TRUE(IsMasterPaneTopic(p, topic));
-        WritePageTopicRtf(p, "D:\\Titles", topic);
+        WritePageTopicRtf(p, ShowMessage, "D:\\Titles", topic);
         const TopicOnPage file = TopicFile("T" + name + ".RTF");
         EXPECT_EQ(ValueOf(file, "+"), c.groupList) << name;
         EXPECT_EQ(ValueOf(file, "#"), name) << "the page's context string";
@@ -104,7 +104,7 @@ TEST_F(TopicRtf, EntryMacroStrings)
                 Change(p.Topics, "[Topic ID] = ?", {second}, {{"Context String", "T2x"}});
             Show(second, page, 2);
         }
-        WritePageTopicRtf(p, "D:\\Titles", topic);
+        WritePageTopicRtf(p, ShowMessage, "D:\\Titles", topic);
         EXPECT_EQ(ValueOf(TopicFile(name + "T.RTF"), "!"), c.macros) << name;
     }
 }
@@ -153,7 +153,7 @@ TEST_F(TopicRtf, SecondaryTopics)
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(IsMasterPaneTopic(p, c.topic)) << c.file;
-        WriteSecondaryTopicRtf(p, "D:\\Titles", c.topic);
+        WriteSecondaryTopicRtf(p, ShowMessage, "D:\\Titles", c.topic);
         EXPECT_EQ(TopicFile(c.file).Values, c.values) << c.file;
     }
     const TopicOnPage text = TopicFile("T4.RTF");
@@ -165,7 +165,7 @@ TEST_F(TopicRtf, SecondaryTopics)
     EXPECT_EQ(p.Topics.Fields("Topic ID").AsLong(), alone);
     // A page topic that is not searchable has no title.
     Change(p.Topics, "[Topic ID] = ?", {master}, {{"Searchable", false}});
-    WritePageTopicRtf(p, "D:\\Titles", master);
+    WritePageTopicRtf(p, ShowMessage, "D:\\Titles", master);
     EXPECT_EQ(TopicFile("T1.RTF").Values, (std::map<std::string, std::string>{
                                               {"#", "Item1"}, {"+", ";4;9;"}, {"!", "MasterPane(1);PaneTopic(2,T2)"}}));
 }
@@ -260,7 +260,7 @@ TEST_F(TopicRtf, PlaceholderFileError)
     const std::int32_t later = Page("Later", "Later", cover);
     ShowMedia(later, 1, "ITEM2.BMP");
 
-    EXPECT_FALSE(WritePagesRtf(p, "D:\\Titles\\__Pages.RTF"));
+    EXPECT_FALSE(WritePagesRtf(p, ShowMessage, "D:\\Titles\\__Pages.RTF"));
     ASSERT_EQ(ui->messages().size(), 2u);
     EXPECT_EQ(ui->messages()[0].text, kNoPaneMatchMessage);
     EXPECT_EQ(ui->messages()[1].text, std::string(kPlaceholderErrorMessage) + "No current record.");
@@ -271,7 +271,7 @@ TEST_F(TopicRtf, PlaceholderFileError)
 
     // The placeholder file cannot be created.
     ui->clear();
-    EXPECT_FALSE(WritePagesRtf(p, "D:\\Missing\\__Pages.RTF"));
+    EXPECT_FALSE(WritePagesRtf(p, ShowMessage, "D:\\Missing\\__Pages.RTF"));
     ASSERT_EQ(ui->messages().size(), 1u);
     EXPECT_TRUE(ui->messages()[0].text.starts_with(kPlaceholderErrorMessage)) << ui->messages()[0].text;
 }
@@ -284,7 +284,7 @@ TEST_F(TopicRtf, PageTopicWithoutPage)
     Show(topic, page, 1);
     p.Db->Execute("DELETE * FROM [Page Instances] WHERE [Page ID]=" + std::to_string(page));
     try {
-        WritePageTopicRtf(p, "D:\\Titles", topic);
+        WritePageTopicRtf(p, ShowMessage, "D:\\Titles", topic);
         ADD_FAILURE() << "written";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrNoCurrentRecord);
@@ -296,7 +296,7 @@ TEST_F(TopicRtf, TopicFileThatCannotBeWritten)
 {
     const std::int32_t topic = Topic("T1", "T1");
     try {
-        WriteSecondaryTopicRtf(p, "D:\\Missing", topic);
+        WriteSecondaryTopicRtf(p, ShowMessage, "D:\\Missing", topic);
         ADD_FAILURE() << "written";
     } catch (const RuntimeError& e) {
         EXPECT_EQ(e.number(), ErrPathFileAccess);

@@ -38,10 +38,10 @@ protected:
 
 TEST_F(SampleTitle, CompilesWithNoFinding)
 {
-    WizardSettings& s = Settings();
+    WizardSettings& s = wizardRecord;
     s.BuildDir = s.TitleDir;
-    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, Settings())));
-    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     std::string messages;
     for (const MessageRequest& m : ui->messages())
         messages += m.text + "\n";
@@ -87,7 +87,11 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
             << file;
     }
     EXPECT_EQ(Title("SELECT Name FROM Baggage ORDER BY Name"), "Catalog.$$$\nCATALOG.SHG\nITEM1.BMP\nITEM2.BMP\n");
-    EXPECT_EQ(Title("SELECT count(*) FROM Jumps"), "0\n");
+    // The items' details jump to the other item and to the home page.
+    EXPECT_EQ(Title("SELECT t.SourceFile, j.HotText, j.Target FROM Jumps j JOIN Topics t ON t.Id = j.TopicId "
+                    "ORDER BY t.SourceFile, j.Seq"),
+              "T2.RTF|Meadow Wool Blanket|Item2\nT2.RTF|Back to the catalog cover|homepage\n"
+              "T4.RTF|Tidewater Tea Kettle|Item1\nT4.RTF|Back to the catalog cover|homepage\n");
 
     // Full-text search finds the sample goods in their topics.
     EXPECT_EQ(Title("SELECT t.SourceFile FROM TopicText f JOIN Topics t ON t.Id = f.rowid "

@@ -28,12 +28,16 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextCursor>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -66,6 +70,7 @@ struct TestServices {
     int setupDialogs = 0;
     std::vector<std::string> opened;
     bool openWorks = true;
+    bool handlerWorks = true;  // a handler that starts then fails
 
     PlayerServices Make()
     {
@@ -77,13 +82,78 @@ struct TestServices {
             printer.setOutputFileName(pdf);
             return true;
         };
-        s.openDocument = [this](const std::string& host) {
+        s.openDocument = [this](const std::string& host, std::function<void()> failed) {
             opened.push_back(host);
+            if (!handlerWorks)
+                failed();
             return openWorks;
         };
         return s;
     }
 };
+
+// While it lives, acts once on the popup menu named objectName as soon as it shows.
+class PopupWatch {
+public:
+    PopupWatch(const QString& objectName, std::function<void(QMenu*)> act) : m_name(objectName), m_act(std::move(act))
+    {
+        m_clock.start();
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu && menu->objectName() == m_name) {
+                m_timer.stop();
+                m_fired = true;
+                m_act(menu);
+            } else if (m_clock.elapsed() > 5000) {
+                m_timer.stop();
+            }
+        });
+        m_timer.start();
+    }
+    bool fired() const { return m_fired; }
+
+private:
+    QString m_name;
+    std::function<void(QMenu*)> m_act;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    bool m_fired = false;
+};
+
+// The commands of the page's context menu, asked for on the widget; the
+// command named then is chosen (none: the menu is closed).
+QStringList ContextMenu(QWidget* on, const QString& choose = {})
+{
+    QStringList texts;
+    PopupWatch watch("mnuPage", [&](QMenu* menu) {
+        QAction* chosen = nullptr;
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator() && a->isVisible()) {
+                texts << PlainCaption(a->text().toStdString());
+                if (PlainCaption(a->text().toStdString()) == choose)
+                    chosen = a;
+            }
+        menu->close();
+        if (chosen)
+            QMetaObject::invokeMethod(chosen, &QAction::trigger, Qt::QueuedConnection);
+    });
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, on->rect().center(), on->mapToGlobal(on->rect().center()));
+    QApplication::sendEvent(on, &event);
+    if (!watch.fired())
+        texts << "(no context menu)";
+    return texts;
+}
+
+// The largest text size in the pane's document, in points.
+double LargestPointSize(QTextBrowser* b)
+{
+    double largest = 0;
+    for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            largest = std::max(largest, it.fragment().charFormat().font().pointSizeF());
+    return largest;
+}
 
 }  // namespace
 
@@ -131,7 +201,7 @@ private slots:
         QVERIFY(w);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCOMPARE(w->objectName(), QString("CatPX"));
-        QCOMPARE(w->windowTitle(), QString("Catalog"));
+        QCOMPARE(w->windowTitle(), QString("Shop"));  // the title's name, not the template's "Catalog"
         QCOMPARE(w->centralWidget()->size(), QSize(PixelsX(9480), PixelsY(6570)));
         QCOMPARE(w->CurrentPage(), std::string("homepage"));
         auto* pane = Find<QWidget>(w, "pane1");
@@ -245,6 +315,8 @@ private slots:
         CatPX* w = Start(m_layout);
         QVERIFY(w);
         w->Jump("Item1");
+        w->Jump("Item1");  // the same page again, and by a topic of its second pane: listed once
+        w->Jump("CAT2");
         w->Jump("Item2");
         QStringList shown;
         ModalWatch watch("frmHistory", [&shown](QWidget* d) {
@@ -256,7 +328,7 @@ private slots:
         });
         QTest::mouseClick(Find<QPushButton>(w, "btnHistory"), Qt::LeftButton);
         QVERIFY(watch.fired());
-        QCOMPARE(shown, QStringList({"Item2", "Item1", "Home Page"}));
+        QCOMPARE(shown, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle", "Home Page"}));
         QCOMPARE(w->CurrentPage(), std::string("Item1"));
     }
 
@@ -293,7 +365,7 @@ private slots:
         });
         Find<QAction>(w, "mnuIndex")->trigger();
         QVERIFY(choice.fired());
-        QCOMPARE(topics, QStringList({"Item1", "Item2"}));
+        QCOMPARE(topics, QStringList({"Tidewater Tea Kettle", "Meadow Wool Blanket"}));
         QCOMPARE(w->CurrentPage(), std::string("Item2"));
     }
 
@@ -316,7 +388,7 @@ private slots:
         QTest::mouseClick(Find<QPushButton>(w, "btnFind"), Qt::LeftButton);
         QVERIFY(watch.fired());
         found.sort();
-        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the details of both items
+        QCOMPARE(found, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle"}));  // the details of both items
         QCOMPARE(count, QString("2 topics found"));
         QVERIFY(w->CurrentPage() == "Item1" || w->CurrentPage() == "Item2");
         const std::string chosen = w->CurrentPage();
@@ -363,7 +435,7 @@ private slots:
         });
         Find<QAction>(w, "mnuTextSearch")->trigger();
         QVERIFY(again.fired());
-        QCOMPARE(found, QStringList({"Item1"}));  // the description alone holds all three; "OR" is a word, not an operator
+        QCOMPARE(found, QStringList({"Tidewater Tea Kettle"}));  // the description alone holds all three; "OR" is a word, not an operator
         QCOMPARE(count, QString("No topics found"));
         QCOMPARE(w->CurrentPage(), chosen);
     }
@@ -410,7 +482,7 @@ private slots:
         QVERIFY(w);
         w->Jump("Item1");
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
-        QCOMPARE(w->statusBar()->currentMessage(), QString("Added to your order: Item1"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Added to your order: Tidewater Tea Kettle"));
         w->Jump("Item2");
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
         QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
@@ -443,10 +515,10 @@ private slots:
         QCOMPARE(instructions, QString("To order, call 555-0199 or write to us."));
         QVERIFY(bold);
         QVERIFY(plainStart);
-        QCOMPARE(list, QString("Item1;2 x Item2;"));
-        QCOMPARE(QApplication::clipboard()->text(), QString("Item1\n2 x Item2"));
+        QCOMPARE(list, QString("Tidewater Tea Kettle;2 x Meadow Wool Blanket;"));
+        QCOMPARE(QApplication::clipboard()->text(), QString("Tidewater Tea Kettle\n2 x Meadow Wool Blanket"));
         const QString printed = PdfText(m_services.pdf);
-        QVERIFY2(printed.contains("To order, call 555-0199") && printed.contains("2 x Item2"), qPrintable(printed));
+        QVERIFY2(printed.contains("To order, call 555-0199") && printed.contains("2 x Meadow Wool Blanket"), qPrintable(printed));
 
         ModalWatch menu("frmOrder", [](QWidget* d) { QTest::mouseClick(d->findChild<QPushButton*>("cmdClose"), Qt::LeftButton); });
         Find<QAction>(w, "mnuOrderForm")->trigger();
@@ -498,6 +570,367 @@ private slots:
         Find<QAction>(w, "mnuHelpTopics")->trigger();
         QCOMPARE(Q(m_ui->messages().at(0).text), QString("The help file E:\\Titles\\Shop Help.hlp cannot be found."));
         MakeSamplePlayer("E:\\Titles\\Shop.PXA");  // the sample player again for the tests after this one
+    }
+
+    void theWindowFollowsItsSize_data()
+    {
+        QTest::addColumn<int>("location");
+        QTest::newRow("top bar") << 0;
+        QTest::newRow("bottom bar") << 1;
+        QTest::newRow("left bar") << 2;
+        QTest::newRow("right bar") << 3;
+    }
+    void theWindowFollowsItsSize()
+    {
+        QFETCH(int, location);
+        PlayerChoices choices;
+        choices.buttonLocation = location;
+        const std::string layout = location == 0 ? m_layout : MakeSamplePlayer("E:\\Titles\\Shop.PXA", choices);
+        CatPX* w = Start(layout);
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->Jump("Item1");
+        QWidget* client = w->centralWidget();
+        QWidget* page = Find<QWidget>(w, "picPage");
+        auto* home = Find<QPushButton>(w, "btnHome");
+        QCOMPARE(client->size(), QSize(PixelsX(9480), PixelsY(6570)));
+        const QRect pageBefore = page->geometry();
+        const QRect homeBefore = home->geometry();
+        // The gaps between the page and the client's edges, left, top, right, bottom.
+        auto gaps = [&] {
+            return QList<int>{page->geometry().left(), page->geometry().top(), client->width() - 1 - page->geometry().right(),
+                              client->height() - 1 - page->geometry().bottom()};
+        };
+        const QList<int> gapsBefore = gaps();
+        const QSize grown(PixelsX(9480) * 3 / 2, PixelsY(6570) * 3 / 2);
+        w->resize(w->size() + (grown - client->size()));
+        QTRY_COMPARE(client->size(), grown);
+        // The page area takes the new room, keeping its margins and the bar's.
+        QCOMPARE(gaps(), gapsBefore);
+        QVERIFY(page->width() > pageBefore.width() && page->height() > pageBefore.height());
+        // The bar keeps to its edge.
+        const QPoint moved = home->geometry().topLeft() - homeBefore.topLeft();
+        const QPoint expected = location == 1   ? QPoint(0, grown.height() - PixelsY(6570))
+                                : location == 3 ? QPoint(grown.width() - PixelsX(9480), 0)
+                                                : QPoint(0, 0);
+        QCOMPARE(moved, expected);
+        for (QPushButton* b : w->findChildren<QPushButton*>())
+            if (b->isVisible())
+                QVERIFY2(!b->geometry().intersects(page->geometry()), qPrintable(b->objectName()));
+        // The panes are laid out on the new page area: the picture takes the right 40 per cent.
+        QCOMPARE(Find<QWidget>(w, "pane3")->geometry().left(), static_cast<int>(page->width() * 0.6 + 0.5));
+        QCOMPARE(Find<QWidget>(w, "pane3")->geometry().right(), page->width() - 1);
+        if (location != 0)
+            MakeSamplePlayer("E:\\Titles\\Shop.PXA");
+    }
+
+    void backAndForwardByTheReadersKeys()
+    {
+        CatPX* w = Start(m_layout);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Jump("Item1");
+        w->Jump("Item2");
+        Text(w, "pane1Text")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w->CurrentPage(), std::string("Item1"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QCOMPARE(w->CurrentPage(), std::string("homepage"));
+        QTest::keyClick(w, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(w->CurrentPage(), std::string("Item1"));
+        QTest::keyClick(w, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(w->CurrentPage(), std::string("Item2"));
+        QVERIFY(!Find<QAction>(w, "actForward")->isEnabled());  // the newest page
+        // Back then a new page: nothing is ahead any more.
+        QTest::mouseClick(Find<QPushButton>(w, "btnBack"), Qt::LeftButton);
+        QCOMPARE(w->CurrentPage(), std::string("Item1"));
+        QVERIFY(Find<QAction>(w, "actForward")->isEnabled());
+        w->Jump("homepage");
+        QTest::keyClick(w, Qt::Key_Right, Qt::AltModifier);
+        QCOMPARE(w->CurrentPage(), std::string("homepage"));
+        QTest::keyClick(w, Qt::Key_Left, Qt::AltModifier);
+        QCOMPARE(w->CurrentPage(), std::string("Item1"));
+    }
+
+    void theKeysAndTheWheelZoomThePageText()
+    {
+        CatPX* w = Start(m_layout);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Jump("Item1");
+        QTextBrowser* text = Text(w, "pane1Nsr");
+        const double normal = LargestPointSize(text);
+        QCOMPARE(normal, 16.0);  // the title line, \fs32
+        QTest::keyClick(w, Qt::Key_Plus, Qt::ControlModifier);
+        QCOMPARE(w->ZoomPercent(), 110);
+        QCOMPARE(LargestPointSize(Text(w, "pane1Nsr")), 16.0 * 1.1);
+        QTest::keyClick(w, Qt::Key_Equal, Qt::ControlModifier);  // the plus key without Shift
+        QCOMPARE(w->ZoomPercent(), 125);
+        QCOMPARE(LargestPointSize(Text(w, "pane1Nsr")), 20.0);
+        // The next page opens at the same size.
+        w->Jump("Item2");
+        QCOMPARE(LargestPointSize(Text(w, "pane1Nsr")), 20.0);
+        QTest::keyClick(w, Qt::Key_Minus, Qt::ControlModifier);
+        QCOMPARE(w->ZoomPercent(), 110);
+        QTest::keyClick(w, Qt::Key_0, Qt::ControlModifier);
+        QCOMPARE(w->ZoomPercent(), 100);
+        QCOMPARE(LargestPointSize(Text(w, "pane1Nsr")), normal);
+        // Ctrl and the wheel, over the text and over the picture.
+        auto wheel = [](QWidget* on, int delta, Qt::KeyboardModifiers modifiers) {
+            const QPointF at = on->rect().center();
+            QWheelEvent e(at, on->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(on, &e);
+        };
+        wheel(Text(w, "pane2Text")->viewport(), 120, Qt::ControlModifier);
+        QCOMPARE(w->ZoomPercent(), 110);
+        wheel(Find<QWidget>(w, "pane3"), -120, Qt::ControlModifier);
+        wheel(Find<QWidget>(w, "pane3"), -120, Qt::ControlModifier);
+        QCOMPARE(w->ZoomPercent(), 90);
+        QVERIFY(LargestPointSize(Text(w, "pane1Nsr")) < normal);
+        wheel(Text(w, "pane2Text")->viewport(), -120, Qt::NoModifier);  // the wheel alone scrolls
+        QCOMPARE(w->ZoomPercent(), 90);
+        // The link of the kettle's details stays a link at every size.
+        w->Jump("Item1");
+        QCOMPARE(LargestPointSize(Text(w, "pane1Nsr")), 16.0 * 0.9);
+        QTextCursor inside(Text(w, "pane2Text")->document());
+        inside.setPosition(Text(w, "pane2Text")->document()->find("Meadow Wool Blanket").selectionStart() + 2);
+        QVERIFY(inside.charFormat().isAnchor());
+        w->ZoomNormal();
+    }
+
+    void theWindowIsRememberedWithItsTextSize()
+    {
+        QTemporaryDir config;
+        const std::string places = config.filePath("Title Player.ini").toStdString();
+        {
+            PlayerServices services = m_services.Make();
+            services.placesFile = places;
+            TitlePlayer player(services);
+            QCOMPARE(player.Start(m_layout, "E:\\Titles\\Shop"), 0);
+            CatPX* w = player.Window();
+            QVERIFY(QTest::qWaitForWindowExposed(w));
+            w->resize(PixelsX(12000), PixelsY(9000));
+            w->ZoomIn();
+            w->ZoomIn();
+            QTRY_COMPARE(w->size(), QSize(PixelsX(12000), PixelsY(9000)));
+            w->close();
+        }
+        QVERIFY(QFile::exists(Q(places)));
+        PlayerServices services = m_services.Make();
+        services.placesFile = places;
+        TitlePlayer again(services);
+        QCOMPARE(again.Start(m_layout, "E:\\Titles\\Shop"), 0);
+        QVERIFY(QTest::qWaitForWindowExposed(again.Window()));
+        QCOMPARE(again.Window()->size(), QSize(PixelsX(12000), PixelsY(9000)));
+        QCOMPARE(again.Window()->ZoomPercent(), 125);
+        // Another title's player starts at its compiled size.
+        m_drives->mkdirs('E', "Other");
+        WriteSampleTitle(m_drives->host('E') + "/Other/Shop.P14");
+        TitlePlayer other(services);
+        QCOMPARE(other.Start(m_layout, "E:\\Other\\Shop"), 0);
+        QCOMPARE(other.Window()->centralWidget()->size(), QSize(PixelsX(9480), PixelsY(6570)));
+        QCOMPARE(other.Window()->ZoomPercent(), 100);
+    }
+
+    void theOrderTakesProductPagesAndTheFormCorrectsIt()
+    {
+        CatPX* w = Start(m_layout);
+        QVERIFY(w);
+        // The home page is no product.
+        QCOMPARE(w->CurrentPage(), std::string("homepage"));
+        QVERIFY(!w->IsProductPage());
+        QVERIFY(!Find<QPushButton>(w, "btnOrder")->isEnabled());
+        w->AddToOrder();
+        QVERIFY(w->Order().empty());
+        w->Jump("Item1");
+        QVERIFY(Find<QPushButton>(w, "btnOrder")->isEnabled());
+        QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
+        w->Jump("Item2");
+        QTest::mouseClick(Find<QPushButton>(w, "btnOrder"), Qt::LeftButton);
+        QStringList lines;
+        ModalWatch form("frmOrder", [&](QWidget* d) {
+            auto* list = d->findChild<QListWidget*>("lstOrder");
+            auto* quantity = d->findChild<QSpinBox*>("spnQuantity");
+            list->setCurrentRow(1);
+            QCOMPARE(quantity->value(), 1);
+            quantity->setFocus();
+            QTest::keyClick(quantity, Qt::Key_Up);
+            QTest::keyClick(quantity, Qt::Key_Up);
+            list->setCurrentRow(0);
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdRemove"), Qt::LeftButton);
+            for (int i = 0; i < list->count(); ++i)
+                lines << list->item(i)->text();
+            QCOMPARE(quantity->value(), 3);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Find<QPushButton>(w, "btnViewOrder"), Qt::LeftButton);
+        QVERIFY(form.fired());
+        QCOMPARE(lines, QStringList({"3 x Meadow Wool Blanket"}));
+        QCOMPARE(w->Order().size(), std::size_t(1));
+        QCOMPARE(w->Order()[0].quantity, 3);
+        // The last item goes by the Delete key; the form then says nothing is ordered and offers nothing to change.
+        bool nothingToChange = false;
+        ModalWatch again("frmOrder", [&](QWidget* d) {
+            auto* list = d->findChild<QListWidget*>("lstOrder");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Delete);
+            nothingToChange = list->count() == 1 && list->item(0)->text().startsWith("(Nothing ordered yet") &&
+                              !d->findChild<QSpinBox*>("spnQuantity")->isEnabled() &&
+                              !d->findChild<QPushButton*>("cmdRemove")->isEnabled();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        Find<QAction>(w, "mnuOrderForm")->trigger();
+        QVERIFY(again.fired());
+        QVERIFY(nothingToChange);
+        QVERIFY(w->Order().empty());
+    }
+
+    void thePrintedPageCarriesThePagesName()
+    {
+        CatPX* w = Start(m_layout);
+        QVERIFY(w);
+        w->Jump("Item2");
+        Find<QAction>(w, "mnuPrintCurrent")->trigger();
+        QCOMPARE(w->Printer().docName(), QString("Meadow Wool Blanket"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString("Printed: Meadow Wool Blanket"));
+    }
+
+    void helpThatTheDesktopCannotOpenIsSaidSo()
+    {
+        m_drives->write('E', "Help/Shop Help.hlp", "help");
+        PlayerChoices choices;
+        choices.helpFile = "E:\\Help\\Shop Help.hlp";
+        const std::string layout = MakeSamplePlayer("E:\\Titles\\Shop.PXA", choices);
+        m_services.handlerWorks = false;
+        CatPX* w = Start(layout);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_F1);
+        m_services.handlerWorks = true;
+        QCOMPARE(m_ui->messages().size(), std::size_t(1));
+        QCOMPARE(Q(m_ui->messages()[0].text), QString("No program on this computer opens the help file E:\\Titles\\Shop Help.hlp."));
+        MakeSamplePlayer("E:\\Titles\\Shop.PXA");
+    }
+
+    void theDesktopsHandlerReportsAFailureLater_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("no handler for the file") << "#!/bin/sh\necho 'no method available for opening' >&2\nexit 3\n" << true << true;
+        QTest::newRow("opened") << "#!/bin/sh\nexit 0\n" << true << false;
+        QTest::newRow("no xdg-open") << "" << false << false;
+    }
+    void theDesktopsHandlerReportsAFailureLater()
+    {
+        QFETCH(QString, script);
+        QFETCH(bool, started);
+        QFETCH(bool, failed);
+        QTemporaryDir bin;
+        if (!script.isEmpty()) {
+            QFile opener(bin.filePath("xdg-open"));
+            QVERIFY(opener.open(QIODevice::WriteOnly));
+            opener.write(script.toUtf8());
+            opener.close();
+            opener.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toUtf8());  // the stand-in alone
+        bool saidFailed = false;
+        const bool ok = DesktopPlayerServices().openDocument("/tmp/help.pdf", [&] { saidFailed = true; });
+        qputenv("PATH", path);
+        QCOMPARE(ok, started);
+        if (failed)
+            QTRY_VERIFY(saidFailed);
+        else
+            QTest::qWait(300);  // a failure would come within this
+        QCOMPARE(saidFailed, failed);
+    }
+
+    void withoutAMenuBarTheKeysAndTheContextMenuReachTheCommands()
+    {
+        m_drives->write('E', "Help/Shop Help.hlp", "help");
+        PlayerChoices choices;
+        choices.menus = false;
+        choices.helpFile = "E:\\Help\\Shop Help.hlp";
+        const std::string layout = MakeSamplePlayer("E:\\Titles\\Shop.PXA", choices);
+        CatPX* w = Start(layout);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QVERIFY(!w->menuBar()->isVisible());
+        w->Jump("Item1");
+        // The menus' keys work.
+        ModalWatch find("frmFind", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QTest::keyClick(w, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(find.fired());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        ModalWatch index("frmIndex", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); });
+        QTest::keyClick(w, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(index.fired());
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        m_services.printDialogs = 0;
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_services.printDialogs, 1);
+        m_services.opened.clear();
+        QTest::keyClick(w, Qt::Key_F1);
+        QCOMPARE(m_services.opened.size(), std::size_t(1));
+        // The commands without a button are in the page's context menu, on the text and on the picture.
+        const QStringList all = {"Back", "Forward", "Home Page", "Find Text...", "Keyword Index...", "Copy", "Select All",
+                                 "Print Page", "Print Setup...", "Zoom In", "Zoom Out", "Normal Size", "Order Form...",
+                                 "Help Topics", "About This Catalog...", "Exit"};
+        QCOMPARE(ContextMenu(Text(w, "pane2Text")), all);
+        QCOMPARE(ContextMenu(Find<QWidget>(w, "pane3")), all);
+        m_ui->clear();
+        ContextMenu(Text(w, "pane1Text"), "About This Catalog...");
+        QTRY_COMPARE(m_ui->messages().size(), std::size_t(1));
+        QCOMPARE(Q(m_ui->messages()[0].caption), QString("About This Catalog"));
+        ContextMenu(Find<QWidget>(w, "picPage"), "Exit");
+        QTRY_VERIFY(!w->isVisible());
+        MakeSamplePlayer("E:\\Titles\\Shop.PXA");
+    }
+
+    void aTitleThatDoesNotPrintOffersNoPrint_data()
+    {
+        QTest::addColumn<bool>("menus");
+        QTest::newRow("with a menu bar") << true;
+        QTest::newRow("without a menu bar") << false;
+    }
+    void aTitleThatDoesNotPrintOffersNoPrint()
+    {
+        QFETCH(bool, menus);
+        PlayerChoices choices;
+        choices.menus = menus;
+        choices.printing = false;
+        choices.select = false;
+        const std::string layout = MakeSamplePlayer("E:\\Titles\\Shop.PXA", choices);
+        CatPX* w = Start(layout);
+        QVERIFY(w);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->Jump("Item1");
+        m_services.printDialogs = 0;
+        QTest::keyClick(w, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(m_services.printDialogs, 0);
+        const QStringList commands = ContextMenu(Text(w, "pane1Text"));
+        QVERIFY2(!commands.contains("Print Page") && !commands.contains("Copy") && commands.contains("Find Text..."),
+                 qPrintable(commands.join(", ")));
+        bool print = true, copy = false;
+        ModalWatch form("frmOrder", [&](QWidget* d) {
+            print = d->findChild<QPushButton*>("cmdPrint")->isVisible();
+            copy = d->findChild<QPushButton*>("cmdCopy")->isVisible();
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Find<QPushButton>(w, "btnViewOrder"), Qt::LeftButton);
+        QVERIFY(form.fired());
+        QVERIFY(!print);
+        QVERIFY(copy);  // the order list, which is not the page's text
+        MakeSamplePlayer("E:\\Titles\\Shop.PXA");
     }
 
     void anUnknownMacroIsReportedInTheStatusBar()
@@ -703,7 +1136,7 @@ private slots:
             }
             QTRY_VERIFY2(watch.fired(), dialog);
         }
-        QCOMPARE(dialogsUnnamed, QStringList());
+        QCOMPARE(dialogsUnnamed.join(", "), QString());
         // Alt+F opens the File menu, not the Find button, which shows its caption without the mark.
         QCOMPARE(Find<QPushButton>(w, "btnFind")->text(), QString("Find"));
         QCOMPARE(Find<QPushButton>(w, "btnHistory")->text(), QString("History"));

@@ -223,8 +223,7 @@ void WriteLargeTitle(const std::string& hostPath, int pageCount)
 
 std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& choices)
 {
-    WizardSettings& s = Settings();
-    s = WizardSettings{};
+    WizardSettings s;
     s.WizardDir = WindowsFromHost(StageRoot() + "/Wizards/Catalog");
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);
@@ -235,6 +234,8 @@ std::string MakeSamplePlayer(const std::string& titleFile, const PlayerChoices& 
     s.HasSearch = choices.search;
     s.HasKeyword = choices.keyword;
     s.HasBrowse = choices.browse;
+    s.HasPrinting = choices.printing;
+    s.HasSelect = choices.select;
     s.HasHelp = !choices.helpFile.empty();
     s.HelpFileName = choices.helpFile;
     s.SplashPageName = choices.splash;
@@ -263,8 +264,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     drives.mkdirs('D', "Titles");
     SetProgramIdentity("E:\\Pandrel\\Wizards\\Catalog", "Tremlis");
 
-    WizardSettings& s = Settings();
-    s = WizardSettings{};
+    WizardSettings s;
     s.AuthorRootDir = "E:\\Pandrel";
     s.WizardDir = "E:\\Pandrel\\Wizards\\Catalog";
     s.ResourcesDir = "E:\\Pandrel\\Resources\\";
@@ -292,7 +292,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     }
     if (beforeBuild)
         beforeBuild(p);
-    const bool built = BuildTitle(p, s.BuildDir, TitleBasePath(s.TitleFile), false, false, false, true);
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
     CloseProject(p);
     if (!built) {
         if (why)

@@ -33,6 +33,8 @@ struct PlayerChoices {
     bool browse = true;
     bool menus = true;
     bool buttons = true;
+    bool printing = true;
+    bool select = true;
     std::string helpFile;     // Windows path of a help file to copy, "" for none
     std::string splash;       // Windows path of a splash picture, "" for none
     std::string instructions = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\pard\\plain To order, call "

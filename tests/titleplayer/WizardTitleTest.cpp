@@ -14,8 +14,14 @@
 #include "settings/WizardSettings.h"
 #include "support/ModalWindows.h"
 #include "support/TestDrives.h"
+#include "platform/ui/Twips.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -27,7 +33,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -41,6 +49,35 @@ std::string InstructionsWithBold()
     bold.setFontWeight(QFont::Bold);
     phone.mergeCharFormat(bold);
     return DocumentToRtf(doc);
+}
+
+// What a reader can click on the page shown: the links of its text panes
+// (scrolled into view) and the hot spots of its pictures, with the point to click.
+std::vector<std::pair<QWidget*, QPoint>> Clickable(CatPX* w)
+{
+    std::vector<std::pair<QWidget*, QPoint>> found;
+    QWidget* page = w->findChild<QWidget*>("picPage");
+    for (QTextBrowser* b : page->findChildren<QTextBrowser*>()) {
+        if (!b->isVisible())
+            continue;
+        for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().charFormat().isAnchor())
+                    continue;
+                QTextCursor inside(b->document());
+                inside.setPosition(it.fragment().position() + it.fragment().length() / 2);
+                QRect at = b->cursorRect(inside);
+                if (!b->viewport()->rect().contains(at.center())) {
+                    b->verticalScrollBar()->setValue(b->verticalScrollBar()->value() + at.center().y() - b->viewport()->height() / 2);
+                    at = b->cursorRect(inside);
+                }
+                found.push_back({b->viewport(), at.center()});
+            }
+    }
+    for (QAbstractButton* spot : page->findChildren<QAbstractButton*>())
+        if (spot->isVisible())
+            found.push_back({spot, spot->rect().center()});
+    return found;
 }
 
 QString Text(QWidget* w, const char* name)
@@ -69,7 +106,7 @@ class WizardTitleTest : public QObject {
             printer.setOutputFileName(m_pdf);
             return true;
         };
-        services.openDocument = [](const std::string&) { return true; };
+        services.openDocument = [](const std::string&, std::function<void()>) { return true; };
         m_player = std::make_unique<TitlePlayer>(services);
         return m_player->Start(m_layout, "D:\\Titles\\Shop") == 0 ? m_player->Window() : nullptr;
     }
@@ -115,9 +152,50 @@ private slots:
         QCOMPARE(w->CurrentPage(), std::string("homepage"));
         QCOMPARE(w->findChild<QWidget*>("pane1")->property("pictureName").toString(), QString("CATALOG.SHG"));
         QCOMPARE(w->statusBar()->currentMessage(), QString());
-        // The wizard's sample pages stand in no browse sequence: Next and Previous have nowhere to go.
-        QVERIFY(!w->findChild<QPushButton*>("btnNext")->isEnabled());
-        QVERIFY(!w->findChild<QPushButton*>("btnPrev")->isEnabled());
+        // The wizard's sample pages stand in no browse sequence: Previous and Next could never
+        // work, so they are not shown, and Order and View Order close the gap.
+        QVERIFY(!w->findChild<QPushButton*>("btnNext")->isVisible());
+        QVERIFY(!w->findChild<QPushButton*>("btnPrev")->isVisible());
+        QCOMPARE(w->findChild<QPushButton*>("btnOrder")->x(), PixelsX(4425));
+        QVERIFY(w->findChild<QPushButton*>("btnViewOrder")->isVisible());
+        // Its window is captioned by the title, and so are its dialogs, through the desktop.
+        QCOMPARE(w->windowTitle(), QString("Shop"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QString("Shop"));
+    }
+
+    void everyPageIsReachedFromTheHomePageByClicks()
+    {
+        CatPX* w = Start();
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->CurrentPage(), std::string("homepage"));
+        std::set<std::string> pages;  // the project's pages
+        for (const QString& page :
+             Query(QString::fromStdString(m_drives->host('D') + "/Titles/Shop.PXA"), "SELECT [Context String] FROM [Page Instances]")
+                 .split('\n'))
+            pages.insert(page.toStdString());
+        QCOMPARE(pages, (std::set<std::string>{"homepage", "Item1", "Item2"}));
+
+        // From each page reached, every link and hot spot is clicked; Back returns for the next one.
+        std::set<std::string> reached{w->CurrentPage()};
+        std::function<void()> explore = [&] {
+            const std::string here = w->CurrentPage();
+            for (int i = 0;; ++i) {
+                const std::vector<std::pair<QWidget*, QPoint>> clicks = Clickable(w);
+                if (i >= static_cast<int>(clicks.size()))
+                    return;
+                QTest::mouseClick(clicks[static_cast<std::size_t>(i)].first, Qt::LeftButton, {},
+                                  clicks[static_cast<std::size_t>(i)].second);
+                QTRY_VERIFY2(w->CurrentPage() != here, "a link or hot spot that goes nowhere");
+                if (reached.insert(w->CurrentPage()).second)
+                    explore();
+                QTest::mouseClick(w->findChild<QPushButton*>("btnBack"), Qt::LeftButton);
+                QCOMPARE(w->CurrentPage(), here);
+            }
+        };
+        explore();
+        QCOMPARE(reached, pages);
+        QCOMPARE(w->statusBar()->currentMessage(), QString());
     }
 
     void theItemsShowTheirTopicsAndPicturesAndBackReturns()
@@ -173,7 +251,7 @@ private slots:
         w->findChild<QAction*>("mnuTextSearch")->trigger();
         QVERIFY(find.fired());
         found.sort();
-        QCOMPARE(found, QStringList({"Item1", "Item2"}));  // the two details topics, one entry a page
+        QCOMPARE(found, QStringList({"Meadow Wool Blanket", "Tidewater Tea Kettle"}));  // the two details topics, one entry a page
         // The wizard gives the sample pages no keywords: the index opens empty.
         ModalWatch index("frmIndex", [&](QWidget* d) {
             auto* list = d->findChild<QListWidget*>("lstKeywords");
@@ -184,6 +262,23 @@ private slots:
         QTest::mouseClick(w->findChild<QPushButton*>("btnIndex"), Qt::LeftButton);
         QVERIFY(index.fired());
         QCOMPARE(keywords, QStringList());
+        // It says so, and offers nothing to press but Close.
+        QString said;
+        QStringList buttons;
+        ModalWatch empty("frmIndex", [&](QWidget* d) {
+            said = d->findChild<QLabel*>("lblEmpty")->text();
+            for (QPushButton* b : d->findChildren<QPushButton*>())
+                if (b->isVisible())
+                    buttons << b->text();
+            for (const char* name : {"lstKeywords", "txtKeyword"})
+                if (d->findChild<QWidget*>(name)->isVisible())
+                    buttons << name;
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>("btnIndex"), Qt::LeftButton);
+        QVERIFY(empty.fired());
+        QVERIFY2(said.startsWith("This title's index has no keywords yet"), qPrintable(said));
+        QCOMPARE(buttons, QStringList({"Close"}));
     }
 
     void theOrderFormShowsTheInstructionsWithTheirBoldTextAndTheItem()
@@ -215,7 +310,7 @@ private slots:
         QVERIFY(instructions.contains("  By Phone:  Call 1-800-BUY-THIS"));
         QVERIFY(phoneBold);
         QVERIFY(restPlain);
-        QCOMPARE(items, QStringList({"Item1"}));
+        QCOMPARE(items, QStringList({"Tidewater Tea Kettle"}));
     }
 
     void aPrintedPageHoldsItsText()

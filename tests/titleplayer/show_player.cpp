@@ -1,9 +1,12 @@
 // show_player STATE [fixture]: the title player in one state, for
 // screenshots under Xvfb. The title is the sample title the wizard builds
 // (or, with "fixture", the test title with a browse sequence and keywords).
-// States: home, item1, item2, next, back, index, keyword, find, matches,
-// order, leftbar, print (writes page.pdf into the current directory and
-// shows Item1).
+// States: home, hotspot (the cover's first hot spot with the focus), item1,
+// item2, next, back, index, keyword, find, matches, order (two items, one of
+// them twice), noprint (the order form of a player without Print), leftbar,
+// maximised (Item1), zoom (Item1 at 150%), context (the page's context
+// menu on Item1), nomenu (a player without a menu bar, its context menu),
+// print (writes page.pdf into the current directory and shows Item1).
 #include "SampleTitle.h"
 
 #include "tools/player/PlayerWindow.h"
@@ -14,7 +17,9 @@
 #include "settings/WizardSettings.h"
 #include "support/TestDrives.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,16 +51,21 @@ int main(int argc, char** argv)
     }
     if (fixture)
         WriteSampleTitle(drives.host('D') + "/Titles/Shop.P14");
-    if (state == "leftbar") {
+    if (state == "leftbar" || state == "noprint" || state == "nomenu") {
         drives.mkdirs('E', "Titles");
         PlayerChoices c;
-        c.buttonLocation = 2;
-        c.search = false;
-        c.browse = false;
+        if (state == "leftbar") {
+            c.buttonLocation = 2;
+            c.search = false;
+            c.browse = false;
+        }
+        c.printing = state != "noprint";
+        c.menus = state != "nomenu";
         layout = MakeSamplePlayer("E:\\Titles\\Left.PXA", c);
     }
     PlayerServices services = DesktopPlayerServices();
     services.splashMilliseconds = 0;
+    services.placesFile.clear();  // each screenshot starts at the compiled size
     services.printDialog = [pdf](QPrinter& printer, QWidget*, bool) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
@@ -78,8 +88,14 @@ int main(int argc, char** argv)
                 d->findChild<QPushButton*>("cmdGo")->click();
         });
     };
-    if (state == "item1" || state == "order" || state == "print")
+    if (state == "item1" || state == "order" || state == "noprint" || state == "print" || state == "maximised" ||
+        state == "zoom" || state == "context" || state == "nomenu")
         w->Jump("Item1");
+    else if (state == "hotspot")
+        later(300, [w] {
+            if (auto* spot = w->findChild<QAbstractButton*>("pane1Spot1"))
+                spot->setFocus(Qt::TabFocusReason);
+        });
     else if (state == "item2")
         w->Jump("Item2");
     else if (state == "next") {
@@ -98,10 +114,24 @@ int main(int argc, char** argv)
         later(200, [w] { w->FindText(); });
         typeInFind("lambswool", true);
     }
-    if (state == "order") {
+    if (state == "order" || state == "noprint") {
+        w->AddToOrder();
+        w->Jump("Item2");
+        w->AddToOrder();
         w->AddToOrder();
         later(200, [w] { w->ShowOrderForm(); });
     }
+    if (state == "maximised")
+        later(100, [w] { w->showMaximized(); });
+    if (state == "zoom")
+        for (int i = 0; i < 4; ++i)
+            w->ZoomIn();
+    if (state == "context" || state == "nomenu")
+        later(500, [w] {
+            QWidget* text = w->findChild<QWidget*>("pane2Text");
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(40, 40), text->mapToGlobal(QPoint(40, 40)));
+            QApplication::sendEvent(text, &event);
+        });
     if (state == "print")
         w->PrintPage();
     return app.exec();

@@ -15,11 +15,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,9 +153,34 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
     m_typed->setObjectName("txtKeyword");
     m_typed->setAccessibleName("Keyword typed");
     m_list = List(this, "lstKeywords", "Keywords");
-    QPushButton* display = Button(this, "cmdDisplay", "&Display");
+    m_display = Button(this, "cmdDisplay", "&Display");
     QPushButton* cancel = Button(this, "cmdCancel", "Cancel");
+    QPushButton* display = m_display;
     auto* layout = new QVBoxLayout(this);
+    // A title without keywords has an index with nothing in it: it says so and offers nothing to choose.
+    bool anyKeyword = false;
+    for (const KeywordGroup& g : m_groups)
+        anyKeyword = anyKeyword || !m_title.KeywordsOf(g.tag).empty();
+    if (!anyKeyword) {
+        auto* empty = new QLabel("This title's index has no keywords yet: find its pages with the other buttons, "
+                                 "or by the jumps on its pages.",
+                                 this);
+        empty->setObjectName("lblEmpty");
+        empty->setWordWrap(true);
+        empty->setAccessibleName(empty->text());
+        cancel->setText("Close");
+        cancel->setAccessibleName("Close");
+        layout->addWidget(empty);
+        layout->addLayout(ButtonRow({cancel}));
+        m_group->hide();
+        m_typed->hide();
+        m_list->hide();
+        m_display->hide();
+        resize(360, heightForWidth(360) > 0 ? heightForWidth(360) : sizeHint().height());
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+        cancel->setFocus();
+        return;
+    }
     QLabel* groupLabel = Label(this, "&Group:", m_group);
     layout->addWidget(groupLabel);
     layout->addWidget(m_group);
@@ -178,12 +206,12 @@ void frmIndex::FillKeywords()
 {
     m_list->clear();
     const int g = m_group->currentIndex();
-    if (g < 0 || g >= static_cast<int>(m_groups.size()))
-        return;
-    for (const std::string& k : m_title.KeywordsOf(m_groups[static_cast<std::size_t>(g)].tag))
-        m_list->addItem(Q(k));
+    if (g >= 0 && g < static_cast<int>(m_groups.size()))
+        for (const std::string& k : m_title.KeywordsOf(m_groups[static_cast<std::size_t>(g)].tag))
+            m_list->addItem(Q(k));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
+    m_display->setEnabled(m_list->count() > 0);
 }
 
 void frmIndex::SelectTyped(const QString& text)
@@ -277,8 +305,8 @@ frmHistory::frmHistory(const std::vector<TopicRef>& pages, QWidget* parent) : QD
     m_list->setFocus();
 }
 
-frmOrder::frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& items, PlayerServices services, QPrinter& printer,
-                   QWidget* parent)
+frmOrder::frmOrder(const PlayerLayout& layout, std::vector<OrderItem>& items, bool canPrint, PlayerServices services,
+                   QPrinter& printer, QWidget* parent)
     : QDialog(parent), m_items(items), m_services(std::move(services)), m_printer(printer)
 {
     static const LayoutForm kEmpty{};
@@ -312,16 +340,12 @@ frmOrder::frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& ite
     caption->setObjectName("lblOrder");
     caption->setAccessibleName("Your order");
     caption->setGeometry(area.left(), area.bottom() - listHeight - 18, area.width(), 18);
-    auto* list = List(this, "lstOrder", "Items ordered");
-    caption->setBuddy(list);
-    list->setGeometry(area.left(), area.bottom() - listHeight + 1, area.width(), listHeight);
-    for (const OrderItem& item : m_items)
-        list->addItem(item.quantity > 1 ? QString("%1 x %2").arg(item.quantity).arg(Q(item.title)) : Q(item.title));
-    if (m_items.empty())
-        list->addItem("(Nothing ordered yet: choose Order on a page to add it.)");
+    m_list = List(this, "lstOrder", "Items ordered");
+    caption->setBuddy(m_list);
+    m_list->setGeometry(area.left(), area.bottom() - listHeight + 1, area.width(), listHeight);
 
-    auto place = [](QPushButton* b, int left, int top, int w, int h) {
-        b->setGeometry(PixelsX(left), PixelsY(top), PixelsX(w), PixelsY(h));
+    auto place = [](QWidget* w, int left, int top, int width, int height) {
+        w->setGeometry(PixelsX(left), PixelsY(top), PixelsX(width), PixelsY(height));
     };
     const LayoutControl* print = FindControl(form.buttons, "cmdPrint");
     const LayoutControl* close = FindControl(form.buttons, "cmdClose");
@@ -330,27 +354,120 @@ frmOrder::frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& ite
     QPushButton* copyButton = Button(this, "cmdCopy", "&Copy");
     const LayoutControl p = print ? *print : LayoutControl{"cmdPrint", -1, "&Print", 4320, 4140, 1215, 375, true};
     const LayoutControl c = close ? *close : LayoutControl{"cmdClose", -1, "Close", 5640, 4140, 1215, 375, true};
-    place(printButton, p.left, p.top, p.width, p.height);
     place(closeButton, c.left, c.top, c.width, c.height);
-    // Copy stands before Print as Print stands before Close.
-    place(copyButton, 2 * p.left - c.left, p.top, p.width, p.height);
+    // Copy stands before Print as Print stands before Close; a title that
+    // does not print has no Print button, and Copy takes its place.
+    const int pitch = c.left - p.left;
+    if (canPrint) {
+        place(printButton, p.left, p.top, p.width, p.height);
+        place(copyButton, p.left - pitch, p.top, p.width, p.height);
+    } else {
+        printButton->hide();
+        place(copyButton, p.left, p.top, p.width, p.height);
+    }
+    // The chosen item's quantity and its removal, left of the buttons.
+    const int rowLeft = label ? label->left : 120;
+    auto* quantityLabel = new QLabel("&Quantity:", this);
+    quantityLabel->setObjectName("lblQuantity");
+    m_quantity = new QSpinBox(this);
+    m_quantity->setObjectName("spnQuantity");
+    m_quantity->setAccessibleName("Quantity");
+    m_quantity->setRange(1, 999);
+    if (QLineEdit* field = m_quantity->findChild<QLineEdit*>())
+        field->setAccessibleName("Quantity");
+    quantityLabel->setBuddy(m_quantity);
+    m_remove = Button(this, "cmdRemove", "&Remove");
+    place(quantityLabel, rowLeft, p.top, 840, p.height);
+    place(m_quantity, rowLeft + 840, p.top, 720, p.height);
+    place(m_remove, rowLeft + 1680, p.top, 1000, p.height);
+
     closeButton->setDefault(true);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(printButton, &QPushButton::clicked, this, &frmOrder::Print);
     connect(copyButton, &QPushButton::clicked, this, &frmOrder::Copy);
-    setTabOrder(instructions, list);
-    setTabOrder(list, copyButton);
+    connect(m_list, &QListWidget::currentRowChanged, this, &frmOrder::ItemChosen);
+    connect(m_quantity, &QSpinBox::valueChanged, this, &frmOrder::QuantityChanged);
+    connect(m_remove, &QPushButton::clicked, this, &frmOrder::RemoveItem);
+    m_list->installEventFilter(this);
+    setTabOrder(instructions, m_list);
+    setTabOrder(m_list, m_quantity);
+    setTabOrder(m_quantity, m_remove);
+    setTabOrder(m_remove, copyButton);
     setTabOrder(copyButton, printButton);
     setTabOrder(printButton, closeButton);
+    FillList(0);
     closeButton->setFocus();
     m_printDoc = instructions->document();
+}
+
+namespace {
+
+QString ItemLine(const OrderItem& item)
+{
+    return item.quantity > 1 ? QString("%1 x %2").arg(item.quantity).arg(Q(item.title)) : Q(item.title);
+}
+
+}  // namespace
+
+void frmOrder::FillList(int current)
+{
+    const QSignalBlocker quiet(m_list);
+    m_list->clear();
+    for (const OrderItem& item : m_items)
+        m_list->addItem(ItemLine(item));
+    if (m_items.empty())
+        m_list->addItem("(Nothing ordered yet: choose Order on a page to add it.)");
+    const bool any = !m_items.empty();
+    m_quantity->setEnabled(any);
+    m_remove->setEnabled(any);
+    if (any) {
+        m_list->setCurrentRow(std::clamp(current, 0, static_cast<int>(m_items.size()) - 1));
+        ItemChosen(m_list->currentRow());
+    }
+}
+
+void frmOrder::ItemChosen(int row)
+{
+    if (row < 0 || row >= static_cast<int>(m_items.size()))
+        return;
+    const QSignalBlocker quiet(m_quantity);
+    m_quantity->setValue(m_items[static_cast<std::size_t>(row)].quantity);
+}
+
+void frmOrder::QuantityChanged(int quantity)
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_items.size()))
+        return;
+    OrderItem& item = m_items[static_cast<std::size_t>(row)];
+    item.quantity = quantity;
+    m_list->item(row)->setText(ItemLine(item));
+}
+
+void frmOrder::RemoveItem()
+{
+    const int row = m_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_items.size()))
+        return;
+    m_items.erase(m_items.begin() + row);
+    FillList(row);
+    m_list->setFocus();
+}
+
+bool frmOrder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+        RemoveItem();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString frmOrder::OrderText() const
 {
     QStringList lines;
     for (const OrderItem& item : m_items)
-        lines << (item.quantity > 1 ? QString("%1 x %2").arg(item.quantity).arg(Q(item.title)) : Q(item.title));
+        lines << ItemLine(item);
     return lines.join('\n');
 }
 

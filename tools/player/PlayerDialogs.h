@@ -60,6 +60,7 @@ private:
     QComboBox* m_group;
     QLineEdit* m_typed;
     QListWidget* m_list;
+    QPushButton* m_display = nullptr;
     std::string m_chosen;
 };
 

@@ -1,5 +1,6 @@
 #include "PlayerWindow.h"
 
+#include "HotSpots.h"
 #include "PlayerDialogs.h"
 #include "TopicView.h"
 
@@ -10,18 +11,25 @@
 #include "platform/ui/Twips.h"
 #include "platform/ui/UiService.h"
 
+#include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
-#include <QDesktopServices>
+#include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
+#include <QProcess>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -30,6 +38,7 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <set>
@@ -39,6 +48,14 @@ namespace {
 constexpr int kEdgeTwips = 30;  // the page area's margin at the window's edges
 constexpr int kBarGapTwips = 60;  // between the button bar and the page area
 constexpr std::size_t kMaxHistory = 50;
+constexpr int kBarGapHorizontalTwips = 15;  // between the buttons of a horizontal bar
+constexpr int kBarPitchTwips = 400;         // from one button of a vertical bar to the next
+// The text sizes the zoom steps through, in per cent; kZoom[kZoomNormal] is the title's own.
+constexpr int kZoom[] = {50, 67, 75, 80, 90, 100, 110, 125, 150, 175, 200, 250, 300};
+constexpr int kZoomNormal = 5;
+constexpr int kZoomSteps = static_cast<int>(sizeof kZoom / sizeof kZoom[0]);
+// A help viewer that fails does so at once; one that ends later was shown and closed.
+constexpr int kHandlerFailsWithinMs = 15000;
 
 QColor ColorOf(std::optional<std::uint32_t> bgr, const QColor& fallback)
 {
@@ -49,7 +66,47 @@ QColor ColorOf(std::optional<std::uint32_t> bgr, const QColor& fallback)
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A picture scaled to fit its pane, keeping its proportions.
+// An area of a picture that jumps when clicked (or pressed with Space or
+// Enter): framed while the pointer is over it or it has the focus.
+class HotSpotButton : public QAbstractButton {
+public:
+    HotSpotButton(HotSpot spot, QWidget* parent) : QAbstractButton(parent), m_spot(std::move(spot))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+    const HotSpot& spot() const { return m_spot; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!hasFocus() && !underMouse())
+            return;
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::Highlight), 2, hasFocus() ? Qt::DashLine : Qt::SolidLine);
+        painter.setPen(pen);
+        painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::Enter || e->type() == QEvent::Leave)
+            update();
+        return QAbstractButton::event(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(e);
+    }
+
+private:
+    HotSpot m_spot;
+};
+
+// A picture scaled to fit its pane, keeping its proportions, with its hot spots over it.
 class PicturePane : public QWidget {
 public:
     PicturePane(QImage image, QColor background, QWidget* parent) : QWidget(parent), m_image(std::move(image)), m_background(background) {}
@@ -62,6 +119,11 @@ public:
         const QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
         return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     }
+    void addHotSpot(HotSpotButton* spot)
+    {
+        m_spots.push_back(spot);
+        placeHotSpots();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -71,10 +133,37 @@ protected:
         if (!m_image.isNull())
             painter.drawImage(pictureRect(), m_image);
     }
+    void resizeEvent(QResizeEvent*) override { placeHotSpots(); }
 
 private:
+    void placeHotSpots()
+    {
+        const QRect shown = pictureRect();
+        if (shown.isEmpty())
+            return;
+        const double sx = static_cast<double>(shown.width()) / m_image.width();
+        const double sy = static_cast<double>(shown.height()) / m_image.height();
+        for (HotSpotButton* b : m_spots) {
+            const HotSpot& s = b->spot();
+            const QRect area(QPoint(shown.left() + static_cast<int>(s.left * sx + 0.5), shown.top() + static_cast<int>(s.top * sy + 0.5)),
+                             QPoint(shown.left() + static_cast<int>((s.left + s.width) * sx + 0.5) - 1,
+                                    shown.top() + static_cast<int>((s.top + s.height) * sy + 0.5) - 1));
+            b->setGeometry(area.intersected(shown));
+        }
+    }
     QImage m_image;
     QColor m_background;
+    std::vector<HotSpotButton*> m_spots;
+};
+
+// The client area: as large as the compiled form to begin with.
+class ClientArea : public QWidget {
+public:
+    using QWidget::QWidget;
+    QSize formSize;
+    QSize smallest;
+    QSize sizeHint() const override { return formSize; }
+    QSize minimumSizeHint() const override { return smallest; }
 };
 
 QTextBrowser* MakeBrowser(QWidget* parent, const QString& name, const QColor& background)
@@ -117,7 +206,35 @@ PlayerServices DesktopPlayerServices()
             dialog.setWindowTitle("Print Setup");
         return dialog.exec() == QDialog::Accepted;
     };
-    s.openDocument = [](const std::string& hostPath) { return QDesktopServices::openUrl(QUrl::fromLocalFile(Q(hostPath))); };
+    // xdg-open says by its exit status whether the desktop could open the
+    // file (a viewer it starts may keep it running until the viewer closes).
+    s.openDocument = [](const std::string& hostPath, std::function<void()> failed) {
+        const QString opener = QStandardPaths::findExecutable("xdg-open");
+        if (opener.isEmpty())
+            return false;
+        auto* process = new QProcess(qApp);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        auto* clock = new QElapsedTimer;
+        clock->start();
+        QObject::connect(process, &QProcess::finished, process, [process, clock, failed](int code, QProcess::ExitStatus status) {
+            const bool soon = clock->elapsed() < kHandlerFailsWithinMs;
+            delete clock;
+            process->deleteLater();
+            if ((status != QProcess::NormalExit || code != 0) && soon && failed)
+                failed();
+        });
+        process->start(opener, {Q(hostPath)});
+        if (!process->waitForStarted(5000)) {
+            process->disconnect();
+            delete clock;
+            process->deleteLater();
+            return false;
+        }
+        return true;
+    };
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (!config.isEmpty())
+        s.placesFile = (config + "/Pandrel/Title Player.ini").toStdString();
     return s;
 }
 
@@ -184,30 +301,38 @@ CatPX::CatPX(const PlayerLayout& layout, std::unique_ptr<TitleData> title, const
     static const LayoutForm kEmpty{};
     const LayoutForm& form = m_form ? *m_form : kEmpty;
     setObjectName(Q(form.name.empty() ? std::string("CatPX") : form.name));
-    setWindowTitle(Q(form.caption));
-    setAccessibleName(Q(form.caption));
+    // The window is the title's: its caption is the title's name, not the template's.
+    const std::string caption = m_title->Name().empty() ? form.caption : m_title->Name();
+    setWindowTitle(Q(caption));
+    setAccessibleName(Q(caption));
     // The template's font (Arial, metric-compatible Liberation Sans where Arial is missing).
     QFont font("Arial");
     font.setPointSizeF(8.25);
     setFont(font);
 
-    m_client = new QWidget(this);
+    auto* client = new ClientArea(this);
+    m_client = client;
     m_client->setObjectName("client");
-    m_client->setFixedSize(PixelsX(form.width > 0 ? form.width : 9480), PixelsY(form.height > 0 ? form.height : 6570));
+    m_formSize = QSize(PixelsX(form.width > 0 ? form.width : 9480), PixelsY(form.height > 0 ? form.height : 6570));
+    client->formSize = m_formSize;
     m_client->setAutoFillBackground(true);
     QPalette pal = m_client->palette();
     pal.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
     m_client->setPalette(pal);
+    m_client->installEventFilter(this);
     setCentralWidget(m_client);
 
+    // The menu bar shows when the form leaves a menu of it visible; the
+    // commands of the menus stay the window's either way.
+    for (const LayoutMenu& m : form.menus)
+        m_menuBarShown = m_menuBarShown || m.visible;
     BuildMenus(form.menus, nullptr, menuBar(), true);
     menuBar()->setObjectName("menuBar");
     menuBar()->setAccessibleName("Menu bar");
-    bool anyMenu = false;
-    for (const LayoutMenu& m : form.menus)
-        anyMenu = anyMenu || m.visible;
-    menuBar()->setVisible(anyMenu);
+    menuBar()->setVisible(m_menuBarShown);
     BuildButtons(form);
+    DropBrowseButtons();
+    BuildKeys();
     // The template gives some buttons the access key of a menu (&Find and
     // &File, Hi&story and &Search, &Home and &Help). Alt and the letter opens
     // the menu, as the menus reach every command; such a button keeps its
@@ -228,13 +353,35 @@ CatPX::CatPX(const PlayerLayout& layout, std::unique_ptr<TitleData> title, const
     pagePal.setColor(QPalette::Window, Qt::white);
     m_pageArea->setPalette(pagePal);
     m_pageArea->installEventFilter(this);
+    AddContextMenu(m_pageArea);
+
+    // The window may be made smaller than compiled as far as the bar still fits.
+    QRect bar;
+    for (const auto& [name, b] : m_buttons)
+        if (!b->isHidden())
+            bar = bar.united(m_buttonPlaces[name]);
+    const QSize edge(PixelsX(kEdgeTwips), PixelsY(kEdgeTwips));
+    QSize smallest = m_formSize / 2;
+    if (!bar.isNull()) {
+        smallest = smallest.expandedTo(QSize(bar.width() + 2 * edge.width(), bar.height() + 2 * edge.height()));
+        if (m_barSide == BarSide::Left || m_barSide == BarSide::Right)
+            smallest.rwidth() += m_formSize.width() / 4;
+        else if (m_barSide != BarSide::None)
+            smallest.rheight() += m_formSize.height() / 4;
+    }
+    client->smallest = smallest.boundedTo(m_formSize);
+    m_client->setMinimumSize(client->smallest);
+    m_client->resize(m_formSize);
+    PlaceBar();
     PlacePageArea();
 
     statusBar()->setObjectName("statusBar");
     statusBar()->setAccessibleName("Status");
-    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setSizeGripEnabled(true);
     m_printer.setDocName(Q(m_title->Name()));
     UpdateCommands();
+    // At first the client area has the compiled size, however small the screen.
+    resize(sizeHint());
 }
 
 CatPX::~CatPX() = default;
@@ -258,10 +405,14 @@ void CatPX::Connect(const std::string& name, QAction* action)
         connect(action, &QAction::triggered, this, it->second);
 }
 
-void CatPX::BuildMenus(const std::vector<LayoutMenu>& menus, QMenu* into, QMenuBar* bar, bool parentVisible)
+void CatPX::BuildMenus(const std::vector<LayoutMenu>& menus, QMenu* into, QMenuBar* bar, bool parentAvailable)
 {
     for (const LayoutMenu& m : menus) {
-        const bool visible = parentVisible && m.visible;
+        // A command is there when the form leaves it and the menus above it
+        // visible; without a menu bar the form hides the top menus alone, and
+        // their commands stay the window's (keys and the page's context menu).
+        const bool topMenu = into == nullptr;
+        const bool available = parentAvailable && (m.visible || (topMenu && !m_menuBarShown));
         QAction* action = nullptr;
         if (m.caption == "-") {
             action = into ? into->addSeparator() : nullptr;
@@ -270,16 +421,17 @@ void CatPX::BuildMenus(const std::vector<LayoutMenu>& menus, QMenu* into, QMenuB
             sub->setObjectName(Q(m.name));
             sub->setAccessibleName(PlainCaption(m.caption));
             action = sub->menuAction();
-            BuildMenus(m.items, sub, bar, visible);
+            BuildMenus(m.items, sub, bar, available);
         } else {
             action = into ? into->addAction(Q(m.caption)) : bar->addAction(Q(m.caption));
             const QString keys = ShortcutText(m.shortcut);
             if (!keys.isEmpty()) {
                 action->setShortcut(QKeySequence(keys));
                 action->setShortcutContext(Qt::WindowShortcut);
-                // The window owns the action too, so its shortcut works wherever the focus is.
-                addAction(action);
             }
+            // The window owns the command too, so that its keys work wherever
+            // the focus is and whether or not the menu bar shows.
+            addAction(action);
             Connect(m.name, action);
         }
         if (!action)
@@ -288,7 +440,7 @@ void CatPX::BuildMenus(const std::vector<LayoutMenu>& menus, QMenu* into, QMenuB
         // mnuHelpTopics stays hidden when the title has no help file.
         const bool noHelp = EqualsNoCase(m.name, "mnuHelpTopics") && m_layout.helpFile.empty() &&
                             (!m_form || m_form->helpFile.empty());
-        action->setVisible(visible && !noHelp);
+        action->setVisible((topMenu ? m.visible : available) && !noHelp);
         m_actions[UpperCase(m.name)] = action;
     }
 }
@@ -300,18 +452,124 @@ void CatPX::BuildButtons(const LayoutForm& form)
         {"BTNHOME", &CatPX::GoHome},      {"BTNINDEX", &CatPX::KeywordIndex},  {"BTNFIND", &CatPX::FindText},
         {"BTNHISTORY", &CatPX::ShowHistory}, {"BTNBACK", &CatPX::GoBack},     {"BTNPREV", &CatPX::BrowsePrevious},
         {"BTNNEXT", &CatPX::BrowseNext},  {"BTNORDER", &CatPX::AddToOrder},    {"BTNVIEWORDER", &CatPX::ShowOrderForm}};
+    QRect bar;
     for (const LayoutControl& c : form.buttons) {
         auto* b = new QPushButton(Q(c.caption), m_client);
         b->setObjectName(Q(c.name));
         b->setAccessibleName(PlainCaption(c.caption));
         b->setAutoDefault(false);
-        b->setGeometry(PixelsX(c.left), PixelsY(c.top), PixelsX(c.width), PixelsY(c.height));
+        const QRect place(PixelsX(c.left), PixelsY(c.top), PixelsX(c.width), PixelsY(c.height));
+        b->setGeometry(place);
         b->setVisible(c.visible);
+        if (c.visible)
+            bar = bar.united(place);
         const auto it = commands.find(UpperCase(c.name));
         if (it != commands.end())
             connect(b, &QPushButton::clicked, this, it->second);
         m_buttons[UpperCase(c.name)] = b;
+        m_buttonPlaces[UpperCase(c.name)] = place;
     }
+    // The edge the bar stands at, as the form places it.
+    if (bar.isNull())
+        m_barSide = BarSide::None;
+    else if (bar.width() >= bar.height())
+        m_barSide = bar.center().y() < m_formSize.height() / 2 ? BarSide::Top : BarSide::Bottom;
+    else
+        m_barSide = bar.center().x() < m_formSize.width() / 2 ? BarSide::Left : BarSide::Right;
+}
+
+void CatPX::DropBrowseButtons()
+{
+    // Browse buttons in a title without a browse sequence could never work:
+    // they go, and the buttons after them close the gap, as the wizard
+    // closes it for a feature turned off.
+    if (m_title->HasBrowseSequences())
+        return;
+    const bool vertical = m_barSide == BarSide::Left || m_barSide == BarSide::Right;
+    for (const char* name : {"BTNPREV", "BTNNEXT"}) {
+        const auto it = m_buttons.find(name);
+        if (it == m_buttons.end() || it->second->isHidden())
+            continue;
+        it->second->hide();
+        const QRect gone = m_buttonPlaces[name];
+        for (auto& [other, place] : m_buttonPlaces) {
+            if (vertical && place.top() > gone.top())
+                place.translate(0, -PixelsY(kBarPitchTwips));
+            else if (!vertical && place.left() > gone.left())
+                place.translate(-(gone.width() + PixelsX(kBarGapHorizontalTwips)), 0);
+        }
+    }
+}
+
+void CatPX::BuildKeys()
+{
+    // The keys readers know from other viewers, and the page's context menu's commands.
+    auto add = [this](const char* name, const QString& caption, const QList<QKeySequence>& keys, void (CatPX::*slot)()) {
+        auto* action = new QAction(caption, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        m_actions[UpperCase(name)] = action;
+    };
+    add("actBack", "&Back", {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Back)},
+        &CatPX::GoBack);
+    add("actForward", "&Forward", {QKeySequence(Qt::ALT | Qt::Key_Right), QKeySequence(Qt::Key_Forward)}, &CatPX::GoForward);
+    add("actHome", "&Home Page", {QKeySequence(Qt::ALT | Qt::Key_Home)}, &CatPX::GoHome);
+    add("actZoomIn", "Zoom &In", {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)}, &CatPX::ZoomIn);
+    add("actZoomOut", "Zoom &Out", {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &CatPX::ZoomOut);
+    add("actZoomNormal", "&Normal Size", {QKeySequence(Qt::CTRL | Qt::Key_0)}, &CatPX::ZoomNormal);
+}
+
+bool CatPX::Available(const char* action) const
+{
+    const auto it = m_actions.find(action);
+    return it != m_actions.end() && it->second->isVisible();
+}
+
+void CatPX::AddContextMenu(QWidget* w)
+{
+    w->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(w, &QWidget::customContextMenuRequested, this, [this, w](const QPoint& at) { ShowContextMenu(w, at); });
+}
+
+void CatPX::ShowContextMenu(QWidget* from, const QPoint& at)
+{
+    QMenu menu(this);
+    menu.setObjectName("mnuPage");
+    menu.setAccessibleName("Page commands");
+    const std::vector<std::vector<const char*>> groups = {
+        {"ACTBACK", "ACTFORWARD", "ACTHOME"},
+        {"MNUTEXTSEARCH", "MNUSHOWNEXT", "MNUSHOWPREV", "MNUCLEAR", "MNUINDEX"},
+        {"MNUCOPY", "MNUSELECTALL"},
+        {"MNUPRINTCURRENT", "MNUPRINTSETUP"},
+        {"ACTZOOMIN", "ACTZOOMOUT", "ACTZOOMNORMAL"},
+        {"MNUORDERFORM"},
+        {"MNUHELPTOPICS", "MNUABOUT", "MNUEXIT"}};
+    for (const auto& group : groups) {
+        bool any = false;
+        for (const char* name : group) {
+            // The matches' commands come when there are matches; Back and Forward show greyed as in any viewer.
+            const bool greyedShown = std::string(name) == "ACTBACK" || std::string(name) == "ACTFORWARD";
+            if (!Available(name) || (!m_actions.at(name)->isEnabled() && !greyedShown))
+                continue;
+            if (!any && !menu.isEmpty())
+                menu.addSeparator();
+            any = true;
+            menu.addAction(m_actions.at(name));
+        }
+    }
+    menu.exec(from->mapToGlobal(at));
+}
+
+void CatPX::PlaceBar()
+{
+    // The bar keeps to its edge: a bottom bar moves down, a right bar right, with the window.
+    const int dx = m_barSide == BarSide::Right ? m_client->width() - m_formSize.width() : 0;
+    const int dy = m_barSide == BarSide::Bottom ? m_client->height() - m_formSize.height() : 0;
+    for (const auto& [name, b] : m_buttons)
+        b->setGeometry(m_buttonPlaces[name].translated(dx, dy));
 }
 
 void CatPX::PlacePageArea()
@@ -325,17 +583,12 @@ void CatPX::PlacePageArea()
             bar = bar.united(b->geometry());
     if (!bar.isNull()) {
         const int gapX = PixelsX(kBarGapTwips), gapY = PixelsY(kBarGapTwips);
-        const QPoint c = bar.center();
-        if (bar.width() >= bar.height()) {
-            if (c.y() < m_client->height() / 2)
-                page.setTop(bar.bottom() + 1 + gapY);
-            else
-                page.setBottom(bar.top() - 1 - gapY);
-        } else {
-            if (c.x() < m_client->width() / 2)
-                page.setLeft(bar.right() + 1 + gapX);
-            else
-                page.setRight(bar.left() - 1 - gapX);
+        switch (m_barSide) {
+        case BarSide::Top: page.setTop(bar.bottom() + 1 + gapY); break;
+        case BarSide::Bottom: page.setBottom(bar.top() - 1 - gapY); break;
+        case BarSide::Left: page.setLeft(bar.right() + 1 + gapX); break;
+        case BarSide::Right: page.setRight(bar.left() - 1 - gapX); break;
+        case BarSide::None: break;
         }
     }
     m_pageArea->setGeometry(page);
@@ -345,9 +598,25 @@ bool CatPX::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pageArea && event->type() == QEvent::Resize)
         PlacePanes();
+    if (watched == m_client && event->type() == QEvent::Resize && m_pageArea) {
+        PlaceBar();
+        PlacePageArea();
+    }
     if (event->type() == QEvent::FocusIn)
         if (auto* b = qobject_cast<QTextBrowser*>(watched))
             m_lastTextPane = b;
+    // Ctrl and the wheel zoom the page's text, wherever the pointer is on the page.
+    if (event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int delta = wheel->angleDelta().y();
+            if (delta > 0)
+                ZoomIn();
+            else if (delta < 0)
+                ZoomOut();
+            return true;
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -356,6 +625,71 @@ void CatPX::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     PlacePanes();
 }
+
+void CatPX::closeEvent(QCloseEvent* event)
+{
+    SavePlace();
+    QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+// The key under which a title's window is remembered: its base path, upper case.
+QString PlaceKey(const std::string& titleBase)
+{
+    return "Titles/" + QString::fromLatin1(QUrl::toPercentEncoding(Q(UpperCase(titleBase))));
+}
+
+}  // namespace
+
+void CatPX::SavePlace() const
+{
+    if (m_services.placesFile.empty())
+        return;
+    QSettings places(Q(m_services.placesFile), QSettings::IniFormat);
+    places.beginGroup(PlaceKey(m_titleBase));
+    places.setValue("window", saveGeometry());
+    places.setValue("zoom", ZoomPercent());
+    places.endGroup();
+}
+
+void CatPX::RestorePlace()
+{
+    if (m_services.placesFile.empty() || !QFileInfo::exists(Q(m_services.placesFile)))
+        return;
+    QSettings places(Q(m_services.placesFile), QSettings::IniFormat);
+    places.beginGroup(PlaceKey(m_titleBase));
+    const QByteArray window = places.value("window").toByteArray();
+    if (!window.isEmpty())
+        restoreGeometry(window);
+    const int zoom = places.value("zoom", 100).toInt();
+    for (int step = 0; step < kZoomSteps; ++step)
+        if (kZoom[step] == zoom)
+            SetZoom(step - kZoomNormal);
+    places.endGroup();
+}
+
+int CatPX::ZoomPercent() const { return kZoom[kZoomNormal + m_zoomStep]; }
+
+void CatPX::SetZoom(int step)
+{
+    step = std::clamp(step, -kZoomNormal, kZoomSteps - 1 - kZoomNormal);
+    if (step == m_zoomStep)
+        return;
+    m_zoomStep = step;
+    for (const auto& p : m_panes)
+        for (QTextBrowser* b : {p->nsr, p->sr})
+            if (b)
+                ApplyZoom(b);
+    PlacePanes();
+    statusBar()->showMessage(QString("Text size %1%").arg(ZoomPercent()), 3000);
+}
+
+void CatPX::ApplyZoom(QTextBrowser* b) const { ZoomTopicDocument(*b->document(), ZoomPercent() / 100.0); }
+
+void CatPX::ZoomIn() { SetZoom(m_zoomStep + 1); }
+void CatPX::ZoomOut() { SetZoom(m_zoomStep - 1); }
+void CatPX::ZoomNormal() { SetZoom(0); }
 
 void CatPX::PlacePanes()
 {
@@ -433,8 +767,14 @@ void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& top
     QTextBrowser* sr = pane->sr;
     connect(nsr, &QTextBrowser::anchorClicked, this, follow);
     connect(sr, &QTextBrowser::anchorClicked, this, follow);
-    nsr->installEventFilter(this);
-    sr->installEventFilter(this);
+    for (QTextBrowser* b : {nsr, sr}) {
+        b->installEventFilter(this);
+        b->viewport()->installEventFilter(this);
+        AddContextMenu(b);
+        if (m_zoomStep != 0)
+            ApplyZoom(b);
+    }
+    AddContextMenu(frame);
     pane->frame = frame;
     frame->show();
     m_panes.push_back(std::move(pane));
@@ -448,12 +788,15 @@ void CatPX::AddPicturePane(int number, const PanePlan& plan, const TitleTopic& t
     pane->topic = topic.context;
     const std::string name = EmbeddedPictureName(topic.embeddedWindow);
     QImage image;
+    std::vector<HotSpot> spots;
     if (name.empty()) {
         Report("No picture is named for pane " + std::to_string(number) + ": " + topic.embeddedWindow);
     } else if (const std::optional<std::string> bytes = m_title->Baggage(name)) {
         image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
         if (image.isNull())
             Report("The picture " + name + " cannot be shown");
+        else
+            spots = ReadHotSpots(*bytes);
     } else {
         Report("The picture " + name + " is not in this title");
     }
@@ -461,6 +804,26 @@ void CatPX::AddPicturePane(int number, const PanePlan& plan, const TitleTopic& t
     picture->setObjectName(QString("pane%1").arg(number));
     picture->setAccessibleName(QString("Picture %1").arg(Q(name)));
     picture->setProperty("pictureName", Q(name));
+    picture->installEventFilter(this);
+    AddContextMenu(picture);
+    // Its hot spots, each named by the page it opens; one whose topic the
+    // title lacks is no hot spot.
+    int spotNumber = 0;
+    for (const HotSpot& spot : spots) {
+        const std::optional<TitleTopic> target = m_title->TopicByContext(spot.target);
+        if (!target)
+            continue;
+        auto* button = new HotSpotButton(spot, picture);
+        button->setObjectName(QString("pane%1Spot%2").arg(number).arg(++spotNumber));
+        const QString page = Q(m_title->PageName(*target));
+        button->setAccessibleName(page);
+        button->setToolTip(page);
+        button->setProperty("target", Q(spot.target));
+        const std::string context = spot.target;
+        connect(button, &QAbstractButton::clicked, this,
+                [this, context] { QMetaObject::invokeMethod(this, [this, context] { Jump(context); }, Qt::QueuedConnection); });
+        picture->addHotSpot(button);
+    }
     pane->frame = picture;
     pane->picture = picture;
     picture->show();
@@ -484,8 +847,10 @@ bool CatPX::Jump(const std::string& context)
 
 bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
 {
-    if (remember && !m_page.empty())
+    if (remember && !m_page.empty() && !EqualsNoCase(m_page, pageTopic.context)) {
         m_back.push_back(m_page);
+        m_forward.clear();
+    }
     statusBar()->clearMessage();
     // The focus leaves the panes before they go, so that Qt does not hand it
     // on to a text pane as by Tab (which would scroll that pane to its first link).
@@ -515,8 +880,9 @@ bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
     }
     m_page = pageTopic.context;
     m_pageTopicId = pageTopic.id;
-    m_pageTitle = pageTopic.title.empty() ? pageTopic.context : pageTopic.title;
-    m_history.push_back(m_page);
+    m_pageTitle = m_title->PageName(pageTopic);
+    if (m_history.empty() || !EqualsNoCase(m_history.back(), m_page))
+        m_history.push_back(m_page);
     if (m_history.size() > kMaxHistory)
         m_history.erase(m_history.begin());
     PlacePanes();
@@ -540,16 +906,21 @@ void CatPX::UpdateCommands()
         if (const auto it = m_buttons.find(name); it != m_buttons.end())
             it->second->setEnabled(on);
     };
-    enable("BTNBACK", !m_back.empty());
-    enable("BTNHISTORY", !m_history.empty());
-    enable("BTNPREV", m_pageTopicId && m_title->BrowseNeighbour(m_pageTopicId, -1).has_value());
-    enable("BTNNEXT", m_pageTopicId && m_title->BrowseNeighbour(m_pageTopicId, +1).has_value());
-    enable("BTNORDER", m_pageTopicId != 0);
-    const bool matches = !m_matches.empty();
     auto enableAction = [this](const char* name, bool on) {
         if (const auto it = m_actions.find(name); it != m_actions.end())
             it->second->setEnabled(on);
     };
+    enable("BTNBACK", !m_back.empty());
+    enableAction("ACTBACK", !m_back.empty());
+    enableAction("ACTFORWARD", !m_forward.empty());
+    enable("BTNHISTORY", !m_history.empty());
+    enable("BTNPREV", m_pageTopicId && m_title->BrowseNeighbour(m_pageTopicId, -1).has_value());
+    enable("BTNNEXT", m_pageTopicId && m_title->BrowseNeighbour(m_pageTopicId, +1).has_value());
+    enable("BTNORDER", IsProductPage());
+    if (const auto it = m_buttons.find("BTNORDER"); it != m_buttons.end())
+        it->second->setToolTip(IsProductPage() ? QString("Add %1 to your order").arg(Q(m_pageTitle))
+                                               : QString("Choose Order on the page of a product"));
+    const bool matches = !m_matches.empty();
     enableAction("MNUSHOW", matches);
     enableAction("MNUSHOWNEXT", matches && m_matchAt + 1 < static_cast<int>(m_matches.size()));
     enableAction("MNUSHOWPREV", matches && m_matchAt > 0);
@@ -568,8 +939,24 @@ void CatPX::GoBack()
         return;
     const std::string page = m_back.back();
     m_back.pop_back();
-    if (std::optional<TitleTopic> topic = m_title->TopicByContext(page))
+    if (std::optional<TitleTopic> topic = m_title->TopicByContext(page)) {
+        if (!m_page.empty())
+            m_forward.push_back(m_page);
         ShowPage(*topic, false);
+    }
+}
+
+void CatPX::GoForward()
+{
+    if (m_forward.empty())
+        return;
+    const std::string page = m_forward.back();
+    m_forward.pop_back();
+    if (std::optional<TitleTopic> topic = m_title->TopicByContext(page)) {
+        if (!m_page.empty())
+            m_back.push_back(m_page);
+        ShowPage(*topic, false);
+    }
 }
 
 void CatPX::ShowHistory()
@@ -577,7 +964,7 @@ void CatPX::ShowHistory()
     std::vector<TopicRef> pages;
     for (auto it = m_history.rbegin(); it != m_history.rend(); ++it)
         if (std::optional<TitleTopic> t = m_title->TopicByContext(*it))
-            pages.push_back({t->id, t->context, t->title.empty() ? t->context : t->title});
+            pages.push_back({t->id, t->context, m_title->PageName(*t)});
     frmHistory dialog(pages, this);
     if (dialog.exec() == QDialog::Accepted && !dialog.Chosen().empty())
         Jump(dialog.Chosen());
@@ -754,10 +1141,14 @@ void CatPX::PrintSetup()
         m_services.printDialog(m_printer, this, true);
 }
 
+bool CatPX::IsProductPage() const { return !m_page.empty() && !EqualsNoCase(m_page, m_title->Contents()); }
+
 void CatPX::AddToOrder()
 {
-    if (m_page.empty())
+    if (!IsProductPage()) {
+        Report("Choose Order on the page of a product");
         return;
+    }
     for (OrderItem& item : m_order)
         if (EqualsNoCase(item.context, m_page)) {
             ++item.quantity;
@@ -770,7 +1161,7 @@ void CatPX::AddToOrder()
 
 void CatPX::ShowOrderForm()
 {
-    frmOrder form(m_layout, m_order, m_services, m_printer, this);
+    frmOrder form(m_layout, m_order, Available("MNUPRINTCURRENT"), m_services, m_printer, this);
     form.exec();
 }
 
@@ -795,9 +1186,14 @@ void CatPX::HelpTopics()
         MsgBox("The help file " + windowsPath + " cannot be found.", caption, MsgButtons::OK, MsgIcon::Exclamation);
         return;
     }
-    if (!m_services.openDocument || !m_services.openDocument(host))
-        MsgBox("No program on this computer opens the help file " + windowsPath + ".", caption, MsgButtons::OK,
-               MsgIcon::Exclamation);
+    const std::string cannot = "No program on this computer opens the help file " + windowsPath + ".";
+    QPointer<CatPX> self(this);
+    auto failed = [self, cannot, caption] {
+        if (self)
+            MsgBox(cannot, caption, MsgButtons::OK, MsgIcon::Exclamation);
+    };
+    if (!m_services.openDocument || !m_services.openDocument(host, failed))
+        MsgBox(cannot, caption, MsgButtons::OK, MsgIcon::Exclamation);
 }
 
 void CatPX::About()

@@ -27,12 +27,17 @@ struct PlayerServices {
     // prints nothing); true when the user chose to go on.
     std::function<bool(QPrinter& printer, QWidget* parent, bool setupOnly)> printDialog;
     // Opens a document (the help file, a host path) with the desktop's
-    // handler; false when nothing could open it.
-    std::function<bool(const std::string& hostPath)> openDocument;
+    // handler. Gives false when no handler could be started; a handler that
+    // starts and then fails calls failed (later, from the event loop).
+    std::function<bool(const std::string& hostPath, std::function<void()> failed)> openDocument;
     // How long the splash picture shows before the main window.
     int splashMilliseconds = 1500;
+    // The file in which the player remembers each title's window size and
+    // place and its zoom ("" remembers nothing).
+    std::string placesFile;
 };
-// Qt's print dialog and the desktop's handler.
+// Qt's print dialog, the desktop's handler (xdg-open) and the user's
+// configuration folder.
 PlayerServices DesktopPlayerServices();
 
 struct OrderItem {
@@ -57,15 +62,24 @@ public:
     const TitleData& Title() const { return *m_title; }
     // The context string of the page shown ("" before the first).
     const std::string& CurrentPage() const { return m_page; }
-    // The context strings of the pages visited, oldest first.
+    // The context strings of the pages visited, oldest first (a page
+    // shown again right after itself counts once).
     const std::vector<std::string>& History() const { return m_history; }
     const std::vector<OrderItem>& Order() const { return m_order; }
+    // The text size of the pages, in per cent of the title's own.
+    int ZoomPercent() const;
+    // True on a page that can be ordered: any page but the home page.
+    bool IsProductPage() const;
+    // Puts the window where the title's player last was, at that size and
+    // zoom (nothing when it was never closed or nothing is remembered).
+    void RestorePlace();
     const std::vector<std::string>& MatchWords() const { return m_matchWords; }
     QPrinter& Printer() { return m_printer; }
 
 public slots:
     void GoHome();
     void GoBack();
+    void GoForward();
     void ShowHistory();
     void BrowsePrevious();
     void BrowseNext();
@@ -82,13 +96,26 @@ public slots:
     void ShowOrderForm();
     void HelpTopics();
     void About();
+    void ZoomIn();
+    void ZoomOut();
+    void ZoomNormal();
 
 private:
     struct Pane;
-    void BuildMenus(const std::vector<struct LayoutMenu>& menus, class QMenu* into, class QMenuBar* bar, bool parentVisible);
+    enum class BarSide { None, Top, Bottom, Left, Right };
+    void BuildMenus(const std::vector<struct LayoutMenu>& menus, class QMenu* into, class QMenuBar* bar, bool parentAvailable);
     void BuildButtons(const LayoutForm& form);
+    void BuildKeys();
     void Connect(const std::string& name, QAction* action);
+    void DropBrowseButtons();
+    void PlaceBar();
     void PlacePageArea();
+    void ShowContextMenu(QWidget* from, const QPoint& at);
+    void AddContextMenu(QWidget* w);
+    void SetZoom(int step);
+    void ApplyZoom(QTextBrowser* b) const;
+    bool Available(const char* action) const;
+    void SavePlace() const;
     void PlacePanes();
     bool ShowPage(const TitleTopic& pageTopic, bool remember);
     void ClearPanes();
@@ -101,6 +128,7 @@ private:
     QTextBrowser* FocusedTextPane() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
     PlayerLayout m_layout;
     const LayoutForm* m_form = nullptr;
@@ -111,8 +139,13 @@ private:
 
     QWidget* m_client = nullptr;
     QWidget* m_pageArea = nullptr;
+    QSize m_formSize;                               // the client area as compiled, pixels
+    BarSide m_barSide = BarSide::None;
     std::map<std::string, QPushButton*> m_buttons;  // by upper-case name
+    std::map<std::string, QRect> m_buttonPlaces;    // as compiled, pixels, by upper-case name
     std::map<std::string, QAction*> m_actions;      // by upper-case name
+    bool m_menuBarShown = false;
+    int m_zoomStep = 0;                             // into the zoom table; 0 is 100%
     std::vector<std::unique_ptr<Pane>> m_panes;
     QTextBrowser* m_lastTextPane = nullptr;
 
@@ -120,6 +153,7 @@ private:
     int m_pageTopicId = 0;
     std::string m_pageTitle;
     std::vector<std::string> m_back;
+    std::vector<std::string> m_forward;
     std::vector<std::string> m_history;
     std::vector<OrderItem> m_order;
 
@@ -128,12 +162,15 @@ private:
     std::vector<std::string> m_matchWords;
 };
 
-// The order form: the ordering instructions and the items ordered.
+// The order form: the ordering instructions and the items ordered, whose
+// quantities the reader changes there and which the reader can remove.
 class frmOrder : public QDialog {
     Q_OBJECT
 public:
-    frmOrder(const PlayerLayout& layout, const std::vector<OrderItem>& items, PlayerServices services, QPrinter& printer,
-             QWidget* parent);
+    // items: the order, changed in place. canPrint: the title's player prints
+    // (without, the form has no Print button).
+    frmOrder(const PlayerLayout& layout, std::vector<OrderItem>& items, bool canPrint, PlayerServices services,
+             QPrinter& printer, QWidget* parent);
     // The order list as text, one item a line.
     QString OrderText() const;
     // What Print prints: the instructions and the order list.
@@ -142,7 +179,15 @@ public:
 private:
     void Print();
     void Copy();
-    std::vector<OrderItem> m_items;
+    void FillList(int current);
+    void ItemChosen(int row);
+    void QuantityChanged(int quantity);
+    void RemoveItem();
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    std::vector<OrderItem>& m_items;
+    class QListWidget* m_list = nullptr;
+    class QSpinBox* m_quantity = nullptr;
+    QPushButton* m_remove = nullptr;
     PlayerServices m_services;
     QPrinter& m_printer;
     class QTextDocument* m_printDoc = nullptr;

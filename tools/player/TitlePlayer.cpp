@@ -78,7 +78,12 @@ int TitlePlayer::Start(const std::string& layoutJson, const std::string& command
                     kPlayerNoTitle);
     }
 
+    // Every window of the player carries the title's name (the desktop adds
+    // it to the captions of the dialogs).
+    if (!title->Name().empty())
+        QGuiApplication::setApplicationDisplayName(QString::fromStdString(title->Name()));
     m_window = std::make_unique<CatPX>(*layout, std::move(title), base, m_services);
+    m_window->RestorePlace();
     m_window->GoHome();
 
     const std::string splashHost = HostOf(base + ".BMP");

@@ -4,9 +4,12 @@
 #include "rtf/RtfReader.h"
 #include "rtf/RtfTextDocument.h"
 
+#include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <vector>
 
 namespace {
 
@@ -70,6 +73,56 @@ void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>&
             offset += static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).size());
         }
     }
+}
+
+void ZoomTopicDocument(QTextDocument& document, double factor)
+{
+    // Each format keeps the size it was loaded with in a property of its own.
+    constexpr int kLoadedSize = QTextFormat::UserProperty + 1;
+    QVariant loadedDefault = document.property("loadedFontSize");
+    if (!loadedDefault.isValid()) {
+        loadedDefault = document.defaultFont().pointSizeF();
+        document.setProperty("loadedFontSize", loadedDefault);
+    }
+    const double base = loadedDefault.toDouble();
+    if (base > 0) {
+        QFont font = document.defaultFont();
+        font.setPointSizeF(base * factor);
+        document.setDefaultFont(font);
+    }
+    auto scaled = [&](QTextCharFormat format) {
+        if (!format.hasProperty(kLoadedSize))
+            format.setProperty(kLoadedSize, format.fontPointSize() > 0 ? format.fontPointSize() : 0.0);
+        const double loaded = format.doubleProperty(kLoadedSize);
+        if (loaded > 0)
+            format.setFontPointSize(loaded * factor);
+        return format;
+    };
+    // Changing a format can join fragments: the pieces are taken first.
+    struct Piece {
+        int position, length;
+        QTextCharFormat format;
+        bool block;
+    };
+    std::vector<Piece> pieces;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        pieces.push_back({block.position(), 0, block.charFormat(), true});
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment fragment = it.fragment(); fragment.isValid())
+                pieces.push_back({fragment.position(), fragment.length(), fragment.charFormat(), false});
+    }
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Piece& piece : pieces) {
+        cursor.setPosition(piece.position);
+        if (piece.block) {
+            cursor.setBlockCharFormat(scaled(piece.format));
+            continue;
+        }
+        cursor.setPosition(piece.position + piece.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(scaled(piece.format));
+    }
+    cursor.endEditBlock();
 }
 
 std::string EmbeddedPictureName(const std::string& embeddedWindow)

@@ -1,0 +1,7 @@
+#include "app/WizardRecord.h"
+
+WizardSettings& Settings()
+{
+    static WizardSettings settings;
+    return settings;
+}
