@@ -1276,13 +1276,6 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             return;
         }
         FlushHighSurrogate();
-        // A private character of a symbol font (U+F020..U+F0FF, as Word
-        // writes them) is the font's byte.
-        if (unit >= 0xF020 && unit <= 0xF0FF && InSymbolTable()) {
-            const char32_t drawn = SymbolFontChar(*m_symbolTable, static_cast<unsigned char>(unit & 0xFF));
-            TextCodePoint(drawn ? drawn : 0xFFFD);
-            return;
-        }
         // Control characters other than tab and line break are no text (as
         // the writer never writes them); U+000B is Word's line break.
         if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != 0x0B)

@@ -49,15 +49,12 @@ const Case kCases[] = {
      "a \xCE\xB1+\xCF\x80\xE2\x89\xA0\xE2\x88\x9E"},
     {"WingdingsPictures", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}{\\f1\\'fcJ\\'9f\\'a7}}",
      "\xE2\x9C\x94\xE2\x98\xBA\xE2\x80\xA2\xE2\x96\xAA"},
-    // Word writes a symbol font's character as its private character, the byte the fallback.
-    {"SymbolPrivateCharacter", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\f1\\u-3913\\'b7\\u61623\\'b7}}",
-     kBullet + kBullet},
     {"SymbolFieldInTheGroupsSymbolFont",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\f1{\\field{\\*\\fldinst SYMBOL 112}{\\fldrslt }}}}", "\xCF\x80"},
     // A font of a symbol font's name draws its pictures whatever its charset
     // (the writer writes it as a symbol font).
-    {"SymbolByNameWithoutCharset", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 Symbol;}}{\\f1 a\\'b7\\u-3913?}}",
-     "\xCE\xB1" + kBullet + kBullet},
+    {"SymbolByNameWithoutCharset", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 Symbol;}}{\\f1 a\\'b7}}",
+     "\xCE\xB1" + kBullet},
     // A symbol font without a table of ours: its bytes are never pairs.
     {"OtherSymbolFontIn932", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 Gothic;}{\\f1\\fcharset2 Webdings;}}"
                              "\\f1 \\'b7\\'82\\f0 \\'93\\'fa}",
