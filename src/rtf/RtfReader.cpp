@@ -1010,7 +1010,8 @@ void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std:
         FlushHighSurrogate();   // text after a high half that no low half followed
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
-        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
+        // A tab is no part of a font's name (\tab there is none either).
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone && utf8 != "\t") {
             m_fonts[m_fontEntry].Name += utf8;
             m_fonts[m_fontEntry].TrimmedKnown = false;
             ++m_tablesVersion;

@@ -389,7 +389,7 @@ std::string Writer::Write(std::vector<std::size_t>* paragraphEnds)
             const char32_t cp = NextCodePoint(m_fonts[i], k);
             if (cp == ';')
                 m_out += "\\'3b";
-            else
+            else if (cp >= 0x20)   // a reader keeps no tab or line break in a name
                 CodePoint(cp);
         }
         m_out += ";}";
