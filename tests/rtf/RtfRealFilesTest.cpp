@@ -55,6 +55,8 @@ const Case kCases[] = {
     // (the writer writes it as a symbol font).
     {"SymbolByNameWithoutCharset", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 Symbol;}}{\\f1 a\\'b7}}",
      "\xCE\xB1" + kBullet},
+    // A tab is no part of a font's name: this font is Symbol.
+    {"TabInAFontName", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 \tSymbol;}}{\\f1 a}}", "\xCE\xB1"},
     // A symbol font without a table of ours: its bytes are never pairs.
     {"OtherSymbolFontIn932", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 Gothic;}{\\f1\\fcharset2 Webdings;}}"
                              "\\f1 \\'b7\\'82\\f0 \\'93\\'fa}",
