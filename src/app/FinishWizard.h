@@ -19,7 +19,9 @@ ProjectDatabase& FinishedProject();
 // GeneratePlayer, CompilePlayer, SaveWizardResults.
 // An existing title with a page that holds the context string of the
 // ordering instructions topic is refused (with the page's title) before
-// anything is written. The project is written also when the compile failed.
+// anything is written; so is a plan with files from outside the title
+// (plan.outside) that the author, asked (kOutsideFilesCaption, Yes or No),
+// does not let in. The project is written also when the compile failed.
 // Generated player files the author has changed since the last Finish are
 // first kept as "<name>.mine" (named in kept), as the plan names them; the
 // files generated are then recorded in the player folder's manifest.

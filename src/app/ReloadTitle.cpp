@@ -6,36 +6,10 @@
 #include "platform/ProgramInfo.h"
 #include "platform/TextCase.h"
 #include "platform/ui/UiService.h"
-#include "project/InstructionsTopic.h"
-#include "project/ProjectDatabase.h"
-#include "settings/WizardInfoFields.h"
+#include "project/WizardInfo.h"
 #include "settings/WizardSettings.h"
 
 namespace {
-
-// A Null field reads as the choice's new-title value.
-std::string ReadText(const Recordset& rs, const char* field, const std::string& newTitleValue)
-{
-    const Variant v = rs.Fields(field);
-    return v.IsNull() ? newTitleValue : v.AsString();
-}
-
-void ReadChoice(const Recordset& rs, const char* field, bool& choice, bool newTitleValue)
-{
-    const Variant v = rs.Fields(field);
-    choice = v.IsNull() ? newTitleValue : v.AsBool();
-}
-
-void ReadChoice(const Recordset& rs, const char* field, std::string& choice, const std::string& newTitleValue)
-{
-    choice = ReadText(rs, field, newTitleValue);
-}
-
-void ReadChoice(const Recordset& rs, const char* field, std::uint8_t& choice, std::uint8_t newTitleValue)
-{
-    const Variant v = rs.Fields(field);
-    choice = v.IsNull() ? newTitleValue : v.AsByte();
-}
 
 std::string ReasonOf(const RuntimeError& e)
 {
@@ -72,50 +46,33 @@ bool ReloadTitleChoices()
     SetNewTitleChoices(newTitle);
 
     std::unique_ptr<Database> db;
-    Recordset wizardInfo;
-    Recordset topics;
     try {
         db = DefaultWorkspace().OpenDatabase(s.TitleFile);
-        wizardInfo = db->OpenRecordset("Wizard Info", dbOpenTable);
-        if (wizardInfo.Eof()) {
-            wizardInfo.Close();
+        const std::optional<WizardIdentity> identity = ReadWizardIdentity(*db);
+        if (!identity) {
             db->Close();
             RefuseUnreadableTitle(s.TitleFile, "it holds no Wizard Info record.");
             return false;
         }
-        wizardInfo.MoveFirst();
 
         // Titles made by this wizard store its executable's name; compare file names only.
-        const std::string storedExe = UpperCase(FileNamePart(ReadText(wizardInfo, "Wizard EXE Name", "")));
+        const std::string storedExe = UpperCase(FileNamePart(identity->WizardExeName));
         const std::string ownExe = UpperCase(ProgramExeName()) + ".EXE";
         if (storedExe != ownExe) {
-            MsgBox("This title was created with the " + ReadText(wizardInfo, "Wizard Name", "") +
+            MsgBox("This title was created with the " + identity->WizardName +
                        " wizard and must be modified using only that wizard.",
                    "Wizard Mismatch", MsgButtons::OK);
-            wizardInfo.Close();
             db->Close();
             EndProgram(0);
             return false;
         }
 
-        for (const WizardInfoField& f : kWizardInfoFields)
-            std::visit([&](auto member) { ReadChoice(wizardInfo, f.Field, s.*member, newTitle.*member); }, f.Member);
-
-        s.OrderInstructions.clear();
-        if (const std::optional<std::int32_t> id = FindInstructionsTopic(*db)) {
-            topics = db->OpenRecordset(std::string("SELECT [Text] FROM [") + kTopicsTable + "] WHERE [Topic ID] = ?",
-                                       dbOpenSnapshot, dbForwardOnly, {*id});
-            s.OrderInstructions = ReadText(topics, "Text", newTitle.OrderInstructions);
-        }
-
-        topics.Close();
-        wizardInfo.Close();
+        // newTitle is the record with the new-title choices: the stored ones replace them.
+        s = ReadWizardChoices(*db, newTitle);
         db->Close();
         StoredRecord() = s;
         return true;
     } catch (const RuntimeError& e) {
-        topics.Close();
-        wizardInfo.Close();
         if (db)
             db->Close();
         RefuseUnreadableTitle(s.TitleFile, ReasonOf(e));

@@ -1,11 +1,13 @@
 #include "app/ViewTitle.h"
 
 #include "titlebuild/BuildTitle.h"
+#include "titlebuild/OutsideFiles.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/ui/UiService.h"
 #include "project/ProjectDatabase.h"
+#include "project/WizardInfo.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
 
@@ -23,13 +25,30 @@ bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const
     try {
         Recordset& info = p.WizardInfo;
         info.MoveFirst();
-        hasToc = info.Fields("Has TOC").AsBool();
+        hasToc = info.Fields(kHasTocField).AsBool();
     } catch (const RuntimeError& e) {
         MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
                kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
         return false;
     }
-    if (!ShowOutcome(BuildTitle(p, ShowMessage, settings.BuildDir, TitleBasePath(settings.TitleFile), {.writeToc = hasToc})))
+    // Files that the project names from elsewhere go in only when the author says so.
+    BuildOptions options{.writeToc = hasToc, .resourcesDir = settings.ResourcesDir};
+    try {
+        const std::vector<OutsideFile> outside =
+            MediaFromOutside(*p.Db, settings.BuildDir, {settings.TitleDir, settings.ResourcesDir});
+        if (!outside.empty()) {
+            if (MsgBox(OutsideFilesQuestion(outside), kOutsideFilesCaption, MsgButtons::YesNo, MsgIcon::Question) !=
+                MsgResult::Yes)
+                return false;
+            for (const OutsideFile& file : outside)
+                options.outsideFiles.push_back(file.Path);
+        }
+    } catch (const RuntimeError& e) {
+        MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
+               kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
+    if (!ShowOutcome(BuildTitle(p, ShowMessage, settings.BuildDir, TitleBasePath(settings.TitleFile), options)))
         return false;
 
     int player = 0;

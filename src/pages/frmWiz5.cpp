@@ -87,8 +87,11 @@ frmWiz5::frmWiz5() : StepPage(kDefinition)
     heading->setBuddy(list);
     const WizardSettings& s = Settings();
     try {
-        for (const PlanItem& item : PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()).items)
+        for (const PlanItem& item : PlanFinish(s, s.IsNewTitle ? nullptr : &StoredChoices()).items) {
             list->addItem(QString::fromStdString(PlanLine(item)));
+            if (const std::string source = PlanSourceLine(item); !source.empty())
+                list->addItem(QString::fromStdString(source));
+        }
     } catch (const std::exception& e) {
         list->addItem(QString::fromStdString(std::string("(not known: ") + e.what() + ")"));
     }

@@ -56,6 +56,8 @@ std::string OutsideFolderReason(const std::string& path, const std::string& fold
     }
     while (dir.size() > 3 && dir.back() == '\\')
         dir.pop_back();
+    if (EqualsNoCase(full, dir))
+        return {};   // the folder itself
     const std::string prefix = dir.back() == '\\' ? dir : dir + "\\";
     // The names first: ".." is resolved already, so a name below the folder
     // starts with it.
@@ -90,4 +92,21 @@ std::string OutsideFolderReason(const std::string& path, const std::string& fold
             return "lies outside " + dir;
     }
     return {};
+}
+
+std::string OutsideFoldersReason(const std::string& path, const std::vector<std::string>& folders)
+{
+    std::string first;
+    for (const std::string& folder : folders) {
+        if (folder.empty())
+            continue;
+        const std::string reason = OutsideFolderReason(path, folder);
+        if (reason.empty())
+            return {};
+        if (reason.rfind("is reached through", 0) == 0)
+            return reason;
+        if (first.empty())
+            first = reason;
+    }
+    return first.empty() ? "lies in no folder it may be taken from" : first;
 }

@@ -5,6 +5,7 @@
 // The folder's own path may pass through links (a title kept below a linked
 // home folder); what lies below it may not, so no name inside can lead out.
 #include <string>
+#include <vector>
 
 // "" when path (a Windows path, full or relative to the current directory)
 // names an entry below folder (a Windows path) reached through no symbolic
@@ -12,6 +13,11 @@
 // symbolic link <path>". The entry itself need not exist; the folders on the
 // way that do exist are looked at on the host.
 std::string OutsideFolderReason(const std::string& path, const std::string& folder);
+
+// The same against several folders: "" when the entry lies in one of them;
+// a link on the way in the one it lies below says more than "lies outside
+// <the first folder>". Empty folders are passed over.
+std::string OutsideFoldersReason(const std::string& path, const std::vector<std::string>& folders);
 
 inline bool LiesInFolder(const std::string& path, const std::string& folder)
 {

@@ -12,7 +12,7 @@
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/Outcome.h"
-#include "settings/WizardInfoFields.h"
+#include "project/WizardInfo.h"
 #include "settings/WizardSettings.h"
 #include "qbyutil/Library.h"
 
@@ -113,24 +113,10 @@ void ResetTemplatePaneColours(ProjectDatabase& p, std::string& step)
     db.Execute("UPDATE [" + table + "] SET [BackGround Bitmap] = ''");
 }
 
-void StoreWizardInfo(ProjectDatabase& p, std::string& step, const WizardSettings& s)
+void StoreWizardSettings(ProjectDatabase& p, std::string& step, const WizardSettings& s)
 {
     step = "storing the wizard's settings";
-    Database& db = *p.Db;
-    db.Execute("DELETE * FROM [" + std::string(kWizardInfoTable) + "]");
-    Recordset info = db.OpenRecordset(kWizardInfoTable, dbOpenTable);
-    info.AddNew();
-    info.Fields("Wizard Name") = kWizardName;
-    info.Fields("Wizard EXE Name") = std::string(kWizardProgramName) + ".exe";
-    info.Fields("BMP Name") = std::string(kWizardProgramName) + ".bmp";
-    info.Fields("Date Modified") = DateTime::Now();
-    info.Fields("Home Page Name") = "HOME.RTF";
-    info.Fields("Has TOC") = false;
-    info.Fields("Import As Pages") = false;
-    for (const WizardInfoField& f : kWizardInfoFields)
-        std::visit([&](auto member) { info.Fields(f.Field) = s.*member; }, f.Member);
-    info.Update();
-    info.Close();
+    StoreWizardInfo(*p.Db, s);
 }
 
 // The ordering instructions topic keeps its row and its Topic ID from one
@@ -213,7 +199,7 @@ void WriteProject(ProjectDatabase& p, std::string& step, const WizardSettings& s
         InstallTemplates(p, s);
     }
     ResetTemplatePaneColours(p, step);
-    StoreWizardInfo(p, step, s);
+    StoreWizardSettings(p, step, s);
     ReplaceInstructionsTopic(p, step, s);
     if (!s.IsNewTitle)
         return;

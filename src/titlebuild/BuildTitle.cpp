@@ -1,6 +1,7 @@
 #include "titlebuild/BuildTitle.h"
 
 #include "titlebuild/BuildText.h"
+#include "titlebuild/OutsideFiles.h"
 #include "titlebuild/ProjectNameCheck.h"
 #include "titlebuild/TitleProjectFile.h"
 #include "titlebuild/TopicLookups.h"
@@ -19,9 +20,13 @@
 #include "platform/ui/Outcome.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
+#include "project/TitleHold.h"
+#include "project/WizardInfo.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -91,13 +96,68 @@ std::int32_t BuildSteps(ProjectDatabase& p)
     return steps;
 }
 
+// The copies of the files from outside the title that the author let in:
+// a folder of the build's own in the build folder ("__Outside", or
+// "__Outside2" ... when that name is taken), one copy a file name there.
+struct OutsideCopies {
+    std::string Folder;                          // "" when none was made
+    std::vector<std::string> Files;              // the copies made
+    std::map<std::string, std::string> Lines;    // listed line -> the copy's line, relative to ROOT
+};
+
+OutsideCopies CopyOutsideFiles(const std::string& buildDir, const std::vector<OutsideFile>& outside)
+{
+    OutsideCopies copies;
+    if (outside.empty())
+        return copies;
+    std::string name;
+    for (int n = 1; copies.Folder.empty(); ++n) {
+        name = n == 1 ? std::string("__Outside") : "__Outside" + std::to_string(n);
+        if (n > 100 || !FileExists(buildDir + "\\" + name)) {
+            MakeDirectory(buildDir + "\\" + name);
+            copies.Folder = buildDir + "\\" + name;
+        }
+    }
+    std::set<std::string> taken;
+    for (const OutsideFile& file : outside) {
+        const std::string fileName = FileNamePart(file.Path);
+        // A second file of the same name stays as listed: the compiler
+        // refuses it, and says so.
+        if (!taken.insert(UpperCase(fileName)).second)
+            continue;
+        const std::string copy = copies.Folder + "\\" + fileName;
+        CopyFile(file.Path, copy);
+        copies.Files.push_back(copy);
+        copies.Lines[file.Listed] = name + "\\" + fileName;
+    }
+    return copies;
+}
+
+void RemoveOutsideCopies(OutsideCopies& copies)
+{
+    for (const std::string& copy : copies.Files) {
+        try {
+            DeleteIfPresent(copy);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!copies.Folder.empty()) {
+        std::error_code ignored;
+        try {
+            std::filesystem::remove(HostFromWindows(copies.Folder), ignored);
+        } catch (const std::exception&) {
+        }
+    }
+    copies = OutsideCopies{};
+}
+
 // The wizard marker file, after the first Wizard Info row (made current);
 // "" when the wizard's name cannot be a file name.
 std::string MarkerFile(ProjectDatabase& p, const std::string& buildDir)
 {
     Recordset& info = p.WizardInfo;
     info.MoveFirst();
-    const std::string name = TextOf(info.Fields("Wizard Name"));
+    const std::string name = TextOf(info.Fields(kWizardNameField));
     return FileNameFault(name).empty() ? buildDir + "\\" + name + ".$$$" : std::string();
 }
 
@@ -109,7 +169,8 @@ std::string GroupLine(const std::string& prefix, const NamedIdEntry& group)
 // Steps 2 to 7: every file written into the build directory while the
 // progress window reports. Gives the path of the marker file, or nothing
 // when the page file could not be made (its notice has gone out).
-std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc)
+std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& notify, const std::string& buildDir, const std::string& base, bool writeToc,
+                                           const std::map<std::string, std::string>& copies)
 {
     OpenProgress(BuildSteps(p));
     ShowProgressAction(kCreatingPxp);
@@ -187,7 +248,9 @@ std::optional<std::string> WriteBuildFiles(ProjectDatabase& p, const Notify& not
     Recordset& media = p.MediaElements;
     if (CountRecords(media) > 0) {
         for (media.MoveFirst(); !media.Eof(); media.MoveNext()) {
-            pxp << TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const std::string listed = TextOf(media.Fields("Path")) + TextOf(media.Fields("File Name"));
+            const auto copy = copies.find(listed);
+            pxp << (copy == copies.end() ? listed : copy->second);
             StepProgress(1);
         }
     }
@@ -293,6 +356,17 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     const std::string compiledTitle = buildDir + "\\" + base + ".P14";
     const std::string log = buildDir + "\\" + base + ".LOG";
 
+    // The build holds the title while it writes and compiles: a second build
+    // or a wizard's Finish on it meanwhile is refused, and so is this build
+    // while another program holds the title.
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, titleBase, &holder)) {
+        std::string text = TitleInUseText(p.IsOpen() ? p.Db->Name() : titleBase, holder);
+        text[0] = 't';  // after "The title was not built: "
+        return NotBuilt(text);
+    }
+
     // The build reads thousands of rows: one transaction keeps the engine
     // from taking and dropping its lock for every statement.
     Workspace& workspace = DefaultWorkspace();
@@ -307,14 +381,46 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     } catch (const std::exception& e) {
         return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
     }
+    // Files from outside the title go in only when the author let them in,
+    // as copies in the build folder: the compiler takes nothing from outside.
+    OutsideCopies copies;
+    if (options.runCompiler) {
+        std::vector<OutsideFile> outside;
+        try {
+            outside = MediaFromOutside(*p.Db, buildDir, {buildDir, DirectoryPart(titleBase), options.resourcesDir});
+        } catch (const std::exception& e) {
+            return NotBuilt(std::string("its project could not be read (") + e.what() + ").");
+        }
+        std::vector<OutsideFile> refused;
+        for (const OutsideFile& file : outside) {
+            bool letIn = false;
+            for (const std::string& path : options.outsideFiles)
+                letIn = letIn || EqualsNoCase(path, file.Path);
+            if (!letIn)
+                refused.push_back(file);
+        }
+        if (!refused.empty()) {
+            return NotBuilt("the project names files from outside the title's folder and the installation's resources, "
+                   "which were not let into the title. Nothing has been written.\r\n" +
+                   OutsideFilesList(refused));
+        }
+        try {
+            copies = CopyOutsideFiles(buildDir, outside);
+        } catch (const std::exception& e) {
+            RemoveOutsideCopies(copies);
+            return NotBuilt(std::string("the files from outside the title could not be copied into ") + buildDir + " (" +
+                            e.what() + ").");
+        }
+    }
     try {
         Transaction transaction(workspace);
         // Nobody else writes into the build directory until the compiler
         // runs, so its names are read once rather than for each new file.
         const HostListingScope listing;
-        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc);
+        const std::optional<std::string> written = WriteBuildFiles(p, notify, buildDir, base, options.writeToc, copies.Lines);
         if (!written) {
             CloseProgress();
+            RemoveOutsideCopies(copies);
             return Outcome::FailedSilently();  // the transaction rolls back
         }
         marker = *written;
@@ -329,6 +435,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
                                     options.keepProjectFile);
         } catch (const std::exception&) {
         }
+        RemoveOutsideCopies(copies);
         // An engine error is the project's; any other is the file system's.
         const auto* error = dynamic_cast<const RuntimeError*>(&e);
         if (error && error->number() >= ErrEngine)
@@ -352,6 +459,7 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
         status = ProcessExitCode(process);
         ended = ProcessEndText(process);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         return NotBuilt(std::string("the title compiler ") + kTitleCompilerName + " could not be started (" + e.what() + ").");
     }
 
@@ -370,7 +478,9 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
             RemoveCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"}, process);
         }
         RemoveIntermediateFiles(p, buildDir, base, marker, options.keepTopicFiles, options.keepProjectFile);
+        RemoveOutsideCopies(copies);
     } catch (const std::exception& e) {
+        RemoveOutsideCopies(copies);
         return NotBuilt(std::string("the compiler's results could not be put in place in ") + buildDir + " (" + e.what() + ").");
     }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ProjectDatabase;
 
@@ -21,16 +22,29 @@ inline constexpr int kLogLinesShown = 10;
 // default with writeToc from the title's Wizard Info; a look at the files the
 // compiler is given is {.keepTopicFiles = true, .keepProjectFile = true,
 // .runCompiler = false}.
+// With runCompiler, a media file that lies outside the title's folder (the
+// folder of titleBase and buildDir) and the installation's resources
+// (resourcesDir) goes into the
+// title only when it is one of outsideFiles, the files the author let in
+// (OutsideFiles.h); the build copies those into a folder of its own in
+// buildDir for the compiler, which takes nothing from outside, and removes
+// the copies afterwards. Any other such file stops the build before
+// anything is written.
 struct BuildOptions {
     bool writeToc = false;         // write "__TOC__" and list it as baggage
     bool keepTopicFiles = false;   // keep the topic RTF files and "__Pages.RTF" after compiling
     bool keepProjectFile = false;  // keep the title project file after compiling
     bool runCompiler = true;       // without it the build ends after the files are
                                    // written and Last Build Time is set; every file stays
+    std::string resourcesDir;                // the installation's resources
+    std::vector<std::string> outsideFiles;   // full Windows paths the author let in
 };
 
 // Builds the title whose project file path without extension is titleBase
 // into buildDir (a Windows path without a trailing backslash).
+//
+// The build holds the title (its lock file, exclusively) while it runs; when
+// another program holds it, the user is told who and nothing is written.
 //
 // Succeeds when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the

@@ -5,6 +5,7 @@
 #include "app/FinishWizard.h"
 #include "app/InitializeWizard.h"
 #include "titlebuild/BuildTitle.h"
+#include "titlebuild/OutsideFiles.h"
 #include "app/PageRules.h"
 #include "app/TitleName.h"
 #include "platform/FileOps.h"
@@ -15,10 +16,14 @@
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiService.h"
+#include "player/PlayerFiles.h"
 #include "project/ProjectDatabase.h"
+#include "project/TitleHold.h"
 #include "settings/PlayerChoices.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -131,6 +136,11 @@ struct Refused {
     std::string text;
 };
 
+// Another program holds the title.
+struct InUse {
+    std::string text;
+};
+
 class Answers {
 public:
     Answers(const std::string& file) : m_file(WindowsPath(file))
@@ -207,9 +217,11 @@ private:
     std::map<std::string, std::string> m_values;  // by the upper-cased name
 };
 
-std::map<std::string, MsgResult> QuestionAnswers(const Answers& answers)
+std::map<std::string, MsgResult> QuestionAnswers(const Answers& answers, bool allowOutsideFiles)
 {
     std::map<std::string, MsgResult> byCaption;
+    if (allowOutsideFiles)
+        byCaption[kOutsideFilesCaption] = MsgResult::Yes;
     if (const auto create = answers.Flag(kCreateDirectory))
         byCaption["Create Directory"] = *create ? MsgResult::Yes : MsgResult::No;
     if (const auto overwrite = answers.Flag(kOverwrite))
@@ -218,6 +230,53 @@ std::map<std::string, MsgResult> QuestionAnswers(const Answers& answers)
 }
 
 std::optional<int> g_ended;
+
+// The ordering instructions the answers file names: a regular file of RTF or
+// plain text, of at most kInstructionsFileLimit bytes. The answers file may
+// name any path, so nothing else is read: no device or pipe (which could
+// block the run or never end), and nothing that is no text (which would go
+// into every copy of the title).
+std::string ReadInstructionsFile(const std::string& file)
+{
+    const std::string refused = "The ordering instructions file " + ShownText(file) + " cannot be used: ";
+    std::string host;
+    struct stat st{};
+    try {
+        host = HostFromWindows(file);
+    } catch (const std::exception& e) {
+        throw Refused{refused + e.what()};
+    }
+    // A file that is not there is refused below, as any file that cannot be read.
+    if (::stat(host.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        throw Refused{refused + "it is not a regular file."};
+    if (S_ISREG(st.st_mode) && st.st_size > kInstructionsFileLimit)
+        throw Refused{refused + "it is larger than " + std::to_string(kInstructionsFileLimit / (1024 * 1024)) +
+                      " MB."};
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(file);
+    } catch (const std::exception& e) {
+        throw Refused{"The ordering instructions file " + ShownText(file) + " cannot be read: " + e.what()};
+    }
+    if (bytes.rfind("{\\rtf", 0) != 0)
+        for (const char c : bytes)
+            if ((static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f') || c == 0x7F)
+                throw Refused{refused + "it is neither an RTF document nor plain text."};
+    return bytes;
+}
+
+// The media of the stored title that the build would take from outside it.
+std::vector<OutsideFile> StoredMediaFromOutside(const WizardSettings& s)
+{
+    try {
+        std::unique_ptr<Database> db = DefaultWorkspace().OpenDatabase(s.TitleFile);
+        std::vector<OutsideFile> outside = MediaFromOutside(*db, s.TitleDir, {s.TitleDir, s.ResourcesDir});
+        db->Close();
+        return outside;
+    } catch (const RuntimeError&) {
+        return {};   // Finish reports a project it cannot open
+    }
+}
 
 // The choices of the five pages, applied to the record; every value is
 // checked before anything is written.
@@ -251,13 +310,8 @@ Choices ReadChoices(const Answers& answers)
             c.answered.emplace_back(&choice, *path);
         }
     }
-    if (const auto file = answers.Path(kInstructions); file && !file->empty()) {
-        try {
-            c.instructions = ReadFileBytes(*file);
-        } catch (const std::exception& e) {
-            throw Refused{"The ordering instructions file " + *file + " cannot be read: " + e.what()};
-        }
-    }
+    if (const auto file = answers.Path(kInstructions); file && !file->empty())
+        c.instructions = ReadInstructionsFile(*file);
     return c;
 }
 
@@ -293,7 +347,7 @@ int RunAnswers(const UnattendedOptions& options)
     WizardSettings& s = Settings();
     try {
         const Answers answers(options.answersFile);
-        InstallConsoleServices(QuestionAnswers(answers));
+        InstallConsoleServices(QuestionAnswers(answers, options.allowOutsideFiles));
         const std::optional<std::string> given = options.title ? options.title : answers.Value(kTitle);
         if (!given || given->empty())
             throw Refused{"The answers file names no title: add a line \"Title = <path>\" or give the title after it."};
@@ -305,9 +359,21 @@ int RunAnswers(const UnattendedOptions& options)
             throw Refused{"\"" + title + "\" is not a valid title name: it must not be empty or longer than 250 "
                           "characters, start with \".\", hold \"\\.\" or \":.\", two backslashes in a row, a colon "
                           "after the drive, or any of / * ? < > | and the double quote."};
+        // The run holds the title from before it reads it until it ends, so
+        // that a second run on it is refused before it changes anything.
+        LockFile hold;
+        const auto holdTitle = [&](const std::string& titleFile) {
+            std::string holder;
+            if (!options.dryRun && !hold.Held() && !HoldTitle(hold, titleFile, &holder))
+                throw InUse{TitleInUseText(titleFile, holder)};
+        };
+        if (update && IsFullPath(title))
+            holdTitle(TitleFileFromArgument(title));
         SetCommandLineText(update ? title : std::string());
         if (!InitializeWizard())
             return g_ended.value_or(1);
+        if (update)
+            holdTitle(s.TitleFile);
         const WizardSettings* stored = update ? &StoredChoices() : nullptr;
         ApplyChoices(choices, s);
         // The instructions as the ordering instructions page leaves them.
@@ -325,13 +391,37 @@ int RunAnswers(const UnattendedOptions& options)
         }
 
         // The plan a dry run shows is the one a run carries out.
-        const FinishPlan plan = PlanFinish(s, stored);
+        FinishPlan plan = PlanFinish(s, stored);
+        // What the answers file names is the author's pick of this run.
+        std::erase_if(plan.outside, [&](const OutsideFile& file) {
+            for (const auto& [choice, value] : choices.answered)
+                if (const auto* path = std::get_if<std::string>(&value); path && EqualsNoCase(*path, file.Listed))
+                    return true;
+            return false;
+        });
+        // The media the build would take, read from the title as it is.
+        const std::vector<OutsideFile> media = options.build && update ? StoredMediaFromOutside(s) : std::vector<OutsideFile>{};
+        std::vector<OutsideFile> outside = plan.outside;
+        outside.insert(outside.end(), media.begin(), media.end());
+        if (!outside.empty() && !options.allowOutsideFiles)
+            throw Refused{"The title names files from outside its folder and the installation's resources, which an "
+                          "unattended run takes into the title only with " + std::string(kAllowOutsideFilesOption) +
+                          ". Nothing has been written.\r\n" + OutsideFilesList(outside)};
         if (options.dryRun) {
             Say(std::string(kPlanHeading) + ":");
-            for (const PlanItem& item : plan.items)
+            for (const PlanItem& item : plan.items) {
                 Say(PlanLine(item));
+                if (const std::string source = PlanSourceLine(item); !source.empty())
+                    Say(source);
+            }
+            for (const OutsideFile& file : media)
+                Say("take    " + file.Path + " (" + file.Source + ", into the compiled title)");
             return 0;
         }
+
+        if (!DirectoryExists(s.TitleDir))
+            CreateDirectoryPath(s.TitleDir);
+        holdTitle(s.TitleFile);
 
         ProjectDatabase project;
         std::vector<AuthorEdit> kept;
@@ -345,7 +435,11 @@ int RunAnswers(const UnattendedOptions& options)
             Say(KeptEditsMessage(kept));
         if (done && options.build) {
             Say("Building the title in " + s.BuildDir);
-            done = ShowOutcome(BuildTitle(project, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
+            BuildOptions build{.resourcesDir = s.ResourcesDir};
+            if (options.allowOutsideFiles)
+                for (const OutsideFile& file : MediaFromOutside(*project.Db, s.BuildDir, {s.TitleDir, s.ResourcesDir}))
+                    build.outsideFiles.push_back(file.Path);
+            done = ShowOutcome(BuildTitle(project, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), build));
         }
         CloseProject(project);
         if (done)
@@ -354,6 +448,9 @@ int RunAnswers(const UnattendedOptions& options)
     } catch (const Refused& refused) {
         Complain(refused.text);
         return 2;
+    } catch (const InUse& inUse) {
+        Complain(inUse.text);
+        return 3;
     }
 }
 
@@ -411,12 +508,14 @@ std::optional<UnattendedCommand> ParseUnattendedArguments(int argc, char** argv,
             command.options.build = true;
         else if (command.kind == UnattendedCommand::Answers && arg == "--dry-run")
             command.options.dryRun = true;
+        else if (command.kind == UnattendedCommand::Answers && arg == kAllowOutsideFilesOption)
+            command.options.allowOutsideFiles = true;
         else
             rest.push_back(arg);
     }
     const bool answers = command.kind == UnattendedCommand::Answers;
     if (rest.empty() || rest.size() > 2 || (!answers && rest.size() != 2) || rest[0].rfind("--", 0) == 0) {
-        Complain("Usage: Tremlis --answers FILE [title] [--build] [--dry-run]\n"
+        Complain("Usage: Tremlis --answers FILE [title] [--build] [--dry-run] [--allow-outside-files]\n"
                  "       Tremlis --write-answers FILE title");
         status = 2;
         return command;

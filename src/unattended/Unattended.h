@@ -10,10 +10,20 @@ struct UnattendedOptions {
     std::optional<std::string> title;  // in place of the file's title path
     bool build = false;                // the title build after Finish
     bool dryRun = false;               // only the list of what Finish would do
+    // Takes the files that the title names from outside its folder and the
+    // installation's resources (kAllowOutsideFilesOption); without it such a
+    // file refuses the run with status 2 before anything is written.
+    bool allowOutsideFiles = false;
 };
 
+inline constexpr const char* kAllowOutsideFilesOption = "--allow-outside-files";
+// The largest ordering instructions file an answers file may name.
+inline constexpr long long kInstructionsFileLimit = 4LL * 1024 * 1024;
+
 // Gives the exit status: 0 done, 2 a refused value or a question without an
-// answer (nothing written), 1 a failure while writing.
+// answer (nothing written), 3 the title held by another program (who holds
+// it is named; nothing written), 1 a failure while writing. Finish and the
+// build run with the title held (project/TitleHold.h).
 int RunAnswers(const UnattendedOptions& options);
 
 // Writes answersFile (and the ordering instructions beside it, as

@@ -88,15 +88,19 @@ private slots:
         QFETCH(bool, icon);
         Shown shown;
         QElapsedTimer clock, sinceFramed;
+        bool measured = false;
         clock.start();
         QTimer poll;
         poll.setInterval(20);
         connect(&poll, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
+            if (!box || measured)
                 return;
             QWindow* window = box->windowHandle();
-            const bool framed = window && window->isExposed() && !window->frameMargins().isNull();
+            // Framed by the window manager, with a frame Qt has taken in
+            // (while openbox reparents the box its frame reads empty).
+            const bool framed = window && window->isExposed() && !window->frameMargins().isNull() &&
+                                !box->geometry().isEmpty();
             if (!framed && clock.elapsed() < 10000)
                 return;
             if (!sinceFramed.isValid())
@@ -110,7 +114,8 @@ private slots:
                 return;
             shown.title = box->windowTitle();
             shown.boxSize = box->size();
-            shown.frame = box->frameGeometry();
+            // The frame: where the box is, widened by the window manager's margins.
+            shown.frame = box->geometry().marginsAdded(window ? window->frameMargins() : QMargins());
             shown.screen = box->screen()->availableGeometry();
             shown.captionWidth = CaptionWidth(box->windowTitle());
             if (label) {
@@ -124,6 +129,7 @@ private slots:
                 shown.labelHeight = label->height();
                 shown.labelWidth = label->width();
             }
+            measured = true;
             box->done(QMessageBox::Ok);
         });
         poll.start();

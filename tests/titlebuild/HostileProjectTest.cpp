@@ -63,7 +63,11 @@ protected:
         qunsetenv("STANDIN_COMPILER_LOG");
         BuildFixture::TearDown();
     }
-    bool Build() { return ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop", {.writeToc = true})); }
+    bool Build()
+    {
+        return ShowOutcome(BuildTitle(p, ShowMessage, "D:\\Titles", "D:\\Titles\\Shop",
+                                      {.writeToc = true, .resourcesDir = "E:\\Pandrel\\Resources\\"}));
+    }
     // The files of the title folder and the folder beside it, with their bytes.
     std::map<std::string, std::string> Files() const
     {

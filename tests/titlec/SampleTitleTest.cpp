@@ -41,7 +41,7 @@ TEST_F(SampleTitle, CompilesWithNoFinding)
     WizardSettings& s = wizardRecord;
     s.BuildDir = s.TitleDir;
     ASSERT_TRUE(ShowOutcome(SaveWizardResults(p, wizardRecord)));
-    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), {.resourcesDir = s.ResourcesDir}));
     std::string messages;
     for (const MessageRequest& m : ui->messages())
         messages += m.text + "\n";

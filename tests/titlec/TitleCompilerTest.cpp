@@ -9,6 +9,7 @@
 #include "platform/WinPath.h"
 #include "rtf/RtfReader.h"
 #include "RtfTestSupport.h"
+#include "support/FolderWatch.h"
 #include "support/TestDrives.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 
 #include <QDir>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -79,6 +81,11 @@ std::string Lines(const std::vector<std::string>& lines)
 
 class CompilerTest : public ::testing::Test {
 protected:
+    // E:\Res stands for the installation's resources, whose files a title
+    // project file may name beside its own.
+    void SetUp() override { SetInstallationResourcesFolder("E:\\Res"); }
+    void TearDown() override { SetInstallationResourcesFolder(""); }
+
     TestDrives drives{"E"};
     const std::string project = "E:\\Build\\SHOP.PXP";
 
@@ -514,12 +521,13 @@ TEST(TitleProjectFile, SectionsAsTheBuildWritesThem)
 TEST_F(CompilerTest, StagedProgramTakesAnUnquotedPathWithBlanks)
 {
     TitleSpec spec = GoodTitle();
+    // The staged program takes baggage from its ROOT and its own
+    // installation's resources only: the title's files travel with it.
+    spec.Baggage = {"Catalog.$$$", "__TOC__"};
     Write(spec);
     drives.mkdirs('E', "My Titles");
     QDir().rename(QString::fromStdString(drives.host('E') + "/Build"),
                   QString::fromStdString(drives.host('E') + "/My Titles/Build"));
-    drives.mkdirs('E', "Build");
-    drives.write('E', "Build/Catalog.$$$", "");   // the marker keeps its old place
     const std::string compiler = WindowsFromHost(StageRoot() + "/Wizards/Catalog/PXCC14N.EXE");
     const int pid = StartProgram(QuoteArgument(compiler) + " E:\\My Titles\\Build\\SHOP.PXP", WindowStyle::Hidden);
     WaitForProcess(pid);
@@ -536,3 +544,110 @@ TEST_F(CompilerTest, StagedProgramTakesAnUnquotedPathWithBlanks)
 }
 
 }  // namespace
+
+// A title project file from someone else: its files must lie below ROOT
+// (baggage also in the installation's resources), none reached through a
+// symbolic link, and ROOT must lie in the project file's folder. What is
+// refused is named in the log and is read by nobody: the secret files
+// beside the build folder stay unopened and out of the compiled title.
+TEST_F(CompilerTest, FilesOutsideRootOrThroughLinksAreLeftOut)
+{
+    namespace fs = std::filesystem;
+    const std::string secret = "the secret of the machine";
+    drives.write('E', "Secret/shadow", secret);
+    drives.write('E', "Secret/notes.RTF", WriteTestTopicFile({Topic("stolen", "Stolen", {TextParagraph(secret)})}));
+    const std::string secretHost = drives.host('E') + "/Secret";
+    struct Case {
+        const char* name;
+        std::function<void(TitleSpec&)> plant;
+        int number;            // the finding
+        std::string listed;    // the file it names
+        std::string why;
+    };
+    const Case cases[] = {
+        {"an absolute baggage path", [](TitleSpec& s) { s.Baggage.push_back("E:\\Secret\\shadow"); },
+         FindingBaggageOutside, "E:\\Secret\\shadow", "lies outside E:\\Build and the installation's resources"},
+        {"a host path through drive Z", [&](TitleSpec& s) { s.Baggage.push_back(WindowsFromHost(secretHost) + "\\shadow"); },
+         FindingBaggageOutside, WindowsFromHost(secretHost) + "\\shadow", "lies outside E:\\Build"},
+        {"a baggage path climbing out of ROOT", [](TitleSpec& s) { s.Baggage.push_back("..\\Secret\\shadow"); },
+         FindingBaggageOutside, "..\\Secret\\shadow", "lies outside E:\\Build"},
+        {"a topic file climbing out of ROOT", [](TitleSpec& s) { s.FileOrder.push_back("..\\Secret\\notes.RTF"); },
+         FindingTopicFileOutside, "..\\Secret\\notes.RTF", "lies outside E:\\Build"},
+        {"an absolute topic file", [](TitleSpec& s) { s.FileOrder.push_back("E:\\Secret\\notes.RTF"); },
+         FindingTopicFileOutside, "E:\\Secret\\notes.RTF", "lies outside E:\\Build"},
+        {"a baggage file that is a link",
+         [&](TitleSpec& s) {
+             fs::create_symlink(secretHost + "/shadow", drives.host('E') + "/Build/PIC.BMP");
+             s.Baggage.push_back("PIC.BMP");
+         },
+         FindingBaggageOutside, "PIC.BMP", "is reached through the symbolic link E:\\Build\\PIC.BMP"},
+        {"a topic file below a linked folder",
+         [&](TitleSpec& s) {
+             fs::create_directory_symlink(secretHost, drives.host('E') + "/Build/More");
+             s.FileOrder.push_back("More\\notes.RTF");
+         },
+         FindingTopicFileOutside, "More\\notes.RTF", "is reached through the symbolic link E:\\Build\\More"},
+        {"a topic file that is a link",
+         [&](TitleSpec& s) {
+             fs::create_symlink(secretHost + "/notes.RTF", drives.host('E') + "/Build/T3.RTF");
+             s.FileOrder.push_back("T3.RTF");
+         },
+         FindingTopicFileOutside, "T3.RTF", "is reached through the symbolic link E:\\Build\\T3.RTF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(drives.host('E') + "/Build");
+        TitleSpec spec = GoodTitle();
+        drives.mkdirs('E', "Build");
+        c.plant(spec);
+        Write(spec);
+        const CompileResult r = [&] {
+            FolderWatch watch({secretHost});
+            CompileResult result = CompileTitle(project);
+            EXPECT_EQ(watch.Events(), Strings{}) << "nothing of the secret folder is opened";
+            return result;
+        }();
+        ASSERT_EQ(r.ExitCode, 0) << r.Error;
+        ASSERT_EQ(r.Findings.size(), 1u) << Log();
+        EXPECT_EQ(r.Findings[0].Number, c.number);
+        EXPECT_EQ(r.Findings[0].File, c.listed);
+        EXPECT_NE(r.Findings[0].Text.find(c.why), std::string::npos) << r.Findings[0].Text;
+        EXPECT_NE(Log().find("Warning " + std::to_string(c.number) + ": " + c.listed + ": "), std::string::npos) << Log();
+        const Title t(drives.host('E') + "/Build/SHOP.P14");
+        EXPECT_EQ(t.One("SELECT count(*) FROM Baggage WHERE instr(Data, ?1) > 0", secret), "0");
+        EXPECT_EQ(t.One("SELECT count(*) FROM Topics WHERE ContextString = 'stolen'"), "0");
+        EXPECT_EQ(t.One("SELECT count(*) FROM Baggage"), "3") << "the title's own baggage is all there";
+        EXPECT_EQ(drives.read('E', "Secret/shadow"), secret);
+    }
+
+    // ROOT leading out of the project file's folder: no title at all.
+    for (const char* root : {"..\\..", "E:\\Secret", "\\", "sub\\..\\.."}) {
+        SCOPED_TRACE(root);
+        fs::remove_all(drives.host('E') + "/Build");
+        Write(GoodTitle());
+        std::string pxp = drives.read('E', "Build/SHOP.PXP");
+        pxp.replace(pxp.find("ROOT=."), 6, std::string("ROOT=") + root);
+        drives.write('E', "Build/SHOP.PXP", pxp);
+        FolderWatch watch({secretHost});
+        const CompileResult r = CompileTitle(project);
+        EXPECT_EQ(r.ExitCode, 1);
+        EXPECT_FALSE(drives.exists('E', "Build/SHOP.P14"));
+        EXPECT_NE(Log().find(std::string("ROOT=") + root + " names the folder "), std::string::npos) << Log();
+        EXPECT_NE(Log().find("which lies outside E:\\Build, the folder of the title project file"), std::string::npos)
+            << Log();
+        EXPECT_EQ(watch.Events(), Strings{});
+    }
+    // A ROOT below the project file's folder is its own business.
+    fs::remove_all(drives.host('E') + "/Build");
+    TitleSpec below = GoodTitle();
+    Write(below);
+    fs::create_directories(drives.host('E') + "/Build/sub");
+    for (const std::string& name : below.FileOrder)
+        fs::rename(drives.host('E') + "/Build/" + name, drives.host('E') + "/Build/sub/" + name);
+    std::string pxp = drives.read('E', "Build/SHOP.PXP");
+    pxp.replace(pxp.find("ROOT=."), 6, "ROOT=sub");
+    drives.write('E', "Build/SHOP.PXP", pxp);
+    const CompileResult r = CompileTitle(project);
+    EXPECT_EQ(r.ExitCode, 0) << r.Error;
+    EXPECT_EQ(r.Topics, 4) << Log();
+}

@@ -6,7 +6,13 @@
 #include "tools/player/TitlePlayer.h"
 
 #include "platform/ui/ScriptedUi.h"
+#include "support/ModalWindows.h"
 #include "support/TestDrives.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -71,6 +77,65 @@ private slots:
         std::printf("time limit not applied in a sanitizer build\n");
 #else
         QVERIFY2(worst < 100.0, "a jump took 100 ms or more");
+#endif
+    }
+
+    // Find on the same title: a word of every page (16,000 hits), its first
+    // results, all of them, and the longest time the window went without
+    // handling its events meanwhile.
+    void findListsACommonWordAndStaysResponsive()
+    {
+        const int kPages = qEnvironmentVariableIntValue("CW_FIND_PAGES") > 0 ? qEnvironmentVariableIntValue("CW_FIND_PAGES") : 16000;
+        TestDrives drives("E");
+        drives.mkdirs('E', "Titles");
+        InstallScriptedUi();
+        const std::string layout = MakeSamplePlayer("E:\\Titles\\Large.PXA");
+        QVERIFY(!layout.empty());
+        WriteLargeTitle(drives.host('E') + "/Titles/Large.P14", kPages);
+        PlayerServices services;
+        services.splashMilliseconds = 0;
+        TitlePlayer player(services);
+        QCOMPARE(player.Start(layout, "E:\\Titles\\Large"), 0);
+        CatPX* w = player.Window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        double first = 0, all = 0, longestGap = 0;
+        int listed = 0;
+        QString count;
+        ModalWatch watch("frmFind", [&](QWidget* d) {
+            auto* text = d->findChild<QLineEdit*>("txtFind");
+            auto* list = d->findChild<QListWidget*>("lstResults");
+            auto* label = d->findChild<QLabel*>("lblCount");
+            QTest::keyClicks(text, "catalog");
+            QElapsedTimer beat;
+            QTimer heartbeat;
+            QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+                longestGap = std::max(longestGap, static_cast<double>(beat.nsecsElapsed()) / 1e6);
+                beat.restart();
+            });
+            QElapsedTimer clock;
+            clock.start();
+            beat.start();
+            heartbeat.start(5);
+            QTest::keyClick(text, Qt::Key_Return);
+            first = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            longestGap = std::max(longestGap, first);   // the events waited for the key's handling too
+            listed = list->count();
+            QTRY_VERIFY_WITH_TIMEOUT(!label->text().contains("searching"), 120000);
+            all = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            heartbeat.stop();
+            count = label->text();
+            QTest::mouseClick(d->findChild<QPushButton*>("cmdCancel"), Qt::LeftButton);
+        });
+        w->FindText();
+        QVERIFY(watch.fired());
+        std::printf("Find \"catalog\" on %d pages: first %d results in %.0f ms, all in %.0f ms (%s); the window "
+                    "went at most %.0f ms without handling its events\n",
+                    kPages, listed, first, all, count.toUtf8().constData(), longestGap);
+        QCOMPARE(count, QString("%1 topics found").arg(kPages));
+        QVERIFY(listed > 0);
+#ifndef CW_SANITIZED_BUILD
+        QVERIFY2(first < 1000.0, "the first results took a second or more");
+        QVERIFY2(longestGap < 1000.0, "the window went a second or more without handling its events");
 #endif
     }
 };

@@ -7,6 +7,7 @@
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
 #include "tools/player/EntryMacros.h"
+#include "tools/player/HotSpots.h"
 #include "tools/player/TopicView.h"
 
 #include "platform/ui/ScriptedUi.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QClipboard>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -293,6 +295,7 @@ private slots:
         QTextCursor inside(details->document());
         inside.setPosition(hot.selectionStart() + 3);
         QCOMPARE(inside.charFormat().anchorHref(), QString("jump:1"));
+        QCOMPARE(inside.charFormat().foreground().color(), QGuiApplication::palette().color(QPalette::Link));
         // A jump the compiler left out (its target is unknown) is no link.
         QTextCursor unknown(details->document());
         unknown.setPosition(details->document()->find("our shop").selectionStart() + 2);
@@ -402,16 +405,41 @@ private slots:
         QVERIFY(!marked().isEmpty());
         for (const QString& word : marked())
             QCOMPARE(word, QString("Delivered"));
-        // The second match was chosen: Previous Match goes to the first, then Next Match back.
+        // The second (last) page was chosen: Next Match (F3) walks the
+        // matches of the page, each selected, and stops at its last; Previous
+        // Match walks back, then goes to the first page, and Next Match back.
         auto* nextMatch = Find<QAction>(w, "mnuShowNext");
         auto* prevMatch = Find<QAction>(w, "mnuShowPrev");
+        QCOMPARE(nextMatch->shortcut(), QKeySequence("F3"));
+        QCOMPARE(prevMatch->shortcut(), QKeySequence("Shift+F3"));
+        auto selected = [w] {
+            auto* b = qobject_cast<QTextBrowser*>(w->findChild<QTextBrowser*>("pane2Text"));
+            for (QTextBrowser* t : w->findChildren<QTextBrowser*>())
+                if (t->textCursor().hasSelection())
+                    b = t;
+            return b ? b->textCursor().selectedText() : QString();
+        };
+        const qsizetype marksHere = marked().size();
+        QCOMPARE(selected(), QString("Delivered"));
+        for (qsizetype i = 1; i < marksHere; ++i) {
+            QVERIFY(nextMatch->isEnabled());
+            nextMatch->trigger();
+            QCOMPARE(w->CurrentPage(), chosen);
+            QCOMPARE(selected(), QString("Delivered"));
+        }
         QVERIFY(!nextMatch->isEnabled());
         QVERIFY(prevMatch->isEnabled());
+        for (qsizetype i = 1; i < marksHere; ++i) {
+            prevMatch->trigger();
+            QCOMPARE(w->CurrentPage(), chosen);
+        }
         prevMatch->trigger();
         QVERIFY(w->CurrentPage() != chosen);
         QVERIFY(!marked().isEmpty());
+        QCOMPARE(selected(), QString("Delivered"));
         QVERIFY(nextMatch->isEnabled());
-        nextMatch->trigger();
+        while (w->CurrentPage() != chosen && nextMatch->isEnabled())
+            nextMatch->trigger();
         QCOMPARE(w->CurrentPage(), chosen);
         QVERIFY(!marked().isEmpty());
         Find<QAction>(w, "mnuClear")->trigger();
@@ -1166,6 +1194,41 @@ private slots:
 class MacroTest : public QObject {
     Q_OBJECT
 private slots:
+    void theHotSpotsOfAPictureAreReadFromItsTrailer()
+    {
+        // A BMP of 2 x 1 pixels: its header counts 62 bytes.
+        QImage image(2, 1, QImage::Format_RGB888);
+        image.fill(Qt::red);
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "BMP"));
+        const std::string picture = bmp.toStdString();
+        const std::vector<HotSpot> two = {{40, 120, 190, 175, "Item1"}, {235, 150, 210, 145, "Item2"}};
+        const std::string withSpots = AppendHotSpots(picture, two);
+        QCOMPARE(ReadHotSpots(withSpots), two);
+        // The picture still reads as a picture.
+        QCOMPARE(QImage::fromData(QByteArray::fromStdString(withSpots)).size(), QSize(2, 1));
+        struct Case {
+            const char* name;
+            std::string bytes;
+            std::vector<HotSpot> spots;
+        };
+        const std::string marker = kHotSpotMarker;
+        const Case cases[] = {
+            {"a plain picture", picture, {}},
+            {"no picture", marker + "1 2 3 4 Item1\r\n", {}},
+            {"the marker elsewhere", picture + "x" + marker + "1 2 3 4 Item1\r\n", {}},
+            {"a header that counts past the end", std::string("BM\xff\xff\xff\x7f") + picture.substr(6) + marker + "1 2 3 4 A\r\n", {}},
+            {"bad lines left out, good ones kept",
+             picture + marker + "1 2 3 4\r\nx 2 3 4 A\r\n1 2 0 4 A\r\n-1 2 3 4 A\r\n1 2 3 99999999999 A\r\n\r\n5 6 7 8  Item 2 \n",
+             {{5, 6, 7, 8, "Item 2"}}},
+            {"a last line without its end", picture + marker + "1 2 3 4 homepage", {{1, 2, 3, 4, "homepage"}}},
+        };
+        for (const Case& c : cases)
+            QVERIFY2(ReadHotSpots(c.bytes) == c.spots, c.name);
+    }
+
     void thePageIsPlannedFromTheMacros()
     {
         const PagePlan plan = PlanPage(

@@ -292,7 +292,7 @@ std::string BuildWizardSampleTitle(TestDrives& drives, const std::string& instru
     }
     if (beforeBuild)
         beforeBuild(p);
-    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile)));
+    const bool built = ShowOutcome(BuildTitle(p, ShowMessage, s.BuildDir, TitleBasePath(s.TitleFile), {.resourcesDir = s.ResourcesDir}));
     CloseProject(p);
     if (!built) {
         if (why)

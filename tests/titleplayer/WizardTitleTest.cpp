@@ -196,6 +196,17 @@ private slots:
         explore();
         QCOMPARE(reached, pages);
         QCOMPARE(w->statusBar()->currentMessage(), QString());
+
+        // The cover's hot spots are named by the pages they open, and the keyboard reaches them.
+        QCOMPARE(w->CurrentPage(), std::string("homepage"));
+        QStringList names;
+        for (QAbstractButton* spot : w->findChild<QWidget*>("pane1")->findChildren<QAbstractButton*>())
+            names << spot->accessibleName() + "|" + spot->toolTip();
+        QCOMPARE(names, QStringList({"Tidewater Tea Kettle|Tidewater Tea Kettle", "Meadow Wool Blanket|Meadow Wool Blanket"}));
+        auto* kettle = w->findChild<QAbstractButton*>("pane1Spot1");
+        kettle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(kettle, Qt::Key_Return);
+        QTRY_COMPARE(w->CurrentPage(), std::string("Item1"));
     }
 
     void theItemsShowTheirTopicsAndPicturesAndBackReturns()

@@ -7,6 +7,9 @@
 #include "platform/ui/Twips.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QClipboard>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,7 +68,8 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons)
 
 }  // namespace
 
-frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent)
+frmFind::frmFind(const TitleData& title, std::function<std::string(const SearchHit&)> pageOf, const std::string& words,
+                 bool keep, QWidget* parent)
     : QDialog(parent), m_title(title), m_pageOf(std::move(pageOf))
 {
     setObjectName("frmFind");
@@ -74,10 +78,18 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     m_text = new QLineEdit(this);
     m_text->setObjectName("txtFind");
     m_text->setAccessibleName("Words to find");
+    m_text->setText(Q(words));
+    m_text->selectAll();
     m_list = List(this, "lstResults", "Topics found");
+    m_list->setUniformItemSizes(true);
     m_count = new QLabel(this);
     m_count->setObjectName("lblCount");
     m_count->setAccessibleName("Number of topics found");
+    m_count->setWordWrap(true);
+    m_keep = new QCheckBox("&Keep the highlights on other pages", this);
+    m_keep->setObjectName("chkKeep");
+    m_keep->setAccessibleName("Keep the highlights on other pages");
+    m_keep->setChecked(keep);
     QPushButton* search = Button(this, "cmdSearch", "&Search");
     m_go = Button(this, "cmdGo", "&Go To");
     QPushButton* close = Button(this, "cmdCancel", "Close");
@@ -91,8 +103,9 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     layout->addWidget(Label(this, "&Topics found:", m_list));
     layout->addWidget(m_list, 1);
     layout->addWidget(m_count);
+    layout->addWidget(m_keep);
     layout->addLayout(ButtonRow({m_go, close}));
-    resize(420, 360);
+    resize(420, 380);
     connect(m_text, &QLineEdit::returnPressed, this, &frmFind::Search);
     connect(search, &QPushButton::clicked, this, &frmFind::Search);
     connect(m_go, &QPushButton::clicked, this, &frmFind::GoTo);
@@ -100,34 +113,70 @@ frmFind::frmFind(const TitleData& title, std::function<std::string(const TopicRe
     connect(m_list, &QListWidget::itemActivated, this, &frmFind::GoTo);
 }
 
+frmFind::~frmFind() = default;
+
 std::string frmFind::SearchText() const { return m_text->text().toStdString(); }
+
+bool frmFind::KeepHighlights() const { return m_keep->isChecked(); }
 
 void frmFind::Search()
 {
-    // One entry for each page: a page's topics share its title.
     m_results.clear();
-    std::vector<std::string> pages;
-    for (const TopicRef& t : m_title.Search(SearchText())) {
-        const std::string page = m_pageOf ? m_pageOf(t) : t.context;
-        bool seen = false;
-        for (const std::string& p : pages)
-            seen = seen || EqualsNoCase(p, page);
-        if (seen)
-            continue;
-        pages.push_back(page);
-        m_results.push_back(t);
-    }
+    m_pages.clear();
     m_list->clear();
-    for (const TopicRef& t : m_results)
-        m_list->addItem(Q(t.title.empty() ? t.context : t.title));
-    m_count->setText(m_results.empty() ? QString("No topics found")
-                     : m_results.size() == 1 ? QString("1 topic found")
-                                             : QString("%1 topics found").arg(m_results.size()));
-    m_go->setEnabled(!m_results.empty());
+    m_go->setEnabled(false);
+    m_search = m_title.StartSearch(SearchText());
+    ListMore();
     if (!m_results.empty()) {
         m_list->setCurrentRow(0);
         m_list->setFocus();
     }
+}
+
+// Lists the next batch of hits, for a fifth of a second at most, then lets
+// the window handle its events before the next.
+void frmFind::ListMore()
+{
+    if (!m_search)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<SearchHit> hits;
+    bool more = true;
+    while (more && clock.elapsed() < 200) {
+        hits.clear();
+        more = m_search->Next(hits, 500);
+        QStringList titles;
+        for (SearchHit& hit : hits) {
+            // One entry for each page: a page's topics share its title.
+            std::string page = m_pageOf ? m_pageOf(hit) : hit.topic.context;
+            if (!m_pages.insert(UpperCase(page)).second)
+                continue;
+            // Listed by the name of its page; only the pages listed are named.
+            hit.topic.title = m_title.HitName(hit);
+            titles << Q(hit.topic.title.empty() ? hit.topic.context : hit.topic.title);
+            m_results.push_back(std::move(hit.topic));
+        }
+        m_list->addItems(titles);
+    }
+    const std::string error = m_search->Error();
+    if (!more)
+        m_search.reset();
+    ShowCount();
+    if (!error.empty())
+        m_count->setText(QString("The full-text index of this title is damaged, so Find cannot search it (%1).")
+                             .arg(Q(error)));
+    m_go->setEnabled(!m_results.empty());
+    if (m_search)
+        QTimer::singleShot(0, this, &frmFind::ListMore);
+}
+
+void frmFind::ShowCount()
+{
+    const QString found = m_results.empty()      ? QString("No topics found")
+                          : m_results.size() == 1 ? QString("1 topic found")
+                                                  : QString("%1 topics found").arg(m_results.size());
+    m_count->setText(m_search ? found + QString(" so far; still searching...") : found);
 }
 
 void frmFind::GoTo()
@@ -190,8 +239,15 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
     layout->addWidget(Label(this, "&Type the first letters of the keyword:", m_typed));
     layout->addWidget(m_typed);
     layout->addWidget(m_list, 1);
+    m_note = new QLabel(this);
+    m_note->setObjectName("lblNote");
+    m_note->setAccessibleName("About the keywords listed");
+    m_note->setWordWrap(true);
+    m_note->setVisible(false);
+    layout->addWidget(m_note);
     layout->addLayout(ButtonRow({display, cancel}));
     resize(360, 400);
+    m_list->setUniformItemSizes(true);
     connect(m_group, &QComboBox::currentIndexChanged, this, &frmIndex::FillKeywords);
     connect(m_typed, &QLineEdit::textEdited, this, &frmIndex::SelectTyped);
     connect(m_typed, &QLineEdit::returnPressed, this, &frmIndex::Display);
@@ -204,11 +260,41 @@ frmIndex::frmIndex(const TitleData& title, QWidget* parent) : QDialog(parent), m
 
 void frmIndex::FillKeywords()
 {
+    FillFrom({});
+}
+
+// Lists the keywords of the group from the first that is not before from:
+// an index of more than kMaxListedKeywords is listed that many at a time.
+void frmIndex::FillFrom(const std::string& from)
+{
     m_list->clear();
+    m_note->clear();
     const int g = m_group->currentIndex();
-    if (g >= 0 && g < static_cast<int>(m_groups.size()))
-        for (const std::string& k : m_title.KeywordsOf(m_groups[static_cast<std::size_t>(g)].tag))
-            m_list->addItem(Q(k));
+    if (g < 0 || g >= static_cast<int>(m_groups.size())) {
+        m_display->setEnabled(false);
+        return;
+    }
+    const std::string& tag = m_groups[static_cast<std::size_t>(g)].tag;
+    const std::vector<std::string> keywords = m_title.KeywordsOf(tag, from);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(keywords.size()));
+    for (const std::string& k : keywords)
+        items << Q(k);
+    m_list->addItems(items);
+    m_listedFrom = from;
+    m_listedAll = from.empty() && static_cast<int>(keywords.size()) < kMaxListedKeywords;
+    QStringList notes;
+    if (static_cast<int>(keywords.size()) >= kMaxListedKeywords)
+        notes << QString("This index holds more keywords than the %L1 listed: type the first letters of a keyword to "
+                         "list the ones from there.")
+                     .arg(kMaxListedKeywords);
+    if (const int longOnes = m_title.LongKeywordsOf(tag); longOnes > 0)
+        notes << (longOnes == 1 ? QString("1 keyword longer than %L1 characters is not listed.").arg(kMaxKeywordChars)
+                                : QString("%L1 keywords longer than %L2 characters are not listed.")
+                                      .arg(longOnes)
+                                      .arg(kMaxKeywordChars));
+    m_note->setText(notes.join(' '));
+    m_note->setVisible(!notes.isEmpty());
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     m_display->setEnabled(m_list->count() > 0);
@@ -216,11 +302,12 @@ void frmIndex::FillKeywords()
 
 void frmIndex::SelectTyped(const QString& text)
 {
-    for (int i = 0; i < m_list->count(); ++i)
-        if (m_list->item(i)->text().startsWith(text, Qt::CaseInsensitive)) {
-            m_list->setCurrentRow(i);
-            return;
-        }
+    // A long index lists the keywords from the typed letters on.
+    if (!m_listedAll)
+        FillFrom(text.toStdString());
+    const QList<QListWidgetItem*> found = m_list->findItems(text, Qt::MatchStartsWith);
+    if (!found.isEmpty())
+        m_list->setCurrentItem(found.front());
 }
 
 void frmIndex::Display()

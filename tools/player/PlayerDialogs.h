@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include <functional>
+#include <memory>
+#include <unordered_set>
 
 #include <string>
 #include <vector>
@@ -16,28 +18,42 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Find Text: the words to look for, and the topics that hold them by title.
+// Find Text: the words to look for (each finds the words it begins), and the
+// topics that hold them by title, one for each page. The results show as
+// they come, a batch at a time between the window's events.
 class frmFind : public QDialog {
     Q_OBJECT
 public:
-    // pageOf: the context string of the page that shows a topic; one entry
-    // is listed for each page.
-    frmFind(const TitleData& title, std::function<std::string(const TopicRef&)> pageOf, QWidget* parent);
-    // Runs the search on the text in the box.
+    // pageOf: the context string of the page that shows a hit; one entry is
+    // listed for each page. words: the words of the last search, shown
+    // selected; keep: whether the highlights stay on other pages.
+    frmFind(const TitleData& title, std::function<std::string(const SearchHit&)> pageOf, const std::string& words,
+            bool keep, QWidget* parent);
+    ~frmFind() override;
+    // Starts the search of the text in the box; the first results are
+    // listed before it returns.
     void Search();
+    // Whether a search is still listing results.
+    bool Searching() const { return m_search != nullptr; }
     const std::vector<TopicRef>& Results() const { return m_results; }
     std::string SearchText() const;
+    bool KeepHighlights() const;
     // The index of the result chosen, -1 for none.
     int Chosen() const { return m_chosen; }
 
 private:
+    void ListMore();
+    void ShowCount();
     void GoTo();
     const TitleData& m_title;
-    std::function<std::string(const TopicRef&)> m_pageOf;
+    std::function<std::string(const SearchHit&)> m_pageOf;
     QLineEdit* m_text;
     QListWidget* m_list;
     QLabel* m_count;
     QPushButton* m_go;
+    class QCheckBox* m_keep;
+    std::unique_ptr<TitleSearch> m_search;
+    std::unordered_set<std::string> m_pages;   // upper case, of the results listed
     std::vector<TopicRef> m_results;
     int m_chosen = -1;
 };
@@ -53,6 +69,7 @@ public:
 
 private:
     void FillKeywords();
+    void FillFrom(const std::string& from);
     void Display();
     void SelectTyped(const QString& text);
     const TitleData& m_title;
@@ -60,6 +77,9 @@ private:
     QComboBox* m_group;
     QLineEdit* m_typed;
     QListWidget* m_list;
+    QLabel* m_note = nullptr;
+    std::string m_listedFrom;
+    bool m_listedAll = true;
     QPushButton* m_display = nullptr;
     std::string m_chosen;
 };

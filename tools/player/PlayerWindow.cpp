@@ -28,6 +28,7 @@
 #include <QPrintDialog>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -212,21 +213,21 @@ PlayerServices DesktopPlayerServices()
         const QString opener = QStandardPaths::findExecutable("xdg-open");
         if (opener.isEmpty())
             return false;
-        auto* process = new QProcess(qApp);
+        // No parent: a QProcess destroyed while its program runs kills it, and a
+        // viewer that xdg-open waits for must outlive the player. The process
+        // object goes when the program ends.
+        auto* process = new QProcess;
         process->setProcessChannelMode(QProcess::ForwardedChannels);
-        auto* clock = new QElapsedTimer;
-        clock->start();
+        QElapsedTimer clock;
+        clock.start();
         QObject::connect(process, &QProcess::finished, process, [process, clock, failed](int code, QProcess::ExitStatus status) {
-            const bool soon = clock->elapsed() < kHandlerFailsWithinMs;
-            delete clock;
             process->deleteLater();
-            if ((status != QProcess::NormalExit || code != 0) && soon && failed)
+            if ((status != QProcess::NormalExit || code != 0) && clock.elapsed() < kHandlerFailsWithinMs && failed)
                 failed();
         });
         process->start(opener, {Q(hostPath)});
         if (!process->waitForStarted(5000)) {
             process->disconnect();
-            delete clock;
             process->deleteLater();
             return false;
         }
@@ -746,8 +747,19 @@ void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& top
     layout->addWidget(pane->sr, 1);
     pane->jumps = m_title->JumpsOf(topic.id);
     int seq = 0;
-    LoadTopicDocument(topic.nsrRtf, pane->jumps, seq, *pane->nsr->document());
-    LoadTopicDocument(topic.srRtf, pane->jumps, seq, *pane->sr->document());
+    const std::size_t size = topic.nsrRtf.size() + topic.srRtf.size();
+    if (topic.textTooLarge || size > kMaxShownTopicBytes) {
+        // Laid out, a text of that size takes gigabytes: say so instead.
+        const std::string why = "This page is too large to show: its text is "
+            + (topic.textTooLarge ? "more than " + std::to_string(kMaxTitleValueBytes >> 20)
+                                  : std::to_string((size + (1 << 20) - 1) >> 20))
+            + " MB, and this player shows pages of up to " + std::to_string(kMaxShownTopicBytes >> 20) + " MB.";
+        pane->sr->setPlainText(Q(why));
+        Report(why);
+    } else {
+        LoadTopicDocument(topic.nsrRtf, pane->jumps, seq, *pane->nsr->document());
+        LoadTopicDocument(topic.srRtf, pane->jumps, seq, *pane->sr->document());
+    }
     // Loading pushed the panes' own cursors to the end of the text: back to the top.
     pane->nsr->moveCursor(QTextCursor::Start);
     pane->sr->moveCursor(QTextCursor::Start);
@@ -834,7 +846,10 @@ bool CatPX::Jump(const std::string& context)
 {
     std::optional<TitleTopic> topic = m_title->TopicByContext(context);
     if (!topic) {
-        Report("This title has no topic \"" + context + "\"");
+        if (!m_title->LastError().empty())
+            Report("This title is damaged: the topic \"" + context + "\" cannot be read (" + m_title->LastError() + ")");
+        else
+            Report("This title has no topic \"" + context + "\"");
         return false;
     }
     // A topic shown in a secondary pane belongs to its page.
@@ -886,7 +901,10 @@ bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
     if (m_history.size() > kMaxHistory)
         m_history.erase(m_history.begin());
     PlacePanes();
-    HighlightMatches();
+    // The highlights go with a new page, unless it was opened by Find or a
+    // match, or Find was asked to keep them.
+    HighlightMatches(m_highlightNext || m_keepHighlights);
+    m_highlightNext = false;
     UpdateCommands();
     for (const auto& p : m_panes)
         if (p->number == plan.masterPane && p->sr && focusInPage)
@@ -922,8 +940,10 @@ void CatPX::UpdateCommands()
                                                : QString("Choose Order on the page of a product"));
     const bool matches = !m_matches.empty();
     enableAction("MNUSHOW", matches);
-    enableAction("MNUSHOWNEXT", matches && m_matchAt + 1 < static_cast<int>(m_matches.size()));
-    enableAction("MNUSHOWPREV", matches && m_matchAt > 0);
+    const bool marks = !m_marks.empty();
+    enableAction("MNUSHOWNEXT", matches && ((marks && m_markAt + 1 < static_cast<int>(m_marks.size()))
+                                            || m_matchAt + 1 < static_cast<int>(m_matches.size())));
+    enableAction("MNUSHOWPREV", matches && ((marks && m_markAt > 0) || m_matchAt > 0));
     enableAction("MNUCLEAR", matches || !m_matchWords.empty());
 }
 
@@ -986,64 +1006,105 @@ void CatPX::FindText()
 {
     frmFind dialog(
         *m_title,
-        [this](const TopicRef& t) {
-            const std::optional<TitleTopic> topic = m_title->TopicByContext(t.context);
-            const std::string owner = topic ? PlanPage(topic->entryMacros).ownerPage : std::string();
-            return owner.empty() ? t.context : owner;
+        [](const SearchHit& hit) {
+            const std::string owner = PlanPage(hit.entryMacros).ownerPage;
+            return owner.empty() ? hit.topic.context : owner;
         },
-        this);
-    if (dialog.exec() != QDialog::Accepted || dialog.Chosen() < 0)
+        m_findText, m_keepHighlights, this);
+    const int accepted = dialog.exec();
+    // The words and the choice to keep the highlights stay for the next Find.
+    m_findText = dialog.SearchText();
+    m_keepHighlights = dialog.KeepHighlights();
+    if (accepted != QDialog::Accepted || dialog.Chosen() < 0)
         return;
     m_matches = dialog.Results();
     m_matchWords = TitleData::SearchWords(dialog.SearchText());
     m_matchAt = dialog.Chosen();
-    Jump(m_matches[static_cast<std::size_t>(m_matchAt)].context);
+    m_highlightNext = true;
+    if (Jump(m_matches[static_cast<std::size_t>(m_matchAt)].context))
+        ShowMark(0);
 }
 
-void CatPX::GoToMatch(int step)
+bool CatPX::GoToMatch(int step)
 {
     if (m_matches.empty())
-        return;
+        return false;
     const int n = static_cast<int>(m_matches.size());
     const int next = m_matchAt + step;
     if (next < 0 || next >= n) {
         Report(step > 0 ? "This is the last match" : "This is the first match");
-        return;
+        return false;
     }
     m_matchAt = next;
-    Jump(m_matches[static_cast<std::size_t>(m_matchAt)].context);
+    m_highlightNext = true;
+    return Jump(m_matches[static_cast<std::size_t>(m_matchAt)].context);
 }
 
-void CatPX::NextMatch() { GoToMatch(+1); }
-void CatPX::PreviousMatch() { GoToMatch(-1); }
+// The matches of the page first, then the next page's.
+void CatPX::NextMatch()
+{
+    if (!m_marks.empty() && m_markAt + 1 < static_cast<int>(m_marks.size()))
+        ShowMark(m_markAt + 1);
+    else if (GoToMatch(+1))
+        ShowMark(0);
+}
+
+void CatPX::PreviousMatch()
+{
+    if (!m_marks.empty() && m_markAt > 0)
+        ShowMark(m_markAt - 1);
+    else if (GoToMatch(-1))
+        ShowMark(static_cast<int>(m_marks.size()) - 1);
+}
+
+void CatPX::ShowMark(int index)
+{
+    if (index < 0 || index >= static_cast<int>(m_marks.size()))
+        return;
+    m_markAt = index;
+    const auto& [browser, cursor] = m_marks[static_cast<std::size_t>(index)];
+    browser->setTextCursor(cursor);
+    browser->ensureCursorVisible();
+    UpdateCommands();
+}
 
 void CatPX::ClearMatches()
 {
     m_matches.clear();
     m_matchWords.clear();
     m_matchAt = -1;
-    HighlightMatches();
+    HighlightMatches(false);
     UpdateCommands();
 }
 
-void CatPX::HighlightMatches()
+// Marks each word of the text that begins with a word looked for, as the
+// full-text index found them ("kett" marks "kettle").
+void CatPX::HighlightMatches(bool show)
 {
+    m_marks.clear();
+    m_markAt = -1;
+    QStringList starts;
+    for (const std::string& word : m_matchWords)
+        starts << QRegularExpression::escape(Q(word));
+    const QRegularExpression pattern(starts.isEmpty() ? QString("(?!)") : "\\b(?:" + starts.join('|') + ")\\w*",
+                                     QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     for (const auto& p : m_panes) {
         for (QTextBrowser* b : {p->nsr, p->sr}) {
             if (!b)
                 continue;
             QList<QTextEdit::ExtraSelection> marks;
-            for (const std::string& word : m_matchWords) {
+            if (show && !m_matchWords.empty()) {
                 QTextCursor at(b->document());
                 while (true) {
-                    at = b->document()->find(Q(word), at, QTextDocument::FindWholeWords);
-                    if (at.isNull())
+                    at = b->document()->find(pattern, at);
+                    if (at.isNull() || !at.hasSelection())
                         break;
                     QTextEdit::ExtraSelection mark;
                     mark.cursor = at;
                     mark.format.setBackground(QColor(255, 255, 0));
                     mark.format.setForeground(Qt::black);
                     marks << mark;
+                    m_marks.emplace_back(b, at);
                 }
             }
             b->setExtraSelections(marks);

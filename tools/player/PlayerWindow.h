@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <QPrinter>
+#include <QTextCursor>
 
 #include <functional>
 #include <map>
@@ -47,6 +48,9 @@ struct OrderItem {
 };
 
 // The main window: a page of the title composed from its panes.
+// The most text (its RTF) that a page may hold for the player to show it.
+inline constexpr std::size_t kMaxShownTopicBytes = std::size_t(16) << 20;
+
 class CatPX : public QMainWindow {
     Q_OBJECT
 public:
@@ -122,8 +126,9 @@ private:
     void AddTopicPane(int number, const PanePlan& plan, const TitleTopic& topic);
     void AddPicturePane(int number, const PanePlan& plan, const TitleTopic& topic);
     void UpdateCommands();
-    void HighlightMatches();
-    void GoToMatch(int step);
+    void HighlightMatches(bool show);
+    bool GoToMatch(int step);
+    void ShowMark(int index);
     void Report(const std::string& text);
     QTextBrowser* FocusedTextPane() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,6 +165,11 @@ private:
     std::vector<TopicRef> m_matches;
     int m_matchAt = -1;
     std::vector<std::string> m_matchWords;
+    std::string m_findText;            // the words of the last Find, offered again
+    bool m_keepHighlights = false;     // Find was asked to keep them on other pages
+    bool m_highlightNext = false;      // the page about to open was opened by Find or a match
+    std::vector<std::pair<QTextBrowser*, QTextCursor>> m_marks;   // the page's highlights, in order
+    int m_markAt = -1;                 // the one shown last
 };
 
 // The order form: the ordering instructions and the items ordered, whose

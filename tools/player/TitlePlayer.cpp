@@ -71,6 +71,8 @@ int TitlePlayer::Start(const std::string& layoutJson, const std::string& command
         return fail("The title " + titlePath + " cannot be found.", kPlayerNoTitle);
     case TitleOpenFault::NotATitle:
         return fail(titlePath + " is not a compiled title.", kPlayerNoTitle);
+    case TitleOpenFault::BadSchema:
+        return fail(titlePath + " is not a compiled title: " + result.detail + ".", kPlayerNoTitle);
     case TitleOpenFault::OtherVersion:
         return fail(titlePath + " is a compiled title of format version " + std::to_string(result.version) +
                         "; this player shows version " + std::to_string(kCompiledTitleVersion) +

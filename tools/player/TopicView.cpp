@@ -5,6 +5,8 @@
 #include "rtf/RtfTextDocument.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -54,6 +56,8 @@ void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>&
                         QTextCharFormat link;
                         link.setAnchor(true);
                         link.setAnchorHref(QString("jump:%1").arg(seq));
+                        // A jump shows as one, in the desktop's link colour, whatever colour its text had.
+                        link.setForeground(QGuiApplication::palette().color(QPalette::Link));
                         cursor.mergeCharFormat(link);
                     }
                     hot.clear();

@@ -2,10 +2,12 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileOps.h"
+#include "platform/FolderBounds.h"
 #include "platform/HostFiles.h"
 #include "platform/NameRules.h"
 #include "platform/ShownText.h"
 #include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
 #include "platform/RuntimeError.h"
 #include "platform/ShownText.h"
 #include "platform/TextCase.h"
@@ -598,6 +600,19 @@ void MakeRowTexts(SourceTopic& topic)
     e.Scrolling = RtfDocument();
 }
 
+// Why a file that the project file lists is not taken: its name is not
+// clean, or it lies in none of folders or is reached through a symbolic
+// link; "" when it is taken.
+std::string OutsideReason(const std::string& listed, const std::string& full, const std::vector<std::string>& folders)
+{
+    if (const std::string fault = LineTextFault(listed); !fault.empty())
+        return "name " + fault;
+    std::string reason = OutsideFoldersReason(full, folders);
+    if (!reason.empty() && folders.size() > 1 && reason.rfind("lies outside", 0) == 0)
+        reason = "lies outside " + folders[0] + " and the installation's resources";
+    return reason;
+}
+
 // ---- The compile --------------------------------------------------------------
 
 class Compiler {
@@ -632,6 +647,7 @@ private:
     std::vector<BaggageFile> m_baggage;
     std::map<std::string, std::string> m_keywordTags;       // tag -> name
     NoCaseMap<std::string> m_groups;                         // name -> name as declared
+    std::vector<std::string> m_baggageFolders;               // ROOT and the installation's resources
     std::string m_contents;
 };
 
@@ -650,6 +666,10 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
         SourceFile source = FindSource(rootDir, file, kMaxTopicFileBytes);
         if (!Usable(source, file, false))
             continue;
+        if (const std::string outside = OutsideReason(file, ResolveListed(rootDir, file), {rootDir}); !outside.empty()) {
+            Report(FindingTopicFileOutside, file, "", "the topic file " + outside + " and is left out");
+            continue;
+        }
         if (!SourceFiles::Read(source, kMaxTopicFileBytes, bytes)) {
             Usable(source, file, false);   // what it turned into since
             continue;
@@ -736,12 +756,20 @@ bool Compiler::Usable(const SourceFile& source, const std::string& listed, bool 
 
 void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootDir)
 {
+    m_baggageFolders = {rootDir};
+    if (const std::string resources = InstallationResourcesFolder(); !resources.empty())
+        m_baggageFolders.push_back(resources);
     std::set<std::string> names;
     for (const std::string& line : project.Baggage) {
         const std::string name = FileNamePart(line);
         SourceFile source = FindSource(rootDir, line, kMaxBaggageFileBytes);
         if (!Usable(source, line, true))
             continue;
+        if (const std::string outside = OutsideReason(line, ResolveListed(rootDir, line), m_baggageFolders);
+            !outside.empty()) {
+            Report(FindingBaggageOutside, line, "", "the baggage file " + outside + " and is left out");
+            continue;
+        }
         if (!names.insert(Lower(name)).second) {
             Report(FindingBaggageDuplicate, line, "", "a baggage file named " + name + " is already stored");
             continue;
@@ -1016,6 +1044,15 @@ void Compiler::Run(const std::string& projectPath)
         ? FullWindowsPath(root)
         : !root.empty() && root[0] == '\\' ? FullWindowsPath(projectPath.substr(0, 2) + root)
                                            : FullWindowsPath(projectDir + root);
+    // A title project file comes from anyone: its ROOT may not lead out of
+    // its own folder, nor through a link.
+    const std::string ownFolder = FullWindowsPath(projectDir);
+    if (!EqualsNoCase(rootDir, ownFolder)) {
+        const std::string outside = OutsideFolderReason(rootDir, ownFolder);
+        if (!outside.empty())
+            RaiseError(ErrPathNotFound, "ROOT=" + ShownText(root) + " names the folder " + rootDir +
+                                            ", which " + outside + ", the folder of the title project file");
+    }
     {
         // The sources are only read: each directory that a lookup under
         // another letter case (or of a missing file) needs is listed once.
@@ -1098,6 +1135,27 @@ CompileResult CompileTitle(const std::string& projectPath, const CompilerFaults&
         }
     }
     return result;
+}
+
+namespace {
+std::string g_resourcesFolder;   // set by tests
+}  // namespace
+
+void SetInstallationResourcesFolder(const std::string& folder) { g_resourcesFolder = folder; }
+
+std::string InstallationResourcesFolder()
+{
+    if (!g_resourcesFolder.empty())
+        return g_resourcesFolder;
+    const std::string own = ProgramDirectory();
+    if (own.empty())
+        return {};
+    try {
+        const std::string root = FullWindowsPath(own + "\\..\\..");
+        return root + (root.back() == '\\' ? "" : "\\") + "Resources";
+    } catch (const RuntimeError&) {
+        return {};
+    }
 }
 
 void HandleStopSignals()

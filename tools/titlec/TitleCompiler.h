@@ -6,7 +6,13 @@
 //
 // Paths are Windows paths, mapped through the drive table. Files of [FILES]
 // and relative [BAGGAGE] lines are taken from the ROOT= directory of
-// [OPTIONS], itself relative to the project file's directory.
+// [OPTIONS], itself relative to the project file's directory. A title
+// project file may come from anyone, so ROOT must lie in the project file's
+// folder (a compile whose ROOT leads out writes no title), every file of
+// [FILES] below ROOT, and every [BAGGAGE] file below ROOT or in the
+// installation's resources (InstallationResourcesFolder), which the wizard's
+// sample pages show; none may be reached through a symbolic link. A file
+// that is not is left out with a finding that names it.
 //
 // The log (Windows-1252, CR LF) starts with the line "Compiling <project>",
 // then holds one finding a line:
@@ -46,11 +52,13 @@ enum TitleFinding : int {
     FindingTopicFileUnreadable = 4612,   // cannot be read, or is no RTF document - skipped
     FindingTopicFileNotAFile = 4613,     // a named pipe, socket or device - not read
     FindingTopicFileTooLarge = 4614,     // more than kMaxTopicFileBytes or kMaxTopicFileParagraphs - skipped
+    FindingTopicFileOutside = 4615,      // outside ROOT, or reached through a symbolic link - skipped
     FindingBaggageMissing = 4621,        // a file of [BAGGAGE] does not exist - skipped
     FindingBaggageUnreadable = 4622,     // cannot be read - skipped
     FindingBaggageDuplicate = 4623,      // a second baggage file of the same name - skipped
     FindingBaggageNotAFile = 4624,       // a named pipe, socket or device - not read
     FindingBaggageTooLarge = 4625,       // larger than kMaxBaggageFileBytes - skipped
+    FindingBaggageOutside = 4626,        // outside ROOT and the installation's resources, or through a link - skipped
     FindingNoContextString = 4631,       // a topic without "#" footnote - left out
     FindingDuplicateContext = 4632,      // a context string already used - the later topic left out
     FindingUnknownContents = 4641,       // CONTENTS= names no topic - the title has no contents topic
@@ -116,6 +124,14 @@ struct CompileResult {
 // Compiles the title project file (a Windows path; relative to the current
 // directory when not absolute). Never throws.
 CompileResult CompileTitle(const std::string& projectPath, const CompilerFaults& faults = {});
+
+// "Resources" two folders above the program's own (the compiler is installed
+// in Wizards\Catalog of the authoring root); "" when the program's folder is
+// not known.
+std::string InstallationResourcesFolder();
+// Tests name another folder as the installation's resources; "" gives back
+// the program's own.
+void SetInstallationResourcesFolder(const std::string& folder);
 
 // The program: the arguments joined by blanks are the project file's path
 // (the build passes it unquoted, so a path with blanks arrives in pieces).
