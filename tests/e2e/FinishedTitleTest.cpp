@@ -6,16 +6,19 @@
 // first whatever the staged tree holds.
 #include "app/WizardRecord.h"
 #include "app/InitializeWizard.h"
+#include "app/FinishWizard.h"
 #include "app/ViewTitle.h"
 #include "app/WizardApp.h"
 #include "pages/WizardPages.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "platform/ui/ScriptedUi.h"
+#include "project/ProjectDatabase.h"
 #include "settings/WizardSettings.h"
 #include "support/ModalWindows.h"
 #include "support/StartedPrograms.h"
 #include "support/TestDrives.h"
+#include "titlebuild/OutsideFiles.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -80,6 +83,7 @@ private slots:
     void realCompiler();
     void realCompilerAndPlayer();
     void playerCommandLine();
+    void outsideFilesAreAskedFor();
     void cleanupTestCase();
 
 private:
@@ -501,4 +505,43 @@ void FinishedTitleTest::playerCommandLine()
 }
 
 QTEST_MAIN(FinishedTitleTest)
+// A project naming a media file from outside the title's folder and the
+// installation's resources: the completion screen asks before it goes in;
+// No builds nothing, Yes builds with a copy that is gone afterwards.
+void FinishedTitleTest::outsideFilesAreAskedFor()
+{
+    fs::remove(Record("PXCC14N.EXE"));
+    fs::remove(Record("Shop.exe"));
+    NewTitleToCompletionScreen("E:\\Outside\\Shop");
+    const std::string titles = m_drives->host('E') + "/Outside";
+    fs::copy_file(STANDIN_PATH, titles + "/Shop.exe", fs::copy_options::overwrite_existing);
+    m_drives->write('E', "Secret/shadow", "the secret");
+    FinishedProject().Db->Execute("UPDATE [Media Elements] SET [Path] = 'E:\\Secret\\', [File Name] = 'shadow' "
+                                  "WHERE [File Name] = 'ITEM1.BMP'");
+    QWidget* done = Window("frmDone");
+
+    m_ui->clear();
+    m_ui->QueueAnswer(MsgResult::No);
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    const MessageRequest question = m_ui->messages()[0];
+    QCOMPARE(QString::fromStdString(question.caption), QString(kOutsideFilesCaption));
+    QCOMPARE(question.buttons, MsgButtons::YesNo);
+    QVERIFY2(QString::fromStdString(question.text).contains("E:\\Secret\\shadow (the media element \"shadow\""),
+             question.text.c_str());
+    QVERIFY(!fs::exists(Record("PXCC14N.EXE")));
+    QVERIFY(!fs::exists(titles + "/Shop.PXP"));
+    QVERIFY(!fs::exists(titles + "/Shop.P14"));
+
+    m_ui->clear();
+    m_ui->QueueAnswer(MsgResult::Yes);
+    QTest::mouseClick(Button(done, "Command1"), Qt::LeftButton);
+    QCOMPARE(m_ui->messages().size(), size_t(1));
+    QCOMPARE(Runs(Record("PXCC14N.EXE")).size(), 1);
+    QVERIFY2(ReadHost(Record("PXCC14N.EXE")).contains("|__Outside|"), qPrintable(ReadHost(Record("PXCC14N.EXE"))));
+    QVERIFY(!fs::exists(titles + "/__Outside"));
+    QCOMPARE(m_drives->read('E', "Secret/shadow"), std::string("the secret"));
+    done->close();
+}
+
 #include "FinishedTitleTest.moc"

@@ -100,6 +100,15 @@ press "$w"
 xdotool type --delay 60 "Shop"
 sleep 0.3
 xdotool key --clearmodifiers Return
+# OK takes the name: the dialog closes (a refusal would keep it open).
+for _ in $(seq 200); do
+    xdotool search --onlyvisible --name '^Title Name$' 2>/dev/null | grep -qx "$w" || break
+    sleep 0.1
+done
+if xdotool search --onlyvisible --name '^Title Name$' 2>/dev/null | grep -qx "$w"; then
+    shown=$(for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$id"; done | tr '\n' '|')
+    fail "the title name dialog stayed open after OK (windows: $shown)"
+fi
 for step in 1 2 3 4; do
     w=$(window "Catalog Wizard" 20) || fail "step $step did not show"
     press "$w" alt+n

@@ -5,6 +5,8 @@
 #include "platform/WinPath.h"
 #include "platform/ui/ScriptedUi.h"
 #include "support/TestDrives.h"
+#include "WizardTitleFile.h"
+#include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/RecentTitles.h"
 #include "tools/pxauthor/StartArguments.h"
 #include "tools/pxauthor/TitleManagerShell.h"
@@ -55,6 +57,7 @@ private slots:
     void aWizardThatCannotStartIsReported();
     void missingTitlesAreMarkedAndRemovable();
     void openingATitleHandsOverToItsWindow();
+    void aTitleThatDoesNotOpenIsNamedInThePlaceholder();
 
 private:
     QTemporaryDir* m_config = nullptr;
@@ -289,22 +292,48 @@ void OpeningScreenTest::missingTitlesAreMarkedAndRemovable()
 
 void OpeningScreenTest::openingATitleHandsOverToItsWindow()
 {
-    m_drives->write('E', "My Titles/Shop.PXA", "x");
+    std::string why;
+    const std::string title = WriteWizardTitleFile(*m_drives, &why);
+    QVERIFY2(!title.empty(), why.c_str());
+    m_ui = &InstallScriptedUi();
     WriteRecentTitles({"E:\\Other.PXA"});
     TitleManagerShell shell;
     shell.ShowOpeningScreen();
     frmOpening* opening = shell.OpeningScreen();
     QVERIFY(QTest::qWaitForWindowExposed(opening));
-    m_ui->QueueFile("E:\\My Titles\\Shop.PXA");
+    m_ui->QueueFile(title);
     opening->findChild<QPushButton*>("btnOpenTitle")->click();
 
     QVERIFY(shell.TitleWindow());
     QTRY_VERIFY(shell.TitleWindow()->isVisible());
     QVERIFY(!opening->isVisible());
+    QVERIFY2(qobject_cast<MainWindow*>(shell.TitleWindow()), "the title did not open in the main window");
     QCOMPARE(shell.TitleWindow()->windowTitle(), QString("Shop - Pandrel Author"));
-    QCOMPARE(shell.TitleFile(), std::string("E:\\My Titles\\Shop.PXA"));
+    QCOMPARE(shell.TitleFile(), title);
     QVERIFY(shell.Channel().IsListening());
-    QCOMPARE(ReadRecentTitles(), (std::vector<std::string>{"E:\\My Titles\\Shop.PXA", "E:\\Other.PXA"}));
+    QCOMPARE(ReadRecentTitles(), (std::vector<std::string>{title, "E:\\Other.PXA"}));
+
+    // Shown again (as a reload does): the title opens anew in a new main
+    // window, in the place of the one before, and nothing was said.
+    QWidget* before = shell.TitleWindow();
+    before->setGeometry(40, 50, 700, 500);
+    const QRect place = before->geometry();
+    QVERIFY(shell.ShowTitle(title));
+    QVERIFY(qobject_cast<MainWindow*>(shell.TitleWindow()));
+    QCOMPARE(shell.TitleWindow()->geometry(), place);
+    QVERIFY(shell.TitleWindow()->isVisible());
+    QCOMPARE(m_ui->messages().size(), size_t(0));
+}
+
+void OpeningScreenTest::aTitleThatDoesNotOpenIsNamedInThePlaceholder()
+{
+    m_drives->write('E', "My Titles/Shop.PXA", "not a project");
+    TitleManagerShell shell;
+    QVERIFY(shell.ShowTitle("E:\\My Titles\\Shop.PXA"));
+    QVERIFY(shell.TitleWindow());
+    QVERIFY(!qobject_cast<MainWindow*>(shell.TitleWindow()));
+    QCOMPARE(shell.TitleWindow()->windowTitle(), QString("Shop - Pandrel Author"));
+    QCOMPARE(m_ui->messages().size(), size_t(1));
 }
 
 QTEST_MAIN(OpeningScreenTest)

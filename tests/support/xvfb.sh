@@ -8,7 +8,9 @@ start_xvfb() {
     local n attempt
     for attempt in $(seq 10); do
         n=$((300 + RANDOM % 600))
-        Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: a server that resets when its last client leaves (the
+        # check below is one) refuses the next client while it does.
+        Xvfb ":$n" -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset >/dev/null 2>&1 &
         xpid=$!
         # A slow machine may take a while; a server whose number was taken ends at once.
         for _ in $(seq 300); do

@@ -136,11 +136,15 @@ TEST(HostileSources, EachIsLeftOutWithItsFindingAndNothingOutsideIsWritten)
         environment.insert(kDriveTableVariable, QString::fromStdString(FormatDriveTable(CurrentDriveTable())));
         run.setProcessEnvironment(environment);
         // A compiler that reads a device for ever fails here instead of
-        // taking the machine's memory or the test's time.
+        // taking the machine's memory or the test's time. (A sanitizer build
+        // reserves terabytes of address space for its shadow memory: there
+        // the time limit alone holds.)
+#ifndef CW_SANITIZED_BUILD
         run.setChildProcessModifier([] {
             const rlimit memory{rlim_t(3) << 30, rlim_t(3) << 30};
             ::setrlimit(RLIMIT_AS, &memory);
         });
+#endif
         run.start();
         ASSERT_TRUE(run.waitForStarted());
         const bool ended = run.waitForFinished(60000);

@@ -1,14 +1,50 @@
 #include "tools/pxauthor/TitleManagerShell.h"
 
+#include "authoring/EditCommand.h"
+#include "authoring/OpenTitle.h"
+#include "platform/FileOps.h"
+#include "platform/ui/Outcome.h"
+#include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/RecentTitles.h"
 #include "tools/pxauthor/StartRecord.h"
 #include "tools/pxauthor/TitleManagerWindow.h"
 #include "tools/pxauthor/frmOpening.h"
 
+#include <QGuiApplication>
+#include <QRect>
 #include <QWidget>
+
+#include <optional>
+
+namespace {
+
+// The main window together with the title it works on: the title is a base
+// so that it is made before the window and goes after it.
+struct TitleHolder {
+    std::unique_ptr<OpenTitle> held;
+};
+
+class OwningMainWindow : private TitleHolder, public MainWindow {
+public:
+    explicit OwningMainWindow(std::unique_ptr<OpenTitle> title) : TitleHolder{std::move(title)}, MainWindow(*held) {}
+};
+
+}  // namespace
 
 std::unique_ptr<QWidget> MakeTitleWindow(const std::string& titleFile)
 {
+    // A title that opens gets the main window; otherwise the window that
+    // names what was given (after the reason it did not open).
+    if (FileExists(titleFile)) {
+        auto title = std::make_unique<OpenTitle>();
+        const Outcome opened = title->Open(titleFile);
+        if (opened.Ok()) {
+            if (title->ReadOnly())
+                MsgBox(title->ReadOnlyNotice(), kTitleManagerCaption, MsgButtons::OK, MsgIcon::Information);
+            return std::make_unique<OwningMainWindow>(std::move(title));
+        }
+        ShowOutcome(opened);
+    }
     return std::make_unique<TitleManagerWindow>(titleFile);
 }
 
@@ -49,11 +85,19 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
     // Remembered for the opening screen; a list that cannot be written costs only that.
     WriteRecentTitles(WithTitleFirst(ReadRecentTitles(), titleFile));
 
-    std::unique_ptr<QWidget> window = MakeTitleWindow(titleFile);
-    if (m_titleWindow)
-        window->setGeometry(m_titleWindow->geometry());
-    window->show();
-    m_titleWindow = std::move(window);  // the window before closes here, after the new one shows
+    // The window before lets go of its title first: the title is opened anew.
+    std::optional<QRect> place;
+    if (m_titleWindow) {
+        place = m_titleWindow->geometry();
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        m_titleWindow.reset();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    }
+    m_titleWindow = MakeTitleWindow(titleFile);
+    if (place)
+        m_titleWindow->setGeometry(*place);
+    m_titleWindow->show();
     m_titleFile = titleFile;
     m_channel.Listen(titleFile);
     BringForward(*m_titleWindow);
