@@ -2,6 +2,7 @@
 // start on an open title hands it to the running one and ends, also after a
 // Title Manager was killed and left its socket file behind.
 #include "platform/WinPath.h"
+#include "WizardTitleFile.h"
 #include "support/TestDrives.h"
 #include "tools/pxauthor/StartRecord.h"
 #include "tools/pxauthor/TitleChannel.h"
@@ -54,8 +55,14 @@ void SingleInstanceTest::init()
 {
     m_drives = std::make_unique<TestDrives>();
     m_dir = std::make_unique<QTemporaryDir>();
-    m_drives->write('E', "My Titles/Shop.PXA", "x");
-    m_drives->write('E', "My Titles/Other.PXA", "x");
+    // Titles as the wizard writes them, so that each opens in the main window.
+    std::string why;
+    const std::string written = WriteWizardTitleFile(*m_drives, &why);
+    QVERIFY2(!written.empty(), why.c_str());
+    m_drives->mkdirs('E', "My Titles");
+    for (const char* name : {"Shop.PXA", "Other.PXA"})
+        QVERIFY(QFile::copy(QString::fromStdString(HostFromWindows(written)),
+                            QString::fromStdString(m_drives->host('E')) + "/My Titles/" + name));
 }
 
 void SingleInstanceTest::cleanup()

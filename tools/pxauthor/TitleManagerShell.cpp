@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,10 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
             m_opening->close();
         return false;
     }
+    // Listened for before the window is made: a start while the title opens
+    // (or while it says why it did not) comes here, not to a second window.
+    m_channel.Listen(titleFile);
+    m_making = true;
     // Remembered for the opening screen; a list that cannot be written costs only that.
     WriteRecentTitles(WithTitleFirst(ReadRecentTitles(), titleFile));
 
@@ -99,15 +104,23 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
         m_titleWindow->setGeometry(*place);
     m_titleWindow->show();
     m_titleFile = titleFile;
-    m_channel.Listen(titleFile);
+    m_making = false;
     BringForward(*m_titleWindow);
     if (m_opening)
         m_opening->close();
+    for (const QString& asked : std::exchange(m_pendingReloads, {}))
+        RecordReloadIfAsked(asked.toStdString());
     return true;
 }
 
 void TitleManagerShell::Reload(const QString& titleFile)
 {
+    // While the window is being made (a message of its opening is up) the
+    // title is being opened already: the window comes forward once it is there.
+    if (m_making) {
+        m_pendingReloads << titleFile;
+        return;
+    }
     if (m_titleWindow)
         ShowTitle(std::string(m_titleFile));
     RecordReloadIfAsked(titleFile.toStdString());

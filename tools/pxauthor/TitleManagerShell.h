@@ -5,7 +5,7 @@
 #include "tools/pxauthor/TitleChannel.h"
 
 #include <QObject>
-#include <QPointer>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -45,6 +45,8 @@ private:
     std::unique_ptr<QWidget> m_titleWindow;
     std::string m_titleFile;
     TitleChannel m_channel;
+    bool m_making = false;
+    QStringList m_pendingReloads;
 };
 
 // Brings a window to the front (out of its minimised state).
