@@ -138,6 +138,7 @@ FinishPlan PlanFinish(const WizardSettings& s, const WizardSettings* stored)
         return plan;
     }
     items.push_back({PlanItem::Replace, s.TitleFile, "the stored choices and the ordering instructions"});
+    Write(items, TitleBasePath(s.TitleFile) + ".LDB", "who holds the title, while Finish runs");
     for (const NamedChoice& choice : kNamedChoices)
         std::visit(
             [&](auto member) {

@@ -3,11 +3,14 @@
 #include "player/CompilePlayer.h"
 #include "player/GeneratePlayer.h"
 #include "player/PlayerManifest.h"
+#include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
+#include "player/PlayerFiles.h"
 #include "project/ProjectDatabase.h"
 #include "project/SaveWizardResults.h"
+#include "project/TitleHold.h"
 #include "platform/ui/Outcome.h"
 #include "platform/ui/UiService.h"
 #include "titlebuild/OutsideFiles.h"
@@ -22,6 +25,17 @@ ProjectDatabase& FinishedProject()
 bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan, std::vector<AuthorEdit>* kept)
 {
     s.BuildDir = s.TitleDir;
+    // Finish changes the title as a whole: while it runs, another wizard or
+    // build on the title is refused, and this one stops before anything when
+    // another program holds it. A new title's folder is made for its lock file.
+    if (!DirectoryExists(s.TitleDir))
+        CreateDirectoryPath(s.TitleDir);
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, s.TitleFile, &holder)) {
+        MsgBox(TitleInUseText(s.TitleFile, holder), kWizardCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        return false;
+    }
     // A page holding the instructions topic's context string would make the
     // writer fail after the player is regenerated: say so before anything.
     if (const std::optional<std::string> page = PageHoldingInstructionsContext(s)) {

@@ -9,6 +9,7 @@
 #include "platform/UserFolders.h"
 #include "platform/WinPath.h"
 #include "player/PlayerTemplate.h"
+#include "project/TitleHold.h"
 #include "settings/ResourceFiles.h"
 #include "settings/TitlePaths.h"
 #include "platform/ui/UiService.h"
@@ -115,6 +116,14 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
     if (!changeFiles) {
         SetTitleFile(path);
         return TitleNameOutcome::Accepted;
+    }
+    // A title that another wizard is finishing or building is not replaced
+    // under it.
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, path, &holder)) {
+        MsgBox(TitleInUseText(path, holder), "Title in use");
+        return TitleNameOutcome::StayOpen;
     }
     try {
         const std::string& resources = Settings().ResourcesDir;

@@ -20,6 +20,7 @@
 #include "platform/ui/Outcome.h"
 #include "project/InstructionsTopic.h"
 #include "project/ProjectDatabase.h"
+#include "project/TitleHold.h"
 #include "project/WizardInfo.h"
 
 #include <filesystem>
@@ -354,6 +355,17 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     const std::string projectFile = buildDir + "\\" + base + ".PXP";
     const std::string compiledTitle = buildDir + "\\" + base + ".P14";
     const std::string log = buildDir + "\\" + base + ".LOG";
+
+    // The build holds the title while it writes and compiles: a second build
+    // or a wizard's Finish on it meanwhile is refused, and so is this build
+    // while another program holds the title.
+    LockFile hold;
+    std::string holder;
+    if (!HoldTitle(hold, titleBase, &holder)) {
+        std::string text = TitleInUseText(p.IsOpen() ? p.Db->Name() : titleBase, holder);
+        text[0] = 't';  // after "The title was not built: "
+        return NotBuilt(text);
+    }
 
     // The build reads thousands of rows: one transaction keeps the engine
     // from taking and dropping its lock for every statement.

@@ -43,6 +43,9 @@ struct BuildOptions {
 // Builds the title whose project file path without extension is titleBase
 // into buildDir (a Windows path without a trailing backslash).
 //
+// The build holds the title (its lock file, exclusively) while it runs; when
+// another program holds it, the user is told who and nothing is written.
+//
 // Succeeds when every file was written and, with runCompiler, the compiler
 // ended with exit status 0 and left base + ".P14" in buildDir. Otherwise the
 // outcome's message says what failed (a file that could not be written, a

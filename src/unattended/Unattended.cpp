@@ -16,7 +16,9 @@
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/UiService.h"
+#include "player/PlayerFiles.h"
 #include "project/ProjectDatabase.h"
+#include "project/TitleHold.h"
 #include "settings/PlayerChoices.h"
 #include "settings/TitlePaths.h"
 #include "settings/WizardSettings.h"
@@ -131,6 +133,11 @@ bool IsFullPath(const std::string& path)
 }
 
 struct Refused {
+    std::string text;
+};
+
+// Another program holds the title.
+struct InUse {
     std::string text;
 };
 
@@ -352,9 +359,21 @@ int RunAnswers(const UnattendedOptions& options)
             throw Refused{"\"" + title + "\" is not a valid title name: it must not be empty or longer than 250 "
                           "characters, start with \".\", hold \"\\.\" or \":.\", two backslashes in a row, a colon "
                           "after the drive, or any of / * ? < > | and the double quote."};
+        // The run holds the title from before it reads it until it ends, so
+        // that a second run on it is refused before it changes anything.
+        LockFile hold;
+        const auto holdTitle = [&](const std::string& titleFile) {
+            std::string holder;
+            if (!options.dryRun && !hold.Held() && !HoldTitle(hold, titleFile, &holder))
+                throw InUse{TitleInUseText(titleFile, holder)};
+        };
+        if (update && IsFullPath(title))
+            holdTitle(TitleFileFromArgument(title));
         SetCommandLineText(update ? title : std::string());
         if (!InitializeWizard())
             return g_ended.value_or(1);
+        if (update)
+            holdTitle(s.TitleFile);
         const WizardSettings* stored = update ? &StoredChoices() : nullptr;
         ApplyChoices(choices, s);
         // The instructions as the ordering instructions page leaves them.
@@ -400,6 +419,10 @@ int RunAnswers(const UnattendedOptions& options)
             return 0;
         }
 
+        if (!DirectoryExists(s.TitleDir))
+            CreateDirectoryPath(s.TitleDir);
+        holdTitle(s.TitleFile);
+
         ProjectDatabase project;
         std::vector<AuthorEdit> kept;
         bool done = false;
@@ -425,6 +448,9 @@ int RunAnswers(const UnattendedOptions& options)
     } catch (const Refused& refused) {
         Complain(refused.text);
         return 2;
+    } catch (const InUse& inUse) {
+        Complain(inUse.text);
+        return 3;
     }
 }
 

@@ -21,7 +21,9 @@ inline constexpr const char* kAllowOutsideFilesOption = "--allow-outside-files";
 inline constexpr long long kInstructionsFileLimit = 4LL * 1024 * 1024;
 
 // Gives the exit status: 0 done, 2 a refused value or a question without an
-// answer (nothing written), 1 a failure while writing.
+// answer (nothing written), 3 the title held by another program (who holds
+// it is named; nothing written), 1 a failure while writing. Finish and the
+// build run with the title held (project/TitleHold.h).
 int RunAnswers(const UnattendedOptions& options);
 
 // Writes answersFile (and the ordering instructions beside it, as

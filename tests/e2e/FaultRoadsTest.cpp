@@ -441,11 +441,23 @@ void FaultRoadsTest::aProjectHeldByAnotherProgram()
         return;
     }
     QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    const QByteArray player = ReadBytes(Host("Titles/Shop.exe"));
+    const QByteArray manifest = ReadBytes(Host("Titles/Shop Player/Generated.sha256"));
+    const QByteArray form = ReadBytes(Host("Titles/Shop Player/CatPX.frm"));
+    QVERIFY(!player.isEmpty() && !manifest.isEmpty() && !form.isEmpty());
     FINISH();
     ::flock(holder, LOCK_UN);
     ::close(holder);
+    // Finish is refused before anything, naming who holds the title.
     QVERIFY(!m_ui->messages().empty());
-    QCOMPARE(QString::fromStdString(m_ui->messages().back().text), QString("Error Opening Project E:\\Titles\\Shop."));
+    const QString refusal = QString::fromStdString(m_ui->messages().back().text);
+    QVERIFY2(refusal.startsWith("The title E:\\Titles\\Shop.PXA is in use by "), qPrintable(refusal));
+    QVERIFY2(refusal.contains("process " + QString::number(::getpid()) + ")"), qPrintable(refusal));
+    QVERIFY2(refusal.contains("Nothing has been changed"), qPrintable(refusal));
+    QCOMPARE(ReadBytes(Host("Titles/Shop.exe")), player);
+    QCOMPARE(ReadBytes(Host("Titles/Shop Player/Generated.sha256")), manifest);
+    QCOMPARE(ReadBytes(Host("Titles/Shop Player/CatPX.frm")), form);
+    QVERIFY(!QFile::exists(Host("Titles/Shop Player/CatPX.frm.mine")));
     QVERIFY(Window("frmWiz5"));
     QVERIFY(!m_ended);
     QCOMPARE(Query(pxa, ".dump"), before);
