@@ -100,6 +100,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     Reload();
     if (m_pages->topLevelItemCount() > 0)
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
+    m_pages->setFocus();
     resize(900, 600);
 }
 

@@ -39,6 +39,8 @@ void PageEditor::ShowPage(std::int32_t pageId)
         delete w;
     m_paneWidgets.clear();
     m_textPanes.clear();
+    while (QLayoutItem* item = m_panes->takeAt(0))
+        delete item;
     m_heading->clear();
     if (pageId != 0) {
         for (const PageEntry& page : m_title.Pages())
@@ -79,6 +81,8 @@ void PageEditor::ShowPage(std::int32_t pageId)
             }
         }
     }
+    if (m_textPanes.empty())
+        m_panes->addStretch(1);
     m_rebuilding = false;
 }
 
