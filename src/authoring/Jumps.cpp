@@ -111,3 +111,15 @@ bool IsValidContextString(const std::string& context)
             return false;
     return true;
 }
+
+bool HoldsHiddenText(const std::string& topicText)
+{
+    if (!LooksLikeRtf(topicText))
+        return false;
+    const RtfDocument document = ReadRtf(topicText);
+    for (const RtfParagraph& paragraph : document.Paragraphs)
+        for (const RtfRun& run : paragraph.Runs)
+            if (run.Footnote < 0 && run.Length > 0 && paragraph.FormatOf(run).Hidden)
+                return true;
+    return false;
+}

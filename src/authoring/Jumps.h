@@ -25,3 +25,7 @@ int CountJumpsTo(const std::string& topicText, const std::string& context);
 // Whether the title compiler and the player take the text as a context
 // string: 1 to 255 characters, each an ASCII letter, digit, "_" or ".".
 bool IsValidContextString(const std::string& context);
+
+// Whether the topic text holds hidden text (the targets of jumps, among
+// others), which an editor that drops hidden text must not write back.
+bool HoldsHiddenText(const std::string& topicText);

@@ -162,6 +162,27 @@ std::vector<TemplateEntry> OpenTitle::Templates()
     return templates;
 }
 
+std::vector<PaneEntry> OpenTitle::Panes(std::int32_t pageId)
+{
+    std::vector<PaneEntry> panes;
+    Recordset rs = m_project.Db->OpenRecordset(
+        "SELECT pa.[Page Index] AS [Index], pa.[Pane Type] AS [Type], pa.[Name] AS [Name], pa.[Topic ID] AS [Topic], "
+        "t.[Text] AS [Text] FROM [Panes] AS pa LEFT JOIN [Topics] AS t ON t.[Topic ID] = pa.[Topic ID] "
+        "WHERE pa.[Page ID] = ? ORDER BY pa.[Page Index]",
+        dbOpenSnapshot, dbForwardOnly, {pageId});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        PaneEntry e;
+        e.PageIndex = rs.Fields("Index").IsNull() ? 0 : rs.Fields("Index").AsLong();
+        e.PaneType = rs.Fields("Type").IsNull() ? 0 : rs.Fields("Type").AsLong();
+        e.Name = rs.Fields("Name").IsNull() ? "" : rs.Fields("Name").AsString();
+        e.TopicId = rs.Fields("Topic").IsNull() ? 0 : rs.Fields("Topic").AsLong();
+        e.TopicText = rs.Fields("Text").IsNull() ? "" : rs.Fields("Text").AsString();
+        panes.push_back(std::move(e));
+    }
+    rs.Close();
+    return panes;
+}
+
 Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
 {
     if (!IsOpen())

@@ -26,6 +26,14 @@ struct TemplateEntry {
     int PicturePanes = 0;  // panes of Type 2 (media)
 };
 
+struct PaneEntry {
+    int PageIndex = 0;
+    int PaneType = 0;          // 1 a topic, 2 a media element
+    std::string Name;
+    std::int32_t TopicId = 0;  // 0: none
+    std::string TopicText;     // the topic's RTF, "" without a topic
+};
+
 // The format of the projects this program writes (SQLite's user_version of
 // the project file); a project of a higher one is not opened.
 inline constexpr int kProjectFormat = 0;
@@ -57,6 +65,8 @@ public:
     // Every page, in Page ID order; every template, in Template ID order.
     std::vector<PageEntry> Pages();
     std::vector<TemplateEntry> Templates();
+    // The panes of a page in Page Index order, with the text of their topics.
+    std::vector<PaneEntry> Panes(std::int32_t pageId);
 
     // Edits: done and committed at once, kept for undo. A read-only title
     // refuses every edit.

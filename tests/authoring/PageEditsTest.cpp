@@ -269,3 +269,27 @@ TEST_F(PageEditsTest, TheRelationCheckNamesEachBrokenRelation)
         EXPECT_TRUE(named) << findings.front();
     }
 }
+
+TEST_F(PageEditsTest, RenamingAContextStringRetargetsTheWizardsOwnSampleJumps)
+{
+    const std::int32_t item1 = PageId("Item1");
+    const std::int32_t item2 = PageId("Item2");
+    const std::int32_t details = PaneTopic(item1, 2);
+    const std::string before = TopicText(details);
+    ASSERT_EQ(CountJumpsTo(before, "Item2"), 1) << before;
+    ASSERT_EQ(CountJumpsTo(before, "homepage"), 1);
+    EXPECT_TRUE(HoldsHiddenText(before));
+
+    ASSERT_TRUE(title.Do(RenameContextString(item2, "Blanket")).Ok());
+    const std::string after = TopicText(details);
+    EXPECT_EQ(CountJumpsTo(after, "Blanket"), 1) << after;
+    EXPECT_EQ(CountJumpsTo(after, "Item2"), 0);
+    EXPECT_EQ(CountJumpsTo(after, "homepage"), 1);
+    // The rest of the text as it was: only the target changed.
+    std::string expected = before;
+    expected.replace(expected.find("\\v Item2"), 8, "\\v Blanket");
+    EXPECT_EQ(after, expected);
+    ExpectRelationsHold("after the rename");
+    ASSERT_TRUE(title.Undo().Ok());
+    EXPECT_EQ(TopicText(details), before);
+}

@@ -9,12 +9,16 @@
 #include "support/TestDrives.h"
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/NewPageDialog.h"
+#include "tools/pxauthor/PageEditor.h"
+#include "authoring/PageEdits.h"
+#include "rtf/RtfReader.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTextEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -28,8 +32,10 @@ private slots:
     void captionAndPages();
     void newPageUndoRedoAndQuit();
     void deleteAsksFirstAndRefusesTheHomePage();
+    void aTextWithJumpsIsShownReadOnly();
 
 private:
+    std::string PaneText(std::int32_t pageId, int pageIndex) const;
     // Ctrl+N, the dialog's checks, typing the title and Return.
     void AddPageByKeys(MainWindow& window, const QString& title, std::int32_t expectedTemplate);
     QStringList PageTitles(MainWindow& window) const;
@@ -67,6 +73,26 @@ QStringList MainWindowTest::PageTitles(MainWindow& window) const
     for (int i = 0; pages && i < pages->topLevelItemCount(); ++i)
         titles << pages->topLevelItem(i)->text(0);
     return titles;
+}
+
+std::string MainWindowTest::PaneText(std::int32_t pageId, int pageIndex) const
+{
+    for (const PaneEntry& pane : m_title->Panes(pageId))
+        if (pane.PageIndex == pageIndex)
+            return pane.TopicText;
+    return "";
+}
+
+// The words of the bold runs of an RTF text, joined by blanks.
+static std::string BoldWords(const std::string& rtf)
+{
+    std::string words;
+    const RtfDocument document = ReadRtf(rtf);
+    for (const RtfParagraph& paragraph : document.Paragraphs)
+        for (const RtfRun& run : paragraph.Runs)
+            if (paragraph.FormatOf(run).Bold)
+                words += (words.empty() ? "" : " ") + std::string(paragraph.TextOf(run));
+    return words;
 }
 
 void MainWindowTest::ExpectRelations()
@@ -137,6 +163,23 @@ void MainWindowTest::newPageUndoRedoAndQuit()
     QCOMPARE(window.findChild<QLabel*>("lblStatus")->text(), QString("Shop: 4 pages"));
     ExpectRelations();
 
+    // The focus is in the first text pane; typed text goes into its topic, Ctrl+B turning bold on and off.
+    auto* pane = window.findChild<QTextEdit*>("txtPane1");
+    QVERIFY(pane);
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pane));
+    QTest::keyClicks(pane, "A ");
+    QTest::keyClick(pane, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(pane, "copper");
+    QTest::keyClick(pane, Qt::Key_B, Qt::ControlModifier);
+    QTest::keyClicks(pane, " kettle.");
+    // Committed after a second without typing.
+    QTRY_VERIFY_WITH_TIMEOUT(PaneText(pages[3].PageId, 1).find("kettle.") != std::string::npos, 5000);
+    QCOMPARE(BoldWords(PaneText(pages[3].PageId, 1)), std::string("copper"));
+    QCOMPARE(m_title->History().UndoText(), std::string("Typing"));
+    ExpectRelations();
+
     // The next dialog starts with the template of the page just made; Escape makes nothing.
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
@@ -153,6 +196,10 @@ void MainWindowTest::newPageUndoRedoAndQuit()
 
     window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
+    // The typing first, then the page.
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(PaneText(pages[3].PageId, 1).find("kettle."), std::string::npos);
+    QVERIFY(window.findChild<QTextEdit*>("txtPane1")->toPlainText().isEmpty());
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(PageTitles(window), QStringList({"Home Page", "Item1", "Item2"}));
     QCOMPARE(m_title->Pages().size(), std::size_t{3});
@@ -160,6 +207,8 @@ void MainWindowTest::newPageUndoRedoAndQuit()
     QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QTRY_COMPARE(PageTitles(window), QStringList({"Home Page", "Item1", "Item2", "Copper Kettle"}));
     QCOMPARE(m_title->Pages()[3].PageId, pages[3].PageId);  // the same page, the same ID
+    QTest::keyClick(&window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(BoldWords(PaneText(pages[3].PageId, 1)), std::string("copper"));
     ExpectRelations();
     QVERIFY(m_ui->messages().empty());
 
@@ -203,6 +252,35 @@ void MainWindowTest::deleteAsksFirstAndRefusesTheHomePage()
     window.findChild<QAction*>("actUndo")->trigger();
     QCOMPARE(PageTitles(window), QStringList({"Home Page", "Item1", "Item2"}));
     ExpectRelations();
+}
+
+// The editor drops hidden text, so a text that holds jumps is not offered for typing.
+void MainWindowTest::aTextWithJumpsIsShownReadOnly()
+{
+    const std::int32_t item1 = m_title->Pages()[1].PageId;
+    std::int32_t topic = 0;
+    for (const PaneEntry& pane : m_title->Panes(item1))
+        if (pane.PageIndex == 1)
+            topic = pane.TopicId;
+    const std::string jump = "{\\rtf1\\ansi See the {\\ul blanket}{\\v Item2}.\\par}";
+    QVERIFY(m_title->Do(SetTopicText(topic, jump)).Ok());
+    const std::string stored = PaneText(item1, 1);
+    MainWindow window(*m_title);
+    window.show();
+    window.SelectPage(item1);
+    auto* pane = window.findChild<QTextEdit*>("txtPane1");
+    QVERIFY(pane);
+    QVERIFY(pane->isReadOnly());
+    // The details keep the wizard's sample jumps: read-only too; a text
+    // without jumps is editable.
+    QVERIFY(window.findChild<QTextEdit*>("txtPane2")->isReadOnly());
+    QVERIFY(m_title->Do(SetTopicText(topic, "{\\rtf1\\ansi No jumps here.\\par}")).Ok());
+    window.SelectPage(m_title->Pages()[2].PageId);
+    window.SelectPage(item1);
+    QVERIFY(!window.findChild<QTextEdit*>("txtPane1")->isReadOnly());
+    QVERIFY(m_title->Undo().Ok());
+    window.SelectPage(m_title->Pages()[2].PageId);
+    QCOMPARE(PaneText(item1, 1), stored);
 }
 
 QTEST_MAIN(MainWindowTest)

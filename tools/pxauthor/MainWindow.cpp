@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "NewPageDialog.h"
+#include "PageEditor.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -12,6 +13,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -50,15 +53,12 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     navigator->setObjectName("tabNavigator");
     navigator->addTab(pagesTab, "&Pages");
 
-    m_pageView = new QLabel(this);
-    m_pageView->setObjectName("lblPage");
-    m_pageView->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    m_pageView->setMargin(12);
-    m_pageView->setWordWrap(true);
+    m_editor = new PageEditor(m_title, this);
+    connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
-    splitter->addWidget(m_pageView);
+    splitter->addWidget(m_editor);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({380, 520});
     setCentralWidget(splitter);
@@ -83,6 +83,10 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    QMenu* format = menuBar()->addMenu("F&ormat");
+    m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
+    m_bold->setObjectName("actBold");
+    m_bold->setShortcut(QKeySequence("Ctrl+B"));
 
     m_status = new QLabel(this);
     m_status->setObjectName("lblStatus");
@@ -96,6 +100,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     Reload();
     if (m_pages->topLevelItemCount() > 0)
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
+    m_pages->setFocus();
     resize(900, 600);
 }
 
@@ -144,8 +149,7 @@ void MainWindow::Reload()
 
 void MainWindow::ShowPage()
 {
-    const QTreeWidgetItem* item = m_pages->currentItem();
-    m_pageView->setText(item ? item->text(0) : QString());
+    m_editor->ShowPage(CurrentPageId());
 }
 
 void MainWindow::UpdateActions()
@@ -163,6 +167,8 @@ void MainWindow::UpdateActions()
 
 void MainWindow::NewPage()
 {
+    if (!m_editor->CommitTyping())
+        return;
     if (m_title.ReadOnly())
         return;
     auto* dialog = new NewPageDialog(m_title.Templates(), m_lastTemplateId, this);
@@ -177,13 +183,21 @@ void MainWindow::NewPage()
         const std::int32_t pageId = made->PageId();
         Reload();
         SelectPage(pageId);
-        m_pages->setFocus();
+        // After the dialog has given the focus back to where it was.
+        QTimer::singleShot(0, this, [this] {
+            if (QTextEdit* pane = m_editor->FirstTextPane())
+                pane->setFocus();
+            else
+                m_pages->setFocus();
+        });
     });
     dialog->open();
 }
 
 void MainWindow::DuplicatePage()
 {
+    if (!m_editor->CommitTyping())
+        return;
     const std::int32_t pageId = CurrentPageId();
     if (pageId == 0)
         return;
@@ -198,6 +212,8 @@ void MainWindow::DuplicatePage()
 
 void MainWindow::DeletePage()
 {
+    if (!m_editor->CommitTyping())
+        return;
     const std::int32_t pageId = CurrentPageId();
     if (pageId == 0)
         return;
@@ -212,12 +228,14 @@ void MainWindow::DeletePage()
 
 void MainWindow::Undo()
 {
+    m_editor->CommitTyping();
     ShowOutcome(m_title.Undo());
     Reload();
 }
 
 void MainWindow::Redo()
 {
+    m_editor->CommitTyping();
     ShowOutcome(m_title.Redo());
     Reload();
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class OpenTitle;
+class PageEditor;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -32,15 +33,21 @@ private:
     void UpdateActions();
     void ShowPage();
 
+public:
+    PageEditor* Editor() const { return m_editor; }
+
+private:
+
     OpenTitle& m_title;
     QLineEdit* m_filter;
     QTreeWidget* m_pages;
-    QLabel* m_pageView;
+    PageEditor* m_editor;
     QLabel* m_status;
     QAction* m_undo;
     QAction* m_redo;
     QAction* m_duplicate;
     QAction* m_delete;
     QAction* m_newPage;
+    QAction* m_bold;
     std::int32_t m_lastTemplateId = 0;
 };
