@@ -348,7 +348,7 @@ private:
         Settings() = WizardSettings{};
         m_ui->clear();
         SetCommandLineText("");
-        if (!InitializeWizard())
+        if (!InitializeWizard(Settings()))
             throw std::runtime_error("InitializeWizard failed");
     }
 

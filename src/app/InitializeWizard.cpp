@@ -9,9 +9,8 @@
 #include "settings/WizardSettings.h"
 #include "qbyutil/Library.h"
 
-bool InitializeWizard()
+bool InitializeWizard(WizardSettings& s)
 {
-    WizardSettings& s = Settings();
     qby::Start();
 
     s.CenterX = static_cast<std::int32_t>(RoundHalfEven(ScreenWidthTwips() / 2.0));
@@ -36,5 +35,5 @@ bool InitializeWizard()
         SetNewTitleChoices(s);
         return true;
     }
-    return ReloadTitleChoices();
+    return ReloadTitleChoices(s);
 }

@@ -39,9 +39,8 @@ WizardSettings& StoredRecord()
 
 const WizardSettings& StoredChoices() { return StoredRecord(); }
 
-bool ReloadTitleChoices()
+bool ReloadTitleChoices(WizardSettings& s)
 {
-    WizardSettings& s = Settings();
     WizardSettings newTitle = s;
     SetNewTitleChoices(newTitle);
 

@@ -21,10 +21,10 @@
 
 namespace {
 
-void SetTitleFile(const std::string& path)
+void SetTitleFile(WizardSettings& s, const std::string& path)
 {
-    Settings().TitleFile = path;
-    DeriveTitlePaths(Settings());
+    s.TitleFile = path;
+    DeriveTitlePaths(s);
 }
 
 // Where Finish will write, checked before the dialog lets the title name go:
@@ -66,9 +66,9 @@ std::optional<Refusal> RefuseFolder(const std::string& folder)
 }
 
 // The paths Finish writes for the title, longest first.
-std::optional<Refusal> RefuseLongPaths(const std::string& path)
+std::optional<Refusal> RefuseLongPaths(const WizardSettings& s, const std::string& path)
 {
-    WizardSettings title = Settings();
+    WizardSettings title = s;
     title.TitleFile = path;
     DeriveTitlePaths(title);
     std::vector<std::string> written{title.PlayerExe, title.PlayerProjectBase + ".VBP",
@@ -104,17 +104,17 @@ bool Refused(const std::optional<Refusal>& refusal)
     return refusal.has_value();
 }
 
-TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
+TitleNameOutcome OverwriteProject(WizardSettings& s, const std::string& path, bool changeFiles)
 {
     const std::string directory = DirectoryPart(path);
-    if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(path)))
+    if (Refused(RefuseUnwritable(directory, directory)) || Refused(RefuseLongPaths(s, path)))
         return TitleNameOutcome::StayOpen;
     // No is the default: Enter must not wipe a project.
     if (MsgBox("File already exists. Overwrite with new project?", "Overwrite Existing Project", MsgButtons::YesNo,
                MsgIcon::None, 2) == MsgResult::No)
         return TitleNameOutcome::StayOpen;
     if (!changeFiles) {
-        SetTitleFile(path);
+        SetTitleFile(s, path);
         return TitleNameOutcome::Accepted;
     }
     // A title that another wizard is finishing or building is not replaced
@@ -126,12 +126,12 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
         return TitleNameOutcome::StayOpen;
     }
     try {
-        const std::string& resources = Settings().ResourcesDir;
+        const std::string& resources = s.ResourcesDir;
         CopyFile(resources + kBlankProjectFile, path);
         CopyFile(resources + kBlankLockFile, TitleBasePath(path) + ".LDB");
-        SetTitleFile(path);
-        if (FileExists(Settings().PlayerExe))
-            DeleteFile(Settings().PlayerExe);
+        SetTitleFile(s, path);
+        if (FileExists(s.PlayerExe))
+            DeleteFile(s.PlayerExe);
     } catch (const std::exception&) {
         MsgBox("An error occurred when trying to overwrite the existing file. It may be marked as read-only. Please "
                "check the file properties or delete the file and rerun the wizard.",
@@ -142,7 +142,7 @@ TitleNameOutcome OverwriteProject(const std::string& path, bool changeFiles)
     return TitleNameOutcome::Accepted;
 }
 
-TitleNameOutcome NewProject(const std::string& path, bool changeFiles)
+TitleNameOutcome NewProject(WizardSettings& s, const std::string& path, bool changeFiles)
 {
     const std::string directory = DirectoryPart(path);
     try {
@@ -173,16 +173,16 @@ TitleNameOutcome NewProject(const std::string& path, bool changeFiles)
         MsgBox("Please enter a valid file name.", "File name error");
         return TitleNameOutcome::StayOpen;
     }
-    if (Refused(RefuseLongPaths(path)))
+    if (Refused(RefuseLongPaths(s, path)))
         return TitleNameOutcome::StayOpen;
-    SetTitleFile(path);
+    SetTitleFile(s, path);
     if (!changeFiles)
         return TitleNameOutcome::Accepted;
     // An old player of that name would be taken for the new one; when it
     // cannot be deleted the wizard goes on, as Finish replaces it.
     try {
-        if (FileExists(Settings().PlayerExe))
-            DeleteFile(Settings().PlayerExe);
+        if (FileExists(s.PlayerExe))
+            DeleteFile(s.PlayerExe);
     } catch (const std::exception&) {
     }
     return TitleNameOutcome::Accepted;
@@ -267,7 +267,7 @@ std::string TitleFolderNote(const std::string& authorRootDir)
            drives + ".";
 }
 
-TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles)
+TitleNameOutcome CommitTitleFile(WizardSettings& s, const std::string& path, bool changeFiles)
 {
-    return FileExists(path) ? OverwriteProject(path, changeFiles) : NewProject(path, changeFiles);
+    return FileExists(path) ? OverwriteProject(s, path, changeFiles) : NewProject(s, path, changeFiles);
 }

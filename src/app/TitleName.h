@@ -5,6 +5,8 @@
 // platform layer, TitleFile and the derived paths in WizardSettings).
 #include <string>
 
+struct WizardSettings;
+
 // False when the text is empty or longer than 250 characters, contains ":."
 // or "\.", starts with ".", holds two backslashes in a row, a "/", a ":"
 // after its second character, or any of * ? > < | and the double quote.
@@ -43,4 +45,4 @@ enum class TitleNameOutcome {
 // one, setting TitleFile and the derived paths, deleting an old player.
 // Without changeFiles every check and question is made but the blank project
 // is not copied and no old player deleted (a look at what OK would do).
-TitleNameOutcome CommitTitleFile(const std::string& path, bool changeFiles = true);
+TitleNameOutcome CommitTitleFile(WizardSettings& s, const std::string& path, bool changeFiles = true);

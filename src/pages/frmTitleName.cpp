@@ -125,7 +125,7 @@ void frmTitleName::btnOK_Click()
     path = CompleteTitleName(path, Settings().AuthorRootDir);
     m_txtTitleName->setText(QString::fromStdString(path));
 
-    switch (CommitTitleFile(path)) {
+    switch (CommitTitleFile(Settings(), path)) {
     case TitleNameOutcome::Accepted: accept(); break;
     case TitleNameOutcome::StayOpen: break;
     case TitleNameOutcome::Ended: reject(); break;

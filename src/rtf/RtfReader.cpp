@@ -75,6 +75,7 @@ struct FontEntry {
     std::string Name;
     std::string Trimmed;        // Name without its outer spaces, once TrimmedKnown
     bool TrimmedKnown = false;
+    bool SymbolNamed = false;   // Trimmed names a symbol font, once TrimmedKnown
     int Charset = -1;
     int CodePage = 0;
     bool NameDone = false;
@@ -369,6 +370,7 @@ private:
     int CurrentCodePage();
     int FontCodePage(int font);
     const SymbolFont* SymbolTableOf(int font);
+    std::map<int, FontEntry>::iterator FontEntryOf(int font);
     bool InSymbolTable();
     void SymbolByte(unsigned char b);
     void FlushHighSurrogate();
@@ -618,6 +620,8 @@ void Reader::CloseGroup()
     }
     m_dirty = true;
     if (closing == Destination::FontTable && State().Dest != Destination::FontTable) {
+        for (auto& [number, font] : m_fonts)
+            m_anySymbolFont = m_anySymbolFont || (TrimmedName(font), font.SymbolNamed);
         m_fontEntry = -1;
         m_defaultNameKnown = false;
         ++m_tablesVersion;
@@ -738,9 +742,11 @@ void Reader::ControlSymbol(char c)
 
 int Reader::FontCodePage(int font)
 {
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
+    const auto it = FontEntryOf(font);
     if (it != m_fonts.end()) {
-        if (it->second.Charset == 2 && it->second.CodePage <= 0)
+        // A symbol font draws its pictures whatever charset it is given
+        // (the writer writes a font of such a name as one).
+        if ((it->second.Charset == 2 && it->second.CodePage <= 0) || (TrimmedName(it->second), it->second.SymbolNamed))
             return kSymbolCodePage;
         if (it->second.CodePage > 0)
             return it->second.CodePage;
@@ -754,6 +760,16 @@ int Reader::FontCodePage(int font)
     return m_docCodePage;
 }
 
+// The entry of a font number: the \deff font for -1 and for a number the
+// table does not have, as text in such a font is shown in the default font.
+std::map<int, FontEntry>::iterator Reader::FontEntryOf(int font)
+{
+    auto it = m_fonts.find(font < 0 ? m_deff : font);
+    if (it == m_fonts.end() && font >= 0)
+        it = m_fonts.find(m_deff);
+    return it;
+}
+
 int Reader::CurrentCodePage()
 {
     const bool fontName = State().Dest == Destination::FontTable && m_fontEntry >= 0;
@@ -765,10 +781,13 @@ int Reader::CurrentCodePage()
 
 const SymbolFont* Reader::SymbolTableOf(int font)
 {
-    const auto it = m_fonts.find(font < 0 ? m_deff : font);
-    if (it == m_fonts.end() || it->second.Charset != 2 || it->second.CodePage > 0)
+    const auto it = FontEntryOf(font);
+    if (it == m_fonts.end())
         return nullptr;
-    return SymbolFontByName(TrimmedName(it->second));
+    const std::string& name = TrimmedName(it->second);
+    if (!it->second.SymbolNamed && (it->second.Charset != 2 || it->second.CodePage > 0))
+        return nullptr;
+    return SymbolFontByName(name);
 }
 
 bool Reader::InSymbolTable()
@@ -906,6 +925,7 @@ const std::string& Reader::TrimmedName(FontEntry& font)
 {
     if (!font.TrimmedKnown) {
         font.Trimmed = TrimSpaces(font.Name);
+        font.SymbolNamed = IsSymbolFontName(font.Trimmed);
         font.TrimmedKnown = true;
     }
     return font.Trimmed;
@@ -990,7 +1010,9 @@ void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std:
         FlushHighSurrogate();   // text after a high half that no low half followed
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
-        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone) {
+        // A tab or other control character is no part of a font's name.
+        const bool control = utf8.size() == 1 && (static_cast<unsigned char>(utf8[0]) < 0x20 || utf8[0] == 0x7F);
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone && !control) {
             m_fonts[m_fontEntry].Name += utf8;
             m_fonts[m_fontEntry].TrimmedKnown = false;
             ++m_tablesVersion;
@@ -1256,13 +1278,6 @@ void Reader::ControlWord(std::string_view word, bool hasParam, int param)
             return;
         }
         FlushHighSurrogate();
-        // A private character of a symbol font (U+F020..U+F0FF, as Word
-        // writes them) is the font's byte.
-        if (unit >= 0xF020 && unit <= 0xF0FF && InSymbolTable()) {
-            const char32_t drawn = SymbolFontChar(*m_symbolTable, static_cast<unsigned char>(unit & 0xFF));
-            TextCodePoint(drawn ? drawn : 0xFFFD);
-            return;
-        }
         // Control characters other than tab and line break are no text (as
         // the writer never writes them); U+000B is Word's line break.
         if (unit < 0x20 && unit != '\t' && unit != '\n' && unit != 0x0B)

@@ -13,9 +13,9 @@
 // Windows-1252 except in a Mac document), with \ansicpg (or \mac) as the
 // fallback (double-byte code pages pair a lead byte with the next byte, a raw
 // one also with a \, { or } after it; code page 65001 is UTF-8, one byte at a
-// time; in the Symbol and Wingdings fonts (\fcharset2) every byte, and the
-// private characters U+F020..U+F0FF, is the picture the font draws, in other
-// symbol fonts a byte of Windows-1252), \uN with \ucN fallback skipping
+// time; in the Symbol and Wingdings fonts (\fcharset2, or fonts of those
+// names) every byte is the picture the font draws, in other symbol fonts a
+// byte of Windows-1252; \uN is the character N in every font), \uN with \ucN fallback skipping
 // scoped per group (a surrogate half without its other half is U+FFFD),
 // \binN, \plain, \pard, character formatting (\b \i \ul... \strike \v \super
 // \sub \up \dn \f \fs \cf; text without \cf has the automatic colour, also

@@ -81,16 +81,20 @@ void Writer::SymbolCodePoint(char32_t cp)
 {
     const int b = SymbolFontByte(*m_symbol, cp);
     if (b < 0) {
-        const SymbolFont* table = m_symbol;
-        m_symbol = nullptr;
-        if (cp < 0x80 && cp >= 0x20 && cp != 0x7F) {
-            Word("u", static_cast<int>(cp));
+        // A character the font does not draw: as a character, never a byte.
+        if (cp < 0x20 || cp == 0x7F)
+            return;
+        auto unit = [&](char32_t u) {
+            Word("u", u >= 0x8000 ? int(u) - 65536 : int(u));
             m_out += '?';
             m_delimit = false;
+        };
+        if (cp > 0xFFFF) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
         } else {
-            CodePoint(cp);
+            unit(cp);
         }
-        m_symbol = table;
         return;
     }
     if (b == '\\' || b == '{' || b == '}' || b >= 0x80) {
@@ -385,7 +389,7 @@ std::string Writer::Write(std::vector<std::size_t>* paragraphEnds)
             const char32_t cp = NextCodePoint(m_fonts[i], k);
             if (cp == ';')
                 m_out += "\\'3b";
-            else
+            else if (cp >= 0x20)   // a reader keeps no tab or line break in a name
                 CodePoint(cp);
         }
         m_out += ";}";

@@ -344,7 +344,8 @@ void InstallConsoleServices(std::map<std::string, MsgResult> answers)
 int RunAnswers(const UnattendedOptions& options)
 {
     InstallConsoleServices({});
-    WizardSettings& s = Settings();
+    // The run's own record: no window shares it.
+    WizardSettings s;
     try {
         const Answers answers(options.answersFile);
         InstallConsoleServices(QuestionAnswers(answers, options.allowOutsideFiles));
@@ -370,7 +371,7 @@ int RunAnswers(const UnattendedOptions& options)
         if (update && IsFullPath(title))
             holdTitle(TitleFileFromArgument(title));
         SetCommandLineText(update ? title : std::string());
-        if (!InitializeWizard())
+        if (!InitializeWizard(s))
             return g_ended.value_or(1);
         if (update)
             holdTitle(s.TitleFile);
@@ -383,7 +384,7 @@ int RunAnswers(const UnattendedOptions& options)
             const std::string path =
                 options.dryRun ? CompleteTitleLocation(CompleteTitleExtension(title), RelativeTitleFolder(s.AuthorRootDir))
                                : CompleteTitleName(title, s.AuthorRootDir);
-            switch (CommitTitleFile(path, !options.dryRun)) {
+            switch (CommitTitleFile(s, path, !options.dryRun)) {
             case TitleNameOutcome::Accepted: break;
             case TitleNameOutcome::StayOpen: return 2;
             case TitleNameOutcome::Ended: return g_ended.value_or(1);
@@ -458,9 +459,9 @@ int WriteAnswers(const std::string& answersFile, const std::string& title)
 {
     InstallConsoleServices({});
     SetCommandLineText(WindowsPath(title));
-    if (!InitializeWizard())
+    WizardSettings s;
+    if (!InitializeWizard(s))
         return g_ended.value_or(1);
-    const WizardSettings& s = Settings();
     const std::string file = WindowsPath(answersFile);
     const std::string instructions = file + ".rtf";
     const auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -116,4 +117,57 @@ TEST_F(PlanOfFinish, CopiesBesideTheTitleAsGenerationMakesThem)
     EXPECT_TRUE(Lines(PlanFinish(s, nullptr), PlanItem::Delete).empty());
     drives.write('E', "Titles/Shop.BMP", "picture");
     EXPECT_EQ(Lines(PlanFinish(s, nullptr), PlanItem::Delete), std::vector<std::string>{"delete  E:\\Titles\\Shop.BMP"});
+}
+
+// The files Finish would copy beside the title from outside it: only the
+// ones the existing title names (not chosen anew in this run), outside its
+// folder and the installation's resources, and not the same as the copy
+// already beside the title.
+TEST_F(PlanOfFinish, FilesTheTitleNamesFromOutsideAreListed)
+{
+    s.IsNewTitle = false;
+    drives.write('E', "Secret/shadow", "the secret");
+    drives.write('E', "Pictures/Splash.bmp", "picture");
+    drives.write('E', "Titles/Own.bmp", "own picture");
+    drives.write('E', "Pandrel/Resources/ITEM1.BMP", "item");
+    const auto outside = [&] {
+        std::vector<std::string> listed;
+        for (const OutsideFile& file : PlanFinish(s, &stored).outside)
+            listed.push_back(file.Path + " | " + file.Source + " | " + file.Reason);
+        return listed;
+    };
+    using Strings = std::vector<std::string>;
+    // Stored and kept: asked for.
+    s.SplashPageName = stored.SplashPageName = "E:\\Secret\\shadow";
+    EXPECT_EQ(outside(), (Strings{"E:\\Secret\\shadow | the splash screen the title names | lies outside E:\\Titles"}));
+    s.HasHelp = stored.HasHelp = true;
+    s.HelpFileName = stored.HelpFileName = "e:\\secret\\SHADOW";
+    EXPECT_EQ(outside().size(), 2u);
+    EXPECT_EQ(outside().back(), "E:\\secret\\SHADOW | the help file the title names | lies outside E:\\Titles");
+    s.HasHelp = stored.HasHelp = false;
+    // Chosen anew in this run, in the title's folder or the resources, or
+    // a new title: the author's own pick.
+    s.SplashPageName = "E:\\Pictures\\Splash.bmp";
+    EXPECT_EQ(outside(), Strings{});
+    s.SplashPageName = stored.SplashPageName = "E:\\Titles\\Own.bmp";
+    EXPECT_EQ(outside(), Strings{});
+    s.SplashPageName = stored.SplashPageName = "E:\\Pandrel\\Resources\\ITEM1.BMP";
+    EXPECT_EQ(outside(), Strings{});
+    s.SplashPageName = stored.SplashPageName = "E:\\Secret\\shadow";
+    EXPECT_EQ(PlanFinish(s, nullptr).outside.size(), 0u);
+    // The same bytes as the copy an earlier Finish left beside the title.
+    s.SplashPageName = stored.SplashPageName = "E:\\Pictures\\Splash.bmp";
+    EXPECT_EQ(outside().size(), 1u);
+    drives.write('E', "Titles/Shop.BMP", "picture");
+    EXPECT_EQ(outside(), Strings{});
+    // A link in the title's folder that leads out of it.
+    std::filesystem::create_symlink(drives.host('E') + "/Secret/shadow", drives.host('E') + "/Titles/Linked.bmp");
+    s.SplashPageName = stored.SplashPageName = "E:\\Titles\\Linked.bmp";
+    EXPECT_EQ(outside(), (Strings{"E:\\Titles\\Linked.bmp | the splash screen the title names | is reached through the "
+                                  "symbolic link E:\\Titles\\Linked.bmp"}));
+    // A dry run names where each copy comes from.
+    bool named = false;
+    for (const PlanItem& item : PlanFinish(s, &stored).items)
+        named = named || PlanSourceLine(item) == "        from E:\\Titles\\Linked.bmp";
+    EXPECT_TRUE(named);
 }

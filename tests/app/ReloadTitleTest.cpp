@@ -118,7 +118,7 @@ TEST_F(ReloadTitle, TheChoicesComeFromTheWizardInfoRecord)
             info.Fields("Button Location") = std::uint8_t{2};
         },
         std::string("{\\rtf1 Call us on 555-0100}"));
-    ASSERT_TRUE(InitializeWizard());
+    ASSERT_TRUE(InitializeWizard(Settings()));
     const WizardSettings& s = Settings();
     EXPECT_FALSE(s.IsNewTitle);
     EXPECT_EQ(s.TitleFile, kTitle);
@@ -144,7 +144,7 @@ TEST_F(ReloadTitle, EachFlagIsReadFromItsOwnField)
                 info.Fields(f.field) = &f != &flipped;
         });
         Settings() = WizardSettings{};
-        ASSERT_TRUE(InitializeWizard());
+        ASSERT_TRUE(InitializeWizard(Settings()));
         for (const FlagCase& f : kFlags)
             EXPECT_EQ(Settings().*f.member, &f != &flipped) << f.field;
     }
@@ -183,7 +183,7 @@ TEST_F(ReloadTitle, TheWizardCheckComparesTheExecutablesFileName)
         bool lockHeldAtMessage = false;
         ui->onMessage = [&](const MessageRequest&) { lockHeldAtMessage = !LockIsFree(LockHost()); };
 
-        EXPECT_EQ(InitializeWizard(), c.passes);
+        EXPECT_EQ(InitializeWizard(Settings()), c.passes);
         if (c.passes) {
             EXPECT_TRUE(ui->messages().empty());
             EXPECT_FALSE(endStatus.has_value());
@@ -207,7 +207,7 @@ TEST_F(ReloadTitle, AWizardRenamedRefusesTheTitlesItMade)
 {
     MakeTitle([](Recordset&) {});
     SetProgramIdentity("E:\\Pandrel\\Wizards\\Catalog", "Catalog");
-    EXPECT_FALSE(InitializeWizard());
+    EXPECT_FALSE(InitializeWizard(Settings()));
     ASSERT_EQ(ui->messages().size(), 1u);
     EXPECT_EQ(ui->messages()[0].text, std::string("This title was created with the Catalog") + kMismatchText);
     EXPECT_EQ(endStatus, 0);
@@ -216,14 +216,14 @@ TEST_F(ReloadTitle, AWizardRenamedRefusesTheTitlesItMade)
     SetProgramIdentity("E:\\Pandrel\\Wizards\\Catalog", "TREMLIS");
     ui->clear();
     endStatus.reset();
-    EXPECT_TRUE(InitializeWizard());
+    EXPECT_TRUE(InitializeWizard(Settings()));
     EXPECT_FALSE(endStatus.has_value());
 }
 
 TEST_F(ReloadTitle, ATitleWithoutInstructionsTopicStartsWithEmptyInstructions)
 {
     MakeTitle([](Recordset&) {});
-    ASSERT_TRUE(InitializeWizard());
+    ASSERT_TRUE(InitializeWizard(Settings()));
     EXPECT_EQ(Settings().OrderInstructions, "");
 }
 
@@ -243,7 +243,7 @@ TEST_F(ReloadTitle, NullFieldsReadAsTheNewTitleValues)
         db->Execute("INSERT INTO [Wizard Info] ([Wizard Name], [Wizard EXE Name]) VALUES ('Catalog', 'Tremlis.exe')");
         db->Execute("INSERT INTO [Topics] ([Topic Name], [Context String], [Text]) VALUES ('INSTRUCTIONS', 'Instructions', NULL)");
     }
-    ASSERT_TRUE(InitializeWizard());
+    ASSERT_TRUE(InitializeWizard(Settings()));
     WizardSettings expected = Settings();
     SetNewTitleChoices(expected);
     const WizardSettings& s = Settings();
@@ -283,7 +283,7 @@ TEST_F(ReloadTitle, ATitleThatCannotBeReadIsNamedAndEndsTheProgram)
         Settings() = WizardSettings{};
         ui->clear();
         endStatus.reset();
-        EXPECT_FALSE(InitializeWizard());
+        EXPECT_FALSE(InitializeWizard(Settings()));
         ASSERT_EQ(ui->messages().size(), 1u);
         const MessageRequest m = ui->messages()[0];
         EXPECT_EQ(m.text.rfind(std::string("The title ") + kTitle + " cannot be opened: " + c.reason, 0), 0u) << m.text;

@@ -29,7 +29,7 @@ TEST_F(Startup, NewTitleTakesTheDefaults)
 {
     SetCommandLineText("");
     ChangeDriveAndDir("D:\\My.Titles");
-    ASSERT_TRUE(InitializeWizard());
+    ASSERT_TRUE(InitializeWizard(Settings()));
     const WizardSettings& s = Settings();
     EXPECT_EQ(s.AuthorRootDir, "E:\\Pandrel");
     EXPECT_EQ(s.WizardDir, "E:\\Pandrel\\Wizards\\Catalog");

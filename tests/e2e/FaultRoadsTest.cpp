@@ -182,7 +182,7 @@ void FaultRoadsTest::StartWizard(const std::string& commandLine)
     m_ended.reset();
     m_ui->clear();
     SetCommandLineText(commandLine);
-    const bool initialized = InitializeWizard();
+    const bool initialized = InitializeWizard(Settings());
     if (m_ended)
         return;  // refused at the start
     QVERIFY(initialized);
@@ -246,7 +246,7 @@ void FaultRoadsTest::MakeExistingTitle(const std::string& titleFile)
 {
     Settings() = WizardSettings{};
     SetCommandLineText("");
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     WizardSettings& s = Settings();
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);

@@ -162,7 +162,7 @@ void FinishedTitleTest::NewTitleToCompletionScreen(const char* titleName)
     m_ended.reset();
     m_ui->clear();
     SetCommandLineText("");
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     QVERIFY(ShowWelcomePage());
     m_ui->QueueAnswer(MsgResult::Yes);  // create the directory
     const QString name = titleName;

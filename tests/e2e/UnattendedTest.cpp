@@ -222,7 +222,7 @@ void UnattendedTest::answersGiveWhatTheWindowsGive()
     ChangeDrive('E');
     Settings() = WizardSettings{};
     SetCommandLineText("");
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     QVERIFY(ShowWelcomePage());
     m_ui->clear();
     m_ui->QueueAnswer(MsgResult::Yes);  // "Directory E:\Titles does not exist. Create now ?"
@@ -497,7 +497,7 @@ void UnattendedTest::theWindowsKeepTheEditedFormAndSayIt()
 
     Settings() = WizardSettings{};
     SetCommandLineText("E:\\Titles\\Shop.PXA");
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     QVERIFY(ShowWelcomePage());
     m_ui->clear();
     NEXT("frmStart", "btnNext");

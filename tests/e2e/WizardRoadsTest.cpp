@@ -144,7 +144,7 @@ void WizardRoadsTest::StartWizard(const std::string& commandLine)
     m_ended.reset();
     m_ui->clear();
     SetCommandLineText(commandLine);
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     QVERIFY(ShowWelcomePage());
 }
 
@@ -155,7 +155,7 @@ void WizardRoadsTest::MakeExistingTitle(const std::string& titleFile)
 {
     Settings() = WizardSettings{};
     SetCommandLineText("");
-    QVERIFY(InitializeWizard());
+    QVERIFY(InitializeWizard(Settings()));
     WizardSettings& s = Settings();
     s.TitleFile = titleFile;
     DeriveTitlePaths(s);

@@ -49,11 +49,14 @@ const Case kCases[] = {
      "a \xCE\xB1+\xCF\x80\xE2\x89\xA0\xE2\x88\x9E"},
     {"WingdingsPictures", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}{\\f1\\'fcJ\\'9f\\'a7}}",
      "\xE2\x9C\x94\xE2\x98\xBA\xE2\x80\xA2\xE2\x96\xAA"},
-    // Word writes a symbol font's character as its private character, the byte the fallback.
-    {"SymbolPrivateCharacter", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\f1\\u-3913\\'b7\\u61623\\'b7}}",
-     kBullet + kBullet},
     {"SymbolFieldInTheGroupsSymbolFont",
      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}{\\f1{\\field{\\*\\fldinst SYMBOL 112}{\\fldrslt }}}}", "\xCF\x80"},
+    // A font of a symbol font's name draws its pictures whatever its charset
+    // (the writer writes it as a symbol font).
+    {"SymbolByNameWithoutCharset", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 Symbol;}}{\\f1 a\\'b7}}",
+     "\xCE\xB1" + kBullet},
+    // A tab is no part of a font's name: this font is Symbol.
+    {"TabInAFontName", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset0 \tSymbol;}}{\\f1 a}}", "\xCE\xB1"},
     // A symbol font without a table of ours: its bytes are never pairs.
     {"OtherSymbolFontIn932", "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset128 Gothic;}{\\f1\\fcharset2 Webdings;}}"
                              "\\f1 \\'b7\\'82\\f0 \\'93\\'fa}",
@@ -146,12 +149,12 @@ TEST(RtfRealFiles, TheWriterKeepsSymbolFontsAndGivesAsianTextItsFontAndSize)
 {
     RtfDocument doc;
     doc.DefaultFontFamily = "Arial";
-    doc.Paragraphs.push_back(Paragraph({{kBullet + "\t", "Symbol"}, {"Tea ", ""}, {"\xE2\x9C\x94", "Wingdings"}}));
+    doc.Paragraphs.push_back(Paragraph({{kBullet + "\t", "Symbol"}, {"Tea ", ""}, {"\xE2\x9C\x94\xC3\xBC", "Wingdings"}}));
     // Symbol draws no Latin "a": it goes as a character, not as the byte that draws alpha.
     doc.Paragraphs.push_back(Paragraph({{"\xCE\xB1 a{", "Symbol"}, {"\xE6\x97\xA5\xE6\x9C\xAC Go", "MS Gothic"}}));
     const std::string rtf = WriteRtf(doc);
     for (const char* expected : {"{\\f1\\fnil\\fcharset2 Symbol;}", "{\\f2\\fnil\\fcharset2 Wingdings;}",
-                                 "{\\f3\\fnil\\fcharset0 MS Gothic;}", "\\f1\\'b7\\tab", "\\f2\\'fc", "a \\u97?\\'7b",
+                                 "{\\f3\\fnil\\fcharset0 MS Gothic;}", "\\f1\\'b7\\tab", "\\f2\\'fc\\u252?", "a \\u97?\\'7b",
                                  "\\f3{\\dbch\\af3\\fs24\\u26085?\\u26412?} Go"})
         EXPECT_NE(rtf.find(expected), std::string::npos) << expected << "\n" << rtf;
     EXPECT_EQ(ReadRtf(rtf).Paragraphs, doc.Paragraphs) << rtf;

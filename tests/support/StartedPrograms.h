@@ -73,8 +73,15 @@ public:
             const std::string name = entry.path().filename().string();
             if (name.empty() || !std::all_of(name.begin(), name.end(), ::isdigit))
                 continue;
-            std::ifstream in(entry.path() / "stat");
-            std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // A process that ends while its stat is read fails the read
+            // (libstdc++ throws then): it is no child to end any more.
+            std::string stat;
+            try {
+                std::ifstream in(entry.path() / "stat");
+                stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            } catch (const std::exception&) {
+                continue;
+            }
             // "pid (name) state ppid ...": the name may hold blanks and parentheses.
             const std::size_t close = stat.rfind(')');
             if (close == std::string::npos)

@@ -13,14 +13,19 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -163,6 +168,66 @@ TEST(HostileSources, EachIsLeftOutWithItsFindingAndNothingOutsideIsWritten)
         EXPECT_EQ(Rows(title, "SELECT Name FROM Baggage"), std::vector<std::string>{"ITEM1.BMP"});
         EXPECT_EQ(Snapshot(drives.host('E')), before) << "a file outside the compiler's outputs changed";
     }
+}
+
+// A compiler stopped while it writes leaves no temporary file, and one past
+// the file size limit says so in its log instead of being stopped.
+TEST(HostileSources, AStoppedOrLimitedCompilerLeavesNoTemporaryFile)
+{
+    TestDrives drives("E");
+    drives.mkdirs('E', "Build");
+    std::vector<TestTopic> topics;
+    for (int n = 0; n < 3000; ++n) {
+        TestTopic t;
+        t.ContextString = "T" + std::to_string(n);
+        t.Title = "Topic " + std::to_string(n);
+        for (int k = 0; k < 20; ++k)
+            t.Paragraphs.push_back(TextParagraph("Words enough for the full-text index to take a while, " + std::to_string(k)));
+        topics.push_back(t);
+    }
+    drives.write('E', "Build/MANY.RTF", WriteTestTopicFile(topics));
+    drives.write('E', "Build/SHOP.PXP", "[OPTIONS]\r\nROOT=.\r\nTitle=SHOP\r\nCONTENTS=T0\r\n\r\n[FILES]\r\nMANY.RTF\r\n");
+    const QString build = QString::fromStdString(drives.host('E') + "/Build");
+    auto temporaries = [&] { return QDir(build).entryList({"~*.tmp"}, QDir::Files | QDir::Hidden); };
+    auto start = [&](QProcess& run, std::function<void()> modifier) {
+        run.setProgram(QString::fromStdString(StageRoot() + "/Wizards/Catalog/PXCC14N.EXE"));
+        run.setArguments({"E:\\Build\\SHOP.PXP"});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(kDriveTableVariable, QString::fromStdString(FormatDriveTable(CurrentDriveTable())));
+        run.setProcessEnvironment(environment);
+        if (modifier)
+            run.setChildProcessModifier(modifier);
+        run.start();
+        return run.waitForStarted();
+    };
+
+    // SIGTERM once the temporary title is there.
+    QProcess stopped;
+    ASSERT_TRUE(start(stopped, {}));
+    QElapsedTimer clock;
+    clock.start();
+    while (temporaries().isEmpty() && stopped.state() == QProcess::Running && clock.elapsed() < 60000)
+        QThread::usleep(200);
+    ASSERT_FALSE(temporaries().isEmpty()) << "the compile ended before its temporary file was seen";
+    ::kill(static_cast<pid_t>(stopped.processId()), SIGTERM);
+    ASSERT_TRUE(stopped.waitForFinished(60000));
+    EXPECT_EQ(stopped.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_FALSE(drives.exists('E', "Build/SHOP.P14"));
+
+    // A file size limit smaller than the title: a failed write, reported.
+    QProcess limited;
+    ASSERT_TRUE(start(limited, [] {
+        const rlimit size{rlim_t(256) << 10, rlim_t(256) << 10};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    }));
+    ASSERT_TRUE(limited.waitForFinished(60000));
+    EXPECT_EQ(limited.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(limited.exitCode(), 1);
+    const std::string log = drives.read('E', "Build/SHOP.LOG");
+    EXPECT_NE(log.find("(File too large). No compiled title was written.\r\n"), std::string::npos) << log;
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(' ').toStdString();
+    EXPECT_FALSE(drives.exists('E', "Build/SHOP.P14"));
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ private:
             auto* text = d->findChild<QLineEdit*>("txtFind");
             text->clear();
             QTest::keyClicks(text, words);
-            d->findChild<QCheckBox*>("chkKeep")->setChecked(keep);
+            if (auto* keepBox = d->findChild<QCheckBox*>("chkKeep"))
+                keepBox->setChecked(keep);
             QTest::keyClick(text, Qt::Key_Return);
             count = d->findChild<QLabel*>("lblCount")->text();
             auto* list = d->findChild<QListWidget*>("lstResults");
@@ -293,7 +294,8 @@ private slots:
         ModalWatch again("frmFind", [&](QWidget* d) {
             auto* text = d->findChild<QLineEdit*>("txtFind");
             offered = text->selectedText();
-            d->findChild<QCheckBox*>("chkKeep")->setChecked(true);
+            if (auto* keepBox = d->findChild<QCheckBox*>("chkKeep"))
+                keepBox->setChecked(true);
             QTest::keyClick(text, Qt::Key_Return);
             QTest::mouseClick(d->findChild<QPushButton*>("cmdGo"), Qt::LeftButton);
         });

@@ -1,10 +1,14 @@
-// PXAuthor.EXE <title path>: the Title Manager, started with a title's
-// project file. The path comes unquoted and may hold blanks: it is the whole
-// argument text.
+// PXAuthor.EXE [title path]: the Title Manager. Alone it shows its opening
+// screen; with a title's project file it opens that title, or hands it to the
+// running Title Manager that has it open and ends. The path comes unquoted
+// and may hold blanks (StartArguments.h).
 #include "platform/ProgramInfo.h"
-#include "StartRecord.h"
-#include "TitleManagerWindow.h"
 #include "platform/WinPath.h"
+#include "platform/widgets/QtUi.h"
+#include "tools/pxauthor/StartArguments.h"
+#include "tools/pxauthor/StartRecord.h"
+#include "tools/pxauthor/TitleChannel.h"
+#include "tools/pxauthor/TitleManagerShell.h"
 
 #include <QApplication>
 
@@ -15,7 +19,16 @@ int main(int argc, char** argv)
     InitProgramInfo(argc, argv);
     if (RecordStartIfAsked(CommandLineText()))
         return 0;
-    TitleManagerWindow window(CommandLineText());
-    window.show();
+
+    const std::string titleFile = TitleFromArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!titleFile.empty() && HandTitleToRunningManager(titleFile))
+        return 0;
+
+    SetUi(std::make_unique<QtUi>());
+    TitleManagerShell shell;
+    if (titleFile.empty())
+        shell.ShowOpeningScreen();
+    else if (!shell.ShowTitle(titleFile))
+        return 0;
     return app.exec();
 }

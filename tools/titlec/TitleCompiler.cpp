@@ -22,11 +22,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <map>
@@ -101,15 +103,24 @@ public:
                 dir + "/~" + name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
             if (faults.RefuseCreate && faults.RefuseCreate(candidate))
                 Fail(EACCES, shownTarget);
+            // No stop signal between making the file and noting it for the handler.
+            sigset_t stops, saved;
+            sigemptyset(&stops);
+            for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+                sigaddset(&stops, signal);
+            ::sigprocmask(SIG_BLOCK, &stops, &saved);
             const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const int err = errno;
+            if (fd >= 0)
+                m_slot = RegisterTemporary(candidate);
+            ::sigprocmask(SIG_SETMASK, &saved, nullptr);
             if (fd >= 0) {
                 m_fd = fd;
                 m_path = candidate;
-                m_slot = RegisterTemporary(candidate);
                 return;
             }
-            if (errno != EEXIST)
-                Fail(errno, shownTarget);
+            if (err != EEXIST)
+                Fail(err, shownTarget);
         }
         Fail(EEXIST, shownTarget);
     }
@@ -858,30 +869,38 @@ void Compiler::Write(const TitleProject& project)
     int systemError = 0;   // why the system refused a write (a full disk, the file size limit)
     try {
         SqliteDatabase db(file.Path(), SQLITE_OPEN_READWRITE);
-        try {
         // The file is new and private until the rename: no journal, no sync
         // but the one before the rename. The cache holds the pages of a large
         // title's indexes while its rows go in.
         db.Exec("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA locking_mode=EXCLUSIVE; "
                 "PRAGMA cache_size=-65536;");
         SqliteTransaction transaction(db);
-        const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
-        db.Exec(schema.Tables.c_str());
-        db.Prepare("INSERT INTO Format(Version) VALUES(?1)").Bind(1, std::int64_t{kCompiledTitleVersion}).Run();
-        db.Prepare("INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
-            .BindUncopied(1, project.Title)
-            .BindUncopied(2, m_contents)
-            .Run();
+        try {
+            const SchemaParts schema = SplitSchema(kCompiledTitleSchema);
+            db.Exec(schema.Tables.c_str());
+            db.Prepare("INSERT INTO Format(Version) VALUES(?1)").Bind(1, std::int64_t{kCompiledTitleVersion}).Run();
+            db.Prepare("INSERT INTO Title(Name, Contents) VALUES(?1, ?2)")
+                .BindUncopied(1, project.Title)
+                .BindUncopied(2, m_contents)
+                .Run();
 
-        WriteRows(db, project);
-        db.Exec(schema.Indexes.c_str());
-        db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
-        transaction.Commit();
-        db.Close();
+            WriteRows(db, project);
+            db.Exec(schema.Indexes.c_str());
+            db.Exec("INSERT INTO TopicText(TopicText) VALUES('optimize')");
+            transaction.Commit();
         } catch (const SqliteError&) {
+            // Before the rollback, which is work of its own.
             systemError = sqlite3_system_errno(db.Handle());
+            // SQLite may have lost the reason: a file grown to the size limit tells it.
+            struct stat st{};
+            rlimit limit{};
+            if (systemError == 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+                && ::stat(file.Path().c_str(), &st) == 0
+                && static_cast<rlim_t>(st.st_size) + (rlim_t(1) << 16) >= limit.rlim_cur)
+                systemError = EFBIG;
             throw;
         }
+        db.Close();
     } catch (const SqliteError& e) {
         RaiseError(ErrPathFileAccess, WhatFailed(e.Operation()) + ": " + e.what()
                                           + (systemError ? " (" + std::string(std::strerror(systemError)) + ")" : ""));

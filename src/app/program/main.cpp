@@ -3,6 +3,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "app/WizardApp.h"
+#include "app/WizardRecord.h"
 #include "unattended/Unattended.h"
 #include "pages/WizardPages.h"
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
                    : WriteAnswers(unattended->options.answersFile, *unattended->options.title);
     InstallProgramServices();
     RegisterWizardPages();
-    if (!InitializeWizard())
+    if (!InitializeWizard(Settings()))
         return 1;
     ShowWelcomePage();
     return app.exec();

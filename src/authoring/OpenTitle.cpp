@@ -1,0 +1,207 @@
+#include "authoring/OpenTitle.h"
+
+#include "engine/Dao.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/RuntimeError.h"
+#include "platform/ui/Progress.h"
+#include "project/OpenProject.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+Outcome Refusal(const std::string& titleFile, const std::string& why)
+{
+    return Outcome::Failed("The title " + titleFile + " cannot be opened: " + why, kTitleManagerCaption);
+}
+
+bool EndsWithPxa(const std::string& path)
+{
+    if (path.size() < 4)
+        return false;
+    std::string ext = path.substr(path.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::toupper(c); });
+    return ext == ".PXA";
+}
+
+// Looks at the file through a database of its own before the project is
+// opened: gives the reason it cannot be a project of ours, "" when it can.
+std::string ProjectProblem(const std::string& titleFile)
+{
+    std::unique_ptr<Database> db;
+    try {
+        db = DefaultWorkspace().OpenDatabase(titleFile);
+    } catch (const RuntimeError& e) {
+        switch (e.number()) {
+        case ErrDatabaseNotFound: return "the file is not there.";
+        case ErrNotADatabase: return "the file is not a Pandrel Author project.";
+        case ErrFileInUse: return "another program holds the file.";
+        default: return std::string(e.what()) + ".";
+        }
+    }
+    try {
+        Recordset format = db->OpenRecordset("SELECT user_version AS [Format] FROM pragma_user_version", dbOpenSnapshot,
+                                             dbForwardOnly);
+        const std::int32_t version = format.Eof() ? 0 : format.Fields(0).AsLong();
+        format.Close();
+        if (version > kProjectFormat)
+            return "the project is of a newer format (" + std::to_string(version) +
+                   ") than this Pandrel Author can open (" + std::to_string(kProjectFormat) + ").";
+        std::vector<std::string> missing;
+        for (const ProjectTable& table : kProjectTables) {
+            Recordset found = db->OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?",
+                                                dbOpenSnapshot, dbForwardOnly, {std::string(table.name)});
+            if (found.Eof())
+                missing.push_back(table.name);
+            found.Close();
+        }
+        if (!missing.empty()) {
+            std::string names;
+            for (std::size_t i = 0; i < missing.size(); ++i)
+                names += (i ? ", \"" : "\"") + missing[i] + "\"";
+            return std::string(missing.size() == 1 ? "the project has no table " : "the project has no tables ") + names +
+                   ".";
+        }
+    } catch (const RuntimeError& e) {
+        db->Close();
+        return "the file is not a Pandrel Author project (" + std::string(e.what()) + ").";
+    }
+    db->Close();
+    return "";
+}
+
+}  // namespace
+
+OpenTitle::~OpenTitle()
+{
+    Close();
+}
+
+void OpenTitle::Close()
+{
+    CloseProject(m_project);
+    m_history.Clear();
+    m_readOnly = false;
+}
+
+Outcome OpenTitle::Open(const std::string& titleFile)
+{
+    Close();
+    if (!EndsWithPxa(titleFile))
+        return Refusal(titleFile, "a title's file name ends in \".PXA\".");
+    if (!FileExists(titleFile))
+        return Refusal(titleFile, "the file is not there.");
+    const std::string problem = ProjectProblem(titleFile);
+    if (!problem.empty())
+        return Refusal(titleFile, problem);
+    Outcome opened = OpenProject(m_project, titleFile.substr(0, titleFile.size() - 4));
+    if (CurrentProgressDisplay().IsShown())
+        CloseProgress();
+    if (!opened.Ok()) {
+        CloseProject(m_project);
+        return opened;
+    }
+    m_titleFile = titleFile;
+    m_readOnly = IsReadOnlyFile(titleFile);
+    return {};
+}
+
+std::string OpenTitle::ReadOnlyNotice() const
+{
+    return "The title " + m_titleFile + " cannot be written, so it is open read-only: you can look at its pages but not change them.";
+}
+
+std::string OpenTitle::BaseName() const
+{
+    std::string name = FileNamePart(m_titleFile);
+    if (EndsWithPxa(name))
+        name.resize(name.size() - 4);
+    return name;
+}
+
+std::vector<PageEntry> OpenTitle::Pages()
+{
+    std::vector<PageEntry> pages;
+    Recordset rs = m_project.Db->OpenRecordset("SELECT * FROM [" + std::string(kPageInstancesTable) + "] ORDER BY [Page ID]",
+                                               dbOpenSnapshot, dbForwardOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        PageEntry e;
+        e.PageId = rs.Fields("Page ID").AsLong();
+        e.ContextString = rs.Fields("Context String").IsNull() ? "" : rs.Fields("Context String").AsString();
+        e.Title = rs.Fields("Title").IsNull() ? "" : rs.Fields("Title").AsString();
+        e.TemplateId = rs.Fields("Template ID").IsNull() ? 0 : rs.Fields("Template ID").AsLong();
+        e.IsHomePage = rs.Fields("Is Home Page").AsBool();
+        e.BrowseGroupId = rs.Fields("Browse Group ID").IsNull() ? 0 : rs.Fields("Browse Group ID").AsLong();
+        e.BrowseGroupPosition = rs.Fields("Browse Group Position").IsNull() ? 0 : rs.Fields("Browse Group Position").AsLong();
+        pages.push_back(std::move(e));
+    }
+    rs.Close();
+    return pages;
+}
+
+std::vector<TemplateEntry> OpenTitle::Templates()
+{
+    std::vector<TemplateEntry> templates;
+    Recordset rs = m_project.Db->OpenRecordset(
+        "SELECT t.[Template ID] AS [ID], t.[Name] AS [Name], "
+        "(SELECT Count(*) FROM [Template Panes] AS tp WHERE tp.[Template ID] = t.[Template ID] AND tp.[Type] = 1) AS [Text], "
+        "(SELECT Count(*) FROM [Template Panes] AS tp WHERE tp.[Template ID] = t.[Template ID] AND tp.[Type] = 2) AS [Pictures] "
+        "FROM [Templates] AS t ORDER BY t.[Template ID]",
+        dbOpenSnapshot, dbForwardOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        TemplateEntry e;
+        e.TemplateId = rs.Fields("ID").AsLong();
+        e.Name = rs.Fields("Name").IsNull() ? "" : rs.Fields("Name").AsString();
+        e.TextPanes = rs.Fields("Text").AsLong();
+        e.PicturePanes = rs.Fields("Pictures").AsLong();
+        templates.push_back(std::move(e));
+    }
+    rs.Close();
+    return templates;
+}
+
+std::vector<PaneEntry> OpenTitle::Panes(std::int32_t pageId)
+{
+    std::vector<PaneEntry> panes;
+    Recordset rs = m_project.Db->OpenRecordset(
+        "SELECT pa.[Page Index] AS [Index], pa.[Pane Type] AS [Type], pa.[Name] AS [Name], pa.[Topic ID] AS [Topic], "
+        "t.[Text] AS [Text] FROM [Panes] AS pa LEFT JOIN [Topics] AS t ON t.[Topic ID] = pa.[Topic ID] "
+        "WHERE pa.[Page ID] = ? ORDER BY pa.[Page Index]",
+        dbOpenSnapshot, dbForwardOnly, {pageId});
+    for (; !rs.Eof(); rs.MoveNext()) {
+        PaneEntry e;
+        e.PageIndex = rs.Fields("Index").IsNull() ? 0 : rs.Fields("Index").AsLong();
+        e.PaneType = rs.Fields("Type").IsNull() ? 0 : rs.Fields("Type").AsLong();
+        e.Name = rs.Fields("Name").IsNull() ? "" : rs.Fields("Name").AsString();
+        e.TopicId = rs.Fields("Topic").IsNull() ? 0 : rs.Fields("Topic").AsLong();
+        e.TopicText = rs.Fields("Text").IsNull() ? "" : rs.Fields("Text").AsString();
+        panes.push_back(std::move(e));
+    }
+    rs.Close();
+    return panes;
+}
+
+Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
+{
+    if (!IsOpen())
+        return Outcome::Failed("No title is open.", kTitleManagerCaption);
+    if (m_readOnly)
+        return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
+    return m_history.Push(m_project, std::move(command));
+}
+
+Outcome OpenTitle::Undo()
+{
+    if (!IsOpen() || m_readOnly)
+        return {};
+    return m_history.Undo(m_project);
+}
+
+Outcome OpenTitle::Redo()
+{
+    if (!IsOpen() || m_readOnly)
+        return {};
+    return m_history.Redo(m_project);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The title open in the Title Manager: its project database, whether it is
+// open for writing, its pages and templates, and the session's edits.
+#include "authoring/UndoStack.h"
+#include "platform/ui/Outcome.h"
+#include "project/ProjectDatabase.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct PageEntry {
+    std::int32_t PageId = 0;
+    std::string ContextString;
+    std::string Title;
+    std::int32_t TemplateId = 0;
+    bool IsHomePage = false;
+    std::int32_t BrowseGroupId = 0;
+    std::int32_t BrowseGroupPosition = 0;
+};
+
+struct TemplateEntry {
+    std::int32_t TemplateId = 0;
+    std::string Name;
+    int TextPanes = 0;     // panes of Type 1 (topics)
+    int PicturePanes = 0;  // panes of Type 2 (media)
+};
+
+struct PaneEntry {
+    int PageIndex = 0;
+    int PaneType = 0;          // 1 a topic, 2 a media element
+    std::string Name;
+    std::int32_t TopicId = 0;  // 0: none
+    std::string TopicText;     // the topic's RTF, "" without a topic
+};
+
+// The format of the projects this program writes (SQLite's user_version of
+// the project file); a project of a higher one is not opened.
+inline constexpr int kProjectFormat = 0;
+
+class OpenTitle {
+public:
+    OpenTitle() = default;
+    ~OpenTitle();
+    OpenTitle(const OpenTitle&) = delete;
+    OpenTitle& operator=(const OpenTitle&) = delete;
+
+    // Opens the title's project file (a Windows path ending ".PXA"), closing
+    // the one open before. Refuses, with a message that names the file and
+    // the reason, a file that is missing, is not a project, is of a newer
+    // format or lacks tables (all named); the file is not changed. A file
+    // that cannot be written is opened read-only: ReadOnly() says so and
+    // ReadOnlyNotice() gives the words to show.
+    Outcome Open(const std::string& titleFile);
+    void Close();
+    bool IsOpen() const { return m_project.IsOpen(); }
+    bool ReadOnly() const { return m_readOnly; }
+    std::string ReadOnlyNotice() const;
+
+    const std::string& TitleFile() const { return m_titleFile; }
+    // "Shop" for "D:\Titles\Shop.PXA".
+    std::string BaseName() const;
+    ProjectDatabase& Project() { return m_project; }
+
+    // Every page, in Page ID order; every template, in Template ID order.
+    std::vector<PageEntry> Pages();
+    std::vector<TemplateEntry> Templates();
+    // The panes of a page in Page Index order, with the text of their topics.
+    std::vector<PaneEntry> Panes(std::int32_t pageId);
+
+    // Edits: done and committed at once, kept for undo. A read-only title
+    // refuses every edit.
+    Outcome Do(std::unique_ptr<EditCommand> command);
+    Outcome Undo();
+    Outcome Redo();
+    UndoStack& History() { return m_history; }
+
+private:
+    ProjectDatabase m_project;
+    UndoStack m_history;
+    std::string m_titleFile;
+    bool m_readOnly = false;
+};

@@ -1,0 +1,241 @@
+#include "MainWindow.h"
+
+#include "NewPageDialog.h"
+#include "PageEditor.h"
+#include "authoring/OpenTitle.h"
+#include "authoring/PageEdits.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kPageIdRole = Qt::UserRole;
+
+}  // namespace
+
+MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent), m_title(title)
+{
+    setObjectName("frmMain");
+    setWindowTitle(QString::fromStdString(m_title.BaseName()) + " - Pandrel Author");
+
+    // The navigator: the Pages tab with its filter.
+    auto* pagesTab = new QWidget(this);
+    m_filter = new QLineEdit(pagesTab);
+    m_filter->setObjectName("txtFilter");
+    m_filter->setPlaceholderText("Filter pages");
+    m_filter->setAccessibleName("Filter pages");
+    m_pages = new QTreeWidget(pagesTab);
+    m_pages->setObjectName("lstPages");
+    m_pages->setAccessibleName("Pages");
+    m_pages->setHeaderLabels({"Title", "Context string", "Template"});
+    m_pages->setRootIsDecorated(false);
+    m_pages->setUniformRowHeights(true);
+    m_pages->header()->setStretchLastSection(false);
+    m_pages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_pages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    m_pages->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    auto* pagesLayout = new QVBoxLayout(pagesTab);
+    pagesLayout->setContentsMargins(0, 0, 0, 0);
+    pagesLayout->addWidget(m_filter);
+    pagesLayout->addWidget(m_pages);
+    auto* navigator = new QTabWidget(this);
+    navigator->setObjectName("tabNavigator");
+    navigator->addTab(pagesTab, "&Pages");
+
+    m_editor = new PageEditor(m_title, this);
+    connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(navigator);
+    splitter->addWidget(m_editor);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({380, 520});
+    setCentralWidget(splitter);
+
+    QMenu* file = menuBar()->addMenu("&File");
+    QAction* quit = file->addAction("&Quit", this, &QWidget::close);
+    quit->setObjectName("actQuit");
+    quit->setShortcut(QKeySequence("Ctrl+Q"));
+    QMenu* edit = menuBar()->addMenu("&Edit");
+    m_undo = edit->addAction("&Undo", this, &MainWindow::Undo);
+    m_undo->setObjectName("actUndo");
+    m_undo->setShortcut(QKeySequence("Ctrl+Z"));
+    m_redo = edit->addAction("&Redo", this, &MainWindow::Redo);
+    m_redo->setObjectName("actRedo");
+    m_redo->setShortcut(QKeySequence("Ctrl+Shift+Z"));
+    QMenu* page = menuBar()->addMenu("&Page");
+    m_newPage = page->addAction("&New Page...", this, &MainWindow::NewPage);
+    m_newPage->setObjectName("actNewPage");
+    m_newPage->setShortcut(QKeySequence("Ctrl+N"));
+    m_duplicate = page->addAction("D&uplicate", this, &MainWindow::DuplicatePage);
+    m_duplicate->setObjectName("actDuplicate");
+    m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
+    m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
+    m_delete->setObjectName("actDelete");
+    QMenu* format = menuBar()->addMenu("F&ormat");
+    m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
+    m_bold->setObjectName("actBold");
+    m_bold->setShortcut(QKeySequence("Ctrl+B"));
+
+    m_status = new QLabel(this);
+    m_status->setObjectName("lblStatus");
+    statusBar()->addWidget(m_status);
+
+    connect(m_pages, &QTreeWidget::currentItemChanged, this, [this] {
+        ShowPage();
+        UpdateActions();
+    });
+    connect(m_filter, &QLineEdit::textChanged, this, [this] { Reload(); });
+    Reload();
+    if (m_pages->topLevelItemCount() > 0)
+        m_pages->setCurrentItem(m_pages->topLevelItem(0));
+    m_pages->setFocus();
+    resize(900, 600);
+}
+
+std::int32_t MainWindow::CurrentPageId() const
+{
+    const QTreeWidgetItem* item = m_pages->currentItem();
+    return item ? item->data(0, kPageIdRole).toInt() : 0;
+}
+
+void MainWindow::SelectPage(std::int32_t pageId)
+{
+    for (int i = 0; i < m_pages->topLevelItemCount(); ++i)
+        if (m_pages->topLevelItem(i)->data(0, kPageIdRole).toInt() == pageId) {
+            m_pages->setCurrentItem(m_pages->topLevelItem(i));
+            return;
+        }
+}
+
+void MainWindow::Reload()
+{
+    const std::int32_t current = CurrentPageId();
+    std::map<std::int32_t, std::string> templateNames;
+    for (const TemplateEntry& t : m_title.Templates())
+        templateNames[t.TemplateId] = t.Name;
+    const std::vector<PageEntry> pages = m_title.Pages();
+    const QString filter = m_filter->text().trimmed();
+    m_pages->clear();
+    for (const PageEntry& page : pages) {
+        const QString title = QString::fromStdString(page.Title);
+        const QString context = QString::fromStdString(page.ContextString);
+        if (!filter.isEmpty() && !title.contains(filter, Qt::CaseInsensitive) && !context.contains(filter, Qt::CaseInsensitive))
+            continue;
+        auto* item = new QTreeWidgetItem(m_pages, {title, context, QString::fromStdString(templateNames[page.TemplateId])});
+        item->setData(0, kPageIdRole, page.PageId);
+        if (page.IsHomePage)
+            item->setToolTip(0, "The home page");
+    }
+    SelectPage(current);
+    m_status->setText(QString("%1: %2 pages%3")
+                          .arg(QString::fromStdString(m_title.BaseName()))
+                          .arg(pages.size())
+                          .arg(m_title.ReadOnly() ? " (read-only)" : ""));
+    ShowPage();
+    UpdateActions();
+}
+
+void MainWindow::ShowPage()
+{
+    m_editor->ShowPage(CurrentPageId());
+}
+
+void MainWindow::UpdateActions()
+{
+    const bool writable = !m_title.ReadOnly();
+    const UndoStack& history = m_title.History();
+    m_undo->setEnabled(writable && history.CanUndo());
+    m_undo->setText(history.CanUndo() ? "&Undo " + QString::fromStdString(history.UndoText()) : QString("&Undo"));
+    m_redo->setEnabled(writable && history.CanRedo());
+    m_redo->setText(history.CanRedo() ? "&Redo " + QString::fromStdString(history.RedoText()) : QString("&Redo"));
+    m_newPage->setEnabled(writable);
+    m_duplicate->setEnabled(writable && CurrentPageId() != 0);
+    m_delete->setEnabled(writable && CurrentPageId() != 0);
+}
+
+void MainWindow::NewPage()
+{
+    if (!m_editor->CommitTyping())
+        return;
+    if (m_title.ReadOnly())
+        return;
+    auto* dialog = new NewPageDialog(m_title.Templates(), m_lastTemplateId, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        auto command = std::make_unique<NewPageCommand>(dialog->TemplateId(), dialog->PageTitle(), CurrentPageId());
+        NewPageCommand* made = command.get();
+        const std::int32_t templateId = dialog->TemplateId();
+        if (!ShowOutcome(m_title.Do(std::move(command))))
+            return;
+        m_lastTemplateId = templateId;
+        const std::int32_t pageId = made->PageId();
+        Reload();
+        SelectPage(pageId);
+        // After the dialog has given the focus back to where it was.
+        QTimer::singleShot(0, this, [this] {
+            if (QTextEdit* pane = m_editor->FirstTextPane())
+                pane->setFocus();
+            else
+                m_pages->setFocus();
+        });
+    });
+    dialog->open();
+}
+
+void MainWindow::DuplicatePage()
+{
+    if (!m_editor->CommitTyping())
+        return;
+    const std::int32_t pageId = CurrentPageId();
+    if (pageId == 0)
+        return;
+    auto command = std::make_unique<DuplicatePageCommand>(pageId);
+    DuplicatePageCommand* made = command.get();
+    if (!ShowOutcome(m_title.Do(std::move(command))))
+        return;
+    const std::int32_t copy = made->PageId();
+    Reload();
+    SelectPage(copy);
+}
+
+void MainWindow::DeletePage()
+{
+    if (!m_editor->CommitTyping())
+        return;
+    const std::int32_t pageId = CurrentPageId();
+    if (pageId == 0)
+        return;
+    const QTreeWidgetItem* item = m_pages->currentItem();
+    if (MsgBox("Delete the page \"" + item->text(0).toStdString() +
+                   "\" with its panes, the topics no other page shows, and its keywords, groups and contents entries?",
+               "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
+        return;
+    if (ShowOutcome(m_title.Do(::DeletePage(pageId))))
+        Reload();
+}
+
+void MainWindow::Undo()
+{
+    m_editor->CommitTyping();
+    ShowOutcome(m_title.Undo());
+    Reload();
+}
+
+void MainWindow::Redo()
+{
+    m_editor->CommitTyping();
+    ShowOutcome(m_title.Redo());
+    Reload();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The Title Manager's main window on an open title: the navigator with the
+// title's pages, the menus of its edits, the status bar. The edits are the
+// commands of src/authoring; this window only shows them.
+#include <QMainWindow>
+
+#include <cstdint>
+
+class OpenTitle;
+class PageEditor;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(OpenTitle& title, QWidget* parent = nullptr);
+    // The page chosen in the page list (0: none).
+    std::int32_t CurrentPageId() const;
+    void SelectPage(std::int32_t pageId);
+
+public slots:
+    void NewPage();
+    void DuplicatePage();
+    void DeletePage();
+    void Undo();
+    void Redo();
+
+private:
+    void Reload();
+    void UpdateActions();
+    void ShowPage();
+
+public:
+    PageEditor* Editor() const { return m_editor; }
+
+private:
+
+    OpenTitle& m_title;
+    QLineEdit* m_filter;
+    QTreeWidget* m_pages;
+    PageEditor* m_editor;
+    QLabel* m_status;
+    QAction* m_undo;
+    QAction* m_redo;
+    QAction* m_duplicate;
+    QAction* m_delete;
+    QAction* m_newPage;
+    QAction* m_bold;
+    std::int32_t m_lastTemplateId = 0;
+};
