@@ -80,7 +80,9 @@ bool StartTitleManager(const WizardSettings& s)
 {
     try {
         ChangeDriveAndDir(s.AuthorRootDir);
-        StartProgram("PXAuthor.EXE " + s.TitleFile, WindowStyle::NormalFocus);
+        // The title goes as one argument: unquoted, a path with two blanks
+        // in a row would reach the Title Manager with one.
+        StartProgram("PXAuthor.EXE " + QuoteArgument(s.TitleFile), WindowStyle::NormalFocus);
         return true;
     } catch (const RuntimeError& e) {
         MsgBox("The Title Manager PXAuthor.EXE could not be started from " + s.AuthorRootDir + ": " + e.what(), kWizardCaption,

@@ -30,7 +30,9 @@ ProjectDatabase& FinishedProject();
 bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPlan& plan,
                            std::vector<AuthorEdit>* kept = nullptr);
 
-// Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (unquoted)
+// Changes to AuthorRootDir and starts "PXAuthor.EXE " + TitleFile (as one
+// argument: quoted when it holds a blank; the Title Manager still joins the
+// unquoted form's parts)
 // in a normal window, without waiting. Gives false after telling the user
 // when the Title Manager cannot be started.
 bool StartTitleManager(const WizardSettings& s);

@@ -267,7 +267,17 @@ std::string TitleFolderNote(const std::string& authorRootDir)
            drives + ".";
 }
 
+bool HoldsControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+}
+
 TitleNameOutcome CommitTitleFile(WizardSettings& s, const std::string& path, bool changeFiles)
 {
+    // A line break would split the player project file's ExeName32 line.
+    if (HoldsControlCharacter(path)) {
+        MsgBox(kControlCharacterText, "File name error");
+        return TitleNameOutcome::StayOpen;
+    }
     return FileExists(path) ? OverwriteProject(s, path, changeFiles) : NewProject(s, path, changeFiles);
 }

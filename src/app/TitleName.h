@@ -45,4 +45,13 @@ enum class TitleNameOutcome {
 // one, setting TitleFile and the derived paths, deleting an old player.
 // Without changeFiles every check and question is made but the blank project
 // is not copied and no old player deleted (a look at what OK would do).
+// A path holding a line break or another control character is refused
+// first, with kControlCharacterText under "File name error".
 TitleNameOutcome CommitTitleFile(WizardSettings& s, const std::string& path, bool changeFiles = true);
+
+// True when the text holds a control character (a line break, a tab, ...),
+// which no file name and no line of the player's project file may hold.
+bool HoldsControlCharacter(const std::string& text);
+inline constexpr const char* kControlCharacterText =
+    "The title name holds a line break or another control character, which a file name cannot hold. Please enter "
+    "a valid file name.";

@@ -231,20 +231,22 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes, bool ex
     }
 }
 
-void RemoveStaleReplacements(const std::string& path)
+namespace {
+
+// The temporaries in a host folder whose names start with prefix ("." for
+// every one) and whose writers no longer run.
+void RemoveStaleIn(const std::string& folder, const std::string& prefix)
 {
-    const std::string host = HostFromWindows(path);
-    const std::string folder = HostParent(host);
-    const std::string prefix = ReplacementPrefix(host.substr(host.find_last_of('/') + 1));
     DIR* d = ::opendir(folder.c_str());
     if (!d)
         return;
     std::vector<std::string> stale;
     while (dirent* e = ::readdir(d)) {
         const std::string entry = e->d_name;
-        if (entry.compare(0, prefix.size(), prefix) != 0)
+        const size_t mark = entry.rfind(kReplacementMark);
+        if (entry.compare(0, prefix.size(), prefix) != 0 || entry[0] != '.' || mark == std::string::npos)
             continue;
-        const long pid = std::strtol(entry.c_str() + prefix.size(), nullptr, 10);
+        const long pid = std::strtol(entry.c_str() + mark + std::strlen(kReplacementMark), nullptr, 10);
         if (pid > 0 && pid != ::getpid() && !ProcessIsRunning(pid))
             stale.push_back(folder + "/" + entry);
     }
@@ -252,6 +254,16 @@ void RemoveStaleReplacements(const std::string& path)
     for (const std::string& file : stale)
         ::unlink(file.c_str());
 }
+
+}  // namespace
+
+void RemoveStaleReplacements(const std::string& path)
+{
+    const std::string host = HostFromWindows(path);
+    RemoveStaleIn(HostParent(host), ReplacementPrefix(host.substr(host.find_last_of('/') + 1)));
+}
+
+void RemoveStaleReplacementsIn(const std::string& folder) { RemoveStaleIn(HostFromWindows(folder), "."); }
 
 void MoveFileOver(const std::string& from, const std::string& to)
 {

@@ -68,6 +68,8 @@ void ReplaceFileBytes(const std::string& path, const std::string& bytes, bool ex
 // Removes the temporaries that ReplaceFileBytes left beside the file when
 // the process writing it was killed (those of processes no longer running).
 void RemoveStaleReplacements(const std::string& path);
+// The same for every file of a folder.
+void RemoveStaleReplacementsIn(const std::string& folder);
 // Puts the file from in the place of to (same folder or file system),
 // replacing it in one step: 53 when from is missing, 75 when to is
 // read-only or a directory.

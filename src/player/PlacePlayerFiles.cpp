@@ -39,6 +39,11 @@ Outcome PlacePlayerFiles(const WizardSettings& s)
 {
     const std::string staging = s.PlayerDir + "\\" + kGenerationFolder;
     ClearGenerationFolder(staging);
+    // Records and kept copies that a killed Finish was writing.
+    try {
+        RemoveStaleReplacementsIn(s.PlayerDir);
+    } catch (const std::exception&) {
+    }
 
     // Generated beside the working files: the same names, the project file
     // under the title's base name, the executable named where it will be.

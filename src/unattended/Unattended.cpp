@@ -25,6 +25,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -132,6 +133,22 @@ bool IsFullPath(const std::string& path)
     return !path.empty() && (path[0] == '\\' || path[0] == '/' || (path.size() >= 2 && path[1] == ':'));
 }
 
+// A file named on the command line, as a full path: a relative one (host or
+// Windows text, "wa/out.txt") is taken in the directory the run started in,
+// before start-up makes the wizard's own directory current.
+std::string FileArgumentPath(const std::string& path)
+{
+    if (path.empty() || path[0] == '/')
+        return WindowsPath(path);
+    std::string windows = path;
+    std::replace(windows.begin(), windows.end(), '/', '\\');
+    try {
+        return FullWindowsPath(windows);
+    } catch (const std::exception&) {
+        return windows;
+    }
+}
+
 struct Refused {
     std::string text;
 };
@@ -143,7 +160,7 @@ struct InUse {
 
 class Answers {
 public:
-    Answers(const std::string& file) : m_file(WindowsPath(file))
+    Answers(const std::string& file) : m_file(FileArgumentPath(file))
     {
         std::string text;
         try {
@@ -352,6 +369,8 @@ int RunAnswers(const UnattendedOptions& options)
         const std::optional<std::string> given = options.title ? options.title : answers.Value(kTitle);
         if (!given || given->empty())
             throw Refused{"The answers file names no title: add a line \"Title = <path>\" or give the title after it."};
+        if (HoldsControlCharacter(*given))
+            throw Refused{kControlCharacterText};
         const std::string title = WindowsPath(*given);
         const bool update = answers.Flag(kUpdate).value_or(false);
         const Choices choices = ReadChoices(answers);
@@ -455,15 +474,51 @@ int RunAnswers(const UnattendedOptions& options)
     }
 }
 
+namespace {
+
+// Whether the answers file at path names instructions (a file name beside
+// it) as its ordering instructions: a file written before by this routine.
+bool NamesInstructions(const std::string& path, const std::string& instructions)
+{
+    std::string text;
+    try {
+        text = ReadFileBytes(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = Trim(text.substr(start, end - start));
+        start = end + 1;
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos && UpperCase(Trim(line.substr(0, equals))) == UpperCase(kInstructions))
+            return UpperCase(Trim(line.substr(equals + 1))) == UpperCase(instructions);
+    }
+    return false;
+}
+
+}  // namespace
+
 int WriteAnswers(const std::string& answersFile, const std::string& title)
 {
     InstallConsoleServices({});
+    const std::string file = FileArgumentPath(answersFile);
+    const std::string instructions = file + ".rtf";
+    // The instructions go beside the answers file; a file of that name that
+    // is not an earlier copy of this answers file's own is not replaced.
+    if (FileExists(instructions) && !NamesInstructions(file, FileNamePart(instructions))) {
+        Complain("The answers file " + answersFile + " is not written: " + instructions +
+                 " exists and is not its ordering instructions. Move that file or choose another name; nothing has "
+                 "been written.");
+        return 2;
+    }
     SetCommandLineText(WindowsPath(title));
     WizardSettings s;
     if (!InitializeWizard(s))
         return g_ended.value_or(1);
-    const std::string file = WindowsPath(answersFile);
-    const std::string instructions = file + ".rtf";
     const auto yesNo = [](bool b) { return std::string(b ? "yes" : "no"); };
     std::string text = "# Catalog Wizard answers, written from " + s.TitleFile + "\n";
     text += std::string(kTitle) + " = " + s.TitleFile + "\n";

@@ -27,7 +27,10 @@ inline constexpr long long kInstructionsFileLimit = 4LL * 1024 * 1024;
 int RunAnswers(const UnattendedOptions& options);
 
 // Writes answersFile (and the ordering instructions beside it, as
-// answersFile + ".rtf") from the choices stored in the title. Gives the exit status.
+// answersFile + ".rtf") from the choices stored in the title; a relative
+// answersFile is taken in the directory the run started in. An existing
+// ".rtf" that an earlier answers file of that name did not write is not
+// replaced: status 2, nothing written. Gives the exit status.
 int WriteAnswers(const std::string& answersFile, const std::string& title);
 
 // Parses the command line of an unattended run. Gives nothing when the

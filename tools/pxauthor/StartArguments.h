@@ -1,7 +1,9 @@
 #pragma once
 // The title a start of PXAuthor.EXE names. The wizard passes the title's path
-// unquoted, so a path with blanks arrives as several arguments: they are
-// joined again with one blank each, as the title compiler joins them. A host
+// as one argument, taken as it is (two blanks in a row included). A start in
+// the unquoted form, where a path with blanks arrives as several arguments,
+// has them joined again with one blank each, as the title compiler joins
+// them. A host
 // path (one that starts with "/") is taken by its Windows name through the
 // drive table; a relative Windows path is made full from the current
 // directory, so that every start on one file names it the same way.

@@ -1,7 +1,7 @@
 // PXAuthor.EXE [title path]: the Title Manager. Alone it shows its opening
 // screen; with a title's project file it opens that title, or hands it to the
-// running Title Manager that has it open and ends. The path comes unquoted
-// and may hold blanks (StartArguments.h).
+// running Title Manager that has it open and ends. The path comes as one
+// argument, or unquoted in several (StartArguments.h).
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "platform/widgets/QtUi.h"
