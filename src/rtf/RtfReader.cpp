@@ -1010,8 +1010,9 @@ void Reader::AppendText(std::string_view utf8, const RtfCharFormat* format, std:
         FlushHighSurrogate();   // text after a high half that no low half followed
     GroupState& s = State();
     if (s.Dest == Destination::FontTable) {
-        // A tab is no part of a font's name (\tab there is none either).
-        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone && utf8 != "\t") {
+        // A tab or other control character is no part of a font's name.
+        const bool control = utf8.size() == 1 && (static_cast<unsigned char>(utf8[0]) < 0x20 || utf8[0] == 0x7F);
+        if (m_fontEntry >= 0 && !m_fonts[m_fontEntry].NameDone && !control) {
             m_fonts[m_fontEntry].Name += utf8;
             m_fonts[m_fontEntry].TrimmedKnown = false;
             ++m_tablesVersion;
