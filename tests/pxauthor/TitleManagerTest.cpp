@@ -26,13 +26,17 @@ void TitleManagerTest::windowNamesTheTitle_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("caption");
     QTest::newRow("existing title with blanks")
-        << "E:\\My Titles\\Shop.PXA" << "Title: E:\\My Titles\\Shop.PXA" << "The title's project file is there.";
+        << "E:\\My Titles\\Shop.PXA" << "Title: E:\\My Titles\\Shop.PXA" << "The title's project file is there."
+        << "Shop - Pandrel Author";
     QTest::newRow("letter case aside") << "e:\\my titles\\SHOP.pxa" << "Title: e:\\my titles\\SHOP.pxa"
-                                       << "The title's project file is there.";
+                                       << "The title's project file is there." << "SHOP - Pandrel Author";
     QTest::newRow("missing title") << "E:\\My Titles\\Gone.PXA" << "Title: E:\\My Titles\\Gone.PXA"
-                                   << "There is no project file by that name.";
-    QTest::newRow("no title") << "" << "No title was given." << "";
+                                   << "There is no project file by that name." << "Gone - Pandrel Author";
+    QTest::newRow("dots in the name") << "E:\\v1.2 Shop.PXA" << "Title: E:\\v1.2 Shop.PXA"
+                                      << "There is no project file by that name." << "v1.2 Shop - Pandrel Author";
+    QTest::newRow("no title") << "" << "No title was given." << "" << "Pandrel Author - Title Manager";
 }
 
 void TitleManagerTest::windowNamesTheTitle()
@@ -40,11 +44,12 @@ void TitleManagerTest::windowNamesTheTitle()
     QFETCH(QString, title);
     QFETCH(QString, shown);
     QFETCH(QString, status);
+    QFETCH(QString, caption);
     TestDrives drives;
     drives.write('E', "My Titles/Shop.PXA", "x");
     TitleManagerWindow window(title.toStdString());
     window.show();
-    QCOMPARE(window.windowTitle(), QString("Pandrel Author - Title Manager"));
+    QCOMPARE(window.windowTitle(), caption);
     QCOMPARE(window.findChild<QLabel*>("lblTitle")->text(), shown);
     QCOMPARE(window.findChild<QLabel*>("lblStatus")->text(), status);
 }

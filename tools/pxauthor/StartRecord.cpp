@@ -18,3 +18,16 @@ bool RecordStartIfAsked(const std::string& titleArgument)
     }
     return std::getenv(ExitAtOnceVariable) != nullptr;
 }
+
+void RecordReloadIfAsked(const std::string& titleFile)
+{
+    const char* record = std::getenv(ReloadRecordVariable);
+    if (!record || !*record)
+        return;
+    const std::string line = titleFile + "\n";
+    FILE* f = std::fopen(record, "ab");
+    if (!f || std::fwrite(line.data(), 1, line.size(), f) != line.size())
+        std::fprintf(stderr, "PXAuthor: cannot write %s\n", record);
+    if (f)
+        std::fclose(f);
+}

@@ -13,3 +13,9 @@ inline constexpr const char* ExitAtOnceVariable = "PXAUTHOR_EXIT_AT_ONCE";
 // on standard error and otherwise ignored. Gives true when the program should
 // end at once.
 bool RecordStartIfAsked(const std::string& titleArgument);
+
+// When PXAUTHOR_RELOAD_RECORD names a host file, a running Title Manager
+// appends one line to it for each later start it took the title from (the
+// title's text as that start gave it), after it has reloaded the title.
+inline constexpr const char* ReloadRecordVariable = "PXAUTHOR_RELOAD_RECORD";
+void RecordReloadIfAsked(const std::string& titleFile);

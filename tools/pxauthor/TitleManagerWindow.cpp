@@ -1,16 +1,28 @@
 #include "TitleManagerWindow.h"
 
 #include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+QString TitleManagerCaption(const std::string& titleFile)
+{
+    if (titleFile.empty())
+        return "Pandrel Author - Title Manager";
+    std::string base = FileNamePart(titleFile);
+    const size_t dot = base.rfind('.');
+    if (dot != std::string::npos && dot > 0)
+        base.resize(dot);
+    return QString::fromStdString(base) + " - Pandrel Author";
+}
+
 TitleManagerWindow::TitleManagerWindow(const std::string& titleFile, QWidget* parent) : QWidget(parent)
 {
     setObjectName("frmTitleManager");
-    setWindowTitle("Pandrel Author - Title Manager");
+    setWindowTitle(TitleManagerCaption(titleFile));
 
     auto* heading = new QLabel("Pandrel Author Title Manager", this);
     QFont font = heading->font();

@@ -7,6 +7,10 @@
 
 class QLabel;
 
+// "<title base name> - Pandrel Author" ("Shop - Pandrel Author" for
+// E:\Titles\Shop.PXA); the program's own name without a title.
+QString TitleManagerCaption(const std::string& titleFile);
+
 class TitleManagerWindow : public QWidget {
     Q_OBJECT
 public:

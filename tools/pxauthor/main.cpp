@@ -1,14 +1,14 @@
-// PXAuthor.EXE <title path>: the Title Manager, started with a title's
-// project file. The path comes unquoted and may hold blanks: it is the whole
-// argument text.
-#include "MainWindow.h"
-#include "StartRecord.h"
-#include "TitleManagerWindow.h"
-#include "authoring/OpenTitle.h"
-#include "platform/FileOps.h"
+// PXAuthor.EXE [title path]: the Title Manager. Alone it shows its opening
+// screen; with a title's project file it opens that title, or hands it to the
+// running Title Manager that has it open and ends. The path comes unquoted
+// and may hold blanks (StartArguments.h).
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "platform/widgets/QtUi.h"
+#include "tools/pxauthor/StartArguments.h"
+#include "tools/pxauthor/StartRecord.h"
+#include "tools/pxauthor/TitleChannel.h"
+#include "tools/pxauthor/TitleManagerShell.h"
 
 #include <QApplication>
 
@@ -19,24 +19,16 @@ int main(int argc, char** argv)
     InitProgramInfo(argc, argv);
     if (RecordStartIfAsked(CommandLineText()))
         return 0;
-    SetUi(std::make_unique<QtUi>());
 
-    // A title that opens gets the main window; otherwise the window that
-    // names what was given (after the reason it did not open).
-    const std::string titleFile = CommandLineText();
-    OpenTitle title;
-    if (!titleFile.empty() && FileExists(titleFile)) {
-        const Outcome opened = title.Open(titleFile);
-        if (opened.Ok()) {
-            if (title.ReadOnly())
-                MsgBox(title.ReadOnlyNotice(), kTitleManagerCaption, MsgButtons::OK, MsgIcon::Information);
-            MainWindow window(title);
-            window.show();
-            return app.exec();
-        }
-        ShowOutcome(opened);
-    }
-    TitleManagerWindow window(titleFile);
-    window.show();
+    const std::string titleFile = TitleFromArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!titleFile.empty() && HandTitleToRunningManager(titleFile))
+        return 0;
+
+    SetUi(std::make_unique<QtUi>());
+    TitleManagerShell shell;
+    if (titleFile.empty())
+        shell.ShowOpeningScreen();
+    else if (!shell.ShowTitle(titleFile))
+        return 0;
     return app.exec();
 }

@@ -1,0 +1,128 @@
+#include "tools/pxauthor/TitleManagerShell.h"
+
+#include "authoring/EditCommand.h"
+#include "authoring/OpenTitle.h"
+#include "platform/FileOps.h"
+#include "platform/ui/Outcome.h"
+#include "tools/pxauthor/MainWindow.h"
+#include "tools/pxauthor/RecentTitles.h"
+#include "tools/pxauthor/StartRecord.h"
+#include "tools/pxauthor/TitleManagerWindow.h"
+#include "tools/pxauthor/frmOpening.h"
+
+#include <QGuiApplication>
+#include <QRect>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// The main window together with the title it works on: the title is a base
+// so that it is made before the window and goes after it.
+struct TitleHolder {
+    std::unique_ptr<OpenTitle> held;
+};
+
+class OwningMainWindow : private TitleHolder, public MainWindow {
+public:
+    explicit OwningMainWindow(std::unique_ptr<OpenTitle> title) : TitleHolder{std::move(title)}, MainWindow(*held) {}
+};
+
+}  // namespace
+
+std::unique_ptr<QWidget> MakeTitleWindow(const std::string& titleFile)
+{
+    // A title that opens gets the main window; otherwise the window that
+    // names what was given (after the reason it did not open).
+    if (FileExists(titleFile)) {
+        auto title = std::make_unique<OpenTitle>();
+        const Outcome opened = title->Open(titleFile);
+        if (opened.Ok()) {
+            if (title->ReadOnly())
+                MsgBox(title->ReadOnlyNotice(), kTitleManagerCaption, MsgButtons::OK, MsgIcon::Information);
+            return std::make_unique<OwningMainWindow>(std::move(title));
+        }
+        ShowOutcome(opened);
+    }
+    return std::make_unique<TitleManagerWindow>(titleFile);
+}
+
+void BringForward(QWidget& window)
+{
+    window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+TitleManagerShell::TitleManagerShell(QObject* parent) : QObject(parent)
+{
+    connect(&m_channel, &TitleChannel::reloadRequested, this, &TitleManagerShell::Reload);
+}
+
+TitleManagerShell::~TitleManagerShell() = default;
+
+void TitleManagerShell::ShowOpeningScreen()
+{
+    if (!m_opening) {
+        m_opening = std::make_unique<frmOpening>();
+        connect(m_opening.get(), &frmOpening::titleChosen, this,
+                [this](const QString& titleFile) { ShowTitle(titleFile.toStdString()); });
+    }
+    m_opening->FillRecent();
+    BringForward(*m_opening);
+}
+
+bool TitleManagerShell::ShowTitle(const std::string& titleFile)
+{
+    const bool ours = m_titleWindow && titleFile == m_titleFile;
+    if (!ours && HandTitleToRunningManager(titleFile)) {
+        if (m_opening)
+            m_opening->close();
+        return false;
+    }
+    // Listened for before the window is made: a start while the title opens
+    // (or while it says why it did not) comes here, not to a second window.
+    m_channel.Listen(titleFile);
+    m_making = true;
+    // Remembered for the opening screen; a list that cannot be written costs only that.
+    WriteRecentTitles(WithTitleFirst(ReadRecentTitles(), titleFile));
+
+    // The window before lets go of its title first: the title is opened anew.
+    std::optional<QRect> place;
+    if (m_titleWindow) {
+        place = m_titleWindow->geometry();
+        const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        m_titleWindow.reset();
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    }
+    m_titleWindow = MakeTitleWindow(titleFile);
+    if (place)
+        m_titleWindow->setGeometry(*place);
+    m_titleWindow->show();
+    m_titleFile = titleFile;
+    m_making = false;
+    BringForward(*m_titleWindow);
+    if (m_opening)
+        m_opening->close();
+    for (const QString& asked : std::exchange(m_pendingReloads, {}))
+        RecordReloadIfAsked(asked.toStdString());
+    return true;
+}
+
+void TitleManagerShell::Reload(const QString& titleFile)
+{
+    // While the window is being made (a message of its opening is up) the
+    // title is being opened already: the window comes forward once it is there.
+    if (m_making) {
+        m_pendingReloads << titleFile;
+        return;
+    }
+    if (m_titleWindow)
+        ShowTitle(std::string(m_titleFile));
+    RecordReloadIfAsked(titleFile.toStdString());
+    emit titleReloaded(titleFile);
+}
