@@ -2,6 +2,7 @@
 
 #include "player/CompilePlayer.h"
 #include "player/GeneratePlayer.h"
+#include "player/PlacePlayerFiles.h"
 #include "player/PlayerManifest.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
@@ -64,15 +65,13 @@ bool BuildPlayerAndProject(ProjectDatabase& p, WizardSettings& s, const FinishPl
     }
     if (kept)
         *kept = copies;
-    GeneratePlayer(s);
-    try {
-        WritePlayerManifest(s);
-    } catch (const std::exception&) {
-        // Without a record the next Finish keeps no copies; the player is fine.
-    }
-    // The project is written whatever the compiler gave, so that the
-    // choices are kept; Finish can be pressed again once the compiler works.
-    const bool compiled = ShowOutcome(CompilePlayer(s));
+    // The player's files are put in place only once all of them are made,
+    // and compiled only then; the working player stays until the compiler
+    // has a whole new one. The project is written whatever the player gave,
+    // so that the choices are kept; Finish can be pressed again once the
+    // player can be built.
+    const Outcome placed = PlacePlayerFiles(s);
+    const bool compiled = ShowOutcome(placed.Ok() ? CompilePlayer(s) : placed);
     const bool saved = ShowOutcome(SaveWizardResults(p, s));
     return compiled && saved;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/DaoErrors.h"
 #include "platform/PathHelpers.h"
+#include "platform/Process.h"
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 
@@ -151,7 +152,6 @@ std::optional<Holder> ReadRecord(const std::string& host)
     return h;
 }
 
-bool IsRunning(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
 
 // The processes the system's lock table shows holding a lock on the file,
 // writers first.
@@ -220,7 +220,7 @@ std::optional<std::string> FindHolder(const std::string& host)
     if (const std::optional<Holder> recorded = ReadRecord(host)) {
         const bool elsewhere = !recorded->machine.empty() && recorded->machine != MachineName();
         const bool listed = std::find(table.begin(), table.end(), recorded->processId) != table.end();
-        if (elsewhere || listed || (table.empty() && IsRunning(recorded->processId)))
+        if (elsewhere || listed || (table.empty() && ProcessIsRunning(recorded->processId)))
             return Describe(*recorded);
     }
     for (long pid : table)

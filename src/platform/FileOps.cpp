@@ -2,17 +2,20 @@
 
 #include "platform/CodePage.h"
 #include "platform/HostFiles.h"
+#include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -54,6 +57,15 @@ bool HostStat(const std::string& host, struct stat& st) { return ::stat(host.c_s
 
 bool HostReadOnly(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
 
+// A write that failed: a full disk and the file-size limit are named as such.
+[[noreturn]] void RaiseWriteFailure(int err, const std::string& shown)
+{
+    if (err == ENOSPC || err == EDQUOT || err == EFBIG)
+        RaiseError(ErrPathFileAccess, shown + " (" + WriteFailureText(err) + ")");
+    RaiseFromErrno(err, shown);
+}
+
+
 void WriteHost(const std::string& host, const std::string& shown, const std::string& bytes)
 {
     struct stat st{};
@@ -76,15 +88,24 @@ void WriteHost(const std::string& host, const std::string& shown, const std::str
                 continue;
             const int err = errno;
             ::close(fd);
-            RaiseFromErrno(err, shown);
+            RaiseWriteFailure(err, shown);
         }
         done += static_cast<size_t>(n);
     }
     if (::close(fd) != 0)
-        RaiseFromErrno(errno, shown);
+        RaiseWriteFailure(errno, shown);
 }
 
 }  // namespace
+
+std::string WriteFailureText(int err)
+{
+    if (err == ENOSPC || err == EDQUOT)
+        return std::string("the disk is full: ") + std::strerror(err);
+    if (err == EFBIG)
+        return std::string("the file-size limit of this process, ulimit -f, was reached: ") + std::strerror(err);
+    return std::strerror(err);
+}
 
 bool FileExists(const std::string& path)
 {
@@ -143,6 +164,117 @@ std::string ReadFileBytes(const std::string& path)
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) { WriteHost(HostFromWindows(path), path, bytes); }
+
+namespace {
+
+constexpr const char* kReplacementMark = ".part-";
+
+// "." + name + ".part-<pid>-": the temporaries of one file, by their writer.
+std::string ReplacementPrefix(const std::string& name) { return "." + name + kReplacementMark; }
+
+mode_t CurrentUmask()
+{
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+}  // namespace
+
+void ReplaceFileBytes(const std::string& path, const std::string& bytes, bool executable)
+{
+    const std::string host = HostFromWindows(path);
+    const std::string folder = HostParent(host);
+    struct stat st{};
+    if (!HostStat(folder, st))
+        RaiseParentMissing(errno, path);
+    if (!S_ISDIR(st.st_mode))
+        RaiseError(ErrPathNotFound, path);
+    if (HostStat(host, st) && (S_ISDIR(st.st_mode) || HostReadOnly(st)))
+        RaiseError(ErrPathFileAccess, path);
+    const std::string name = host.substr(host.find_last_of('/') + 1);
+    std::string temporary = folder + "/" + ReplacementPrefix(name) + std::to_string(::getpid()) + "-XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        RaiseFromErrno(errno, path);
+    const auto fail = [&](int err) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        RaiseWriteFailure(err, path);
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(n < 0 ? errno : ENOSPC);
+        done += static_cast<size_t>(n);
+    }
+    if (::fchmod(fd, (executable ? 0777 : 0666) & ~CurrentUmask()) != 0 || ::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        RaiseWriteFailure(err, path);
+    }
+    if (::rename(temporary.c_str(), host.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temporary.c_str());
+        RaiseFromErrno(err, path);
+    }
+    // The new name is made lasting too.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        (void)::fsync(dir);
+        ::close(dir);
+    }
+}
+
+void RemoveStaleReplacements(const std::string& path)
+{
+    const std::string host = HostFromWindows(path);
+    const std::string folder = HostParent(host);
+    const std::string prefix = ReplacementPrefix(host.substr(host.find_last_of('/') + 1));
+    DIR* d = ::opendir(folder.c_str());
+    if (!d)
+        return;
+    std::vector<std::string> stale;
+    while (dirent* e = ::readdir(d)) {
+        const std::string entry = e->d_name;
+        if (entry.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const long pid = std::strtol(entry.c_str() + prefix.size(), nullptr, 10);
+        if (pid > 0 && pid != ::getpid() && !ProcessIsRunning(pid))
+            stale.push_back(folder + "/" + entry);
+    }
+    ::closedir(d);
+    for (const std::string& file : stale)
+        ::unlink(file.c_str());
+}
+
+void MoveFileOver(const std::string& from, const std::string& to)
+{
+    const std::string hostFrom = HostFromWindows(from);
+    const std::string hostTo = HostFromWindows(to);
+    struct stat st{};
+    if (!HostStat(hostFrom, st))
+        RaiseFileMissing(errno, hostFrom, from);
+    if (HostStat(hostTo, st) && (S_ISDIR(st.st_mode) || HostReadOnly(st)))
+        RaiseError(ErrPathFileAccess, to);
+    if (::rename(hostFrom.c_str(), hostTo.c_str()) != 0)
+        RaiseFromErrno(errno, to);
+}
+
+void RemoveDirectory(const std::string& path)
+{
+    const std::string host = HostFromWindows(path);
+    if (::rmdir(host.c_str()) == 0)
+        return;
+    if (errno == ENOENT)
+        RaiseError(ErrPathNotFound, path);
+    RaiseError(ErrPathFileAccess, path + " (" + std::strerror(errno) + ")");
+}
 
 void CopyFile(const std::string& source, const std::string& target)
 {

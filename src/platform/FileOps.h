@@ -47,6 +47,30 @@ inline constexpr std::size_t kMaxPathLength = 259;
 // with a name longer than the host file system takes.
 std::string PathLengthProblem(const std::string& path);
 
+// Why a write failed, for a message: a full disk and the file-size limit
+// named as such ("the disk is full: No space left on device"), else the
+// system's text.
+std::string WriteFailureText(int err);
+
 // Whole-file byte I/O: 53/76 on reading a missing file, 76/75/70 on writing.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+
+// Writes the file whole beside the old one (a hidden temporary in the same
+// folder, synced) and only then puts it in the old one's place, so that the
+// file is at every moment either the old one or the new one, complete. A
+// failure (a full disk, the file-size limit, a signal) leaves the old file as
+// it was and no temporary. executable: the new file may be run, with the
+// permissions the umask leaves, as a compiler's output is. 76 when the
+// folder is missing, 75 when the target is read-only or a directory, 75 with
+// the reason for a full disk or the file-size limit, else as WriteFileBytes.
+void ReplaceFileBytes(const std::string& path, const std::string& bytes, bool executable = false);
+// Removes the temporaries that ReplaceFileBytes left beside the file when
+// the process writing it was killed (those of processes no longer running).
+void RemoveStaleReplacements(const std::string& path);
+// Puts the file from in the place of to (same folder or file system),
+// replacing it in one step: 53 when from is missing, 75 when to is
+// read-only or a directory.
+void MoveFileOver(const std::string& from, const std::string& to);
+// Removes an empty directory: 76 when missing, 75 when not empty.
+void RemoveDirectory(const std::string& path);

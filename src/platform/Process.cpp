@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -336,14 +337,22 @@ std::string ProcessEndText(int processId)
     const std::optional<int> status = ProcessExitCode(processId);
     if (!status)
         return "has not ended";
+    const auto named = [](int signal) {
+        const char* name = ::sigabbrev_np(signal);
+        std::string text = "the signal " + (name ? "SIG" + std::string(name) : std::to_string(signal));
+        const std::string meaning = SignalMeaning(signal);
+        if (!meaning.empty())
+            text += " (" + meaning + ")";
+        return text;
+    };
     const int signal = ProcessSignal(processId).value_or(0);
-    if (signal == 0)
-        return "ended with exit status " + std::to_string(*status);
-    const char* name = ::sigabbrev_np(signal);
-    std::string text = "was stopped by the signal " + (name ? "SIG" + std::string(name) : std::to_string(signal));
-    const std::string meaning = SignalMeaning(signal);
-    if (!meaning.empty())
-        text += " (" + meaning + ")";
+    if (signal != 0)
+        return "was stopped by " + named(signal);
+    std::string text = "ended with exit status " + std::to_string(*status);
+    // A program started through a shell passes on 128 + the signal that
+    // stopped it: 153 is the file size limit's SIGXFSZ.
+    if (*status > 128 && *status <= 128 + 64 && ::sigabbrev_np(*status - 128))
+        text += ", as a shell reports a program stopped by " + named(*status - 128);
     return text;
 }
 
@@ -358,4 +367,17 @@ std::optional<int> ProcessExitCode(int processId)
         return ExitCodes()[processId];
     }
     return std::nullopt;
+}
+
+bool ProcessIsRunning(long processId)
+{
+    if (processId <= 0 || (::kill(static_cast<pid_t>(processId), 0) != 0 && errno != EPERM))
+        return false;
+    // "<pid> (<name>) <state> ...": the name may hold blanks and parentheses.
+    std::ifstream in("/proc/" + std::to_string(processId) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return true;
+    const size_t close = line.rfind(')');
+    return close == std::string::npos || close + 2 >= line.size() || (line[close + 2] != 'Z' && line[close + 2] != 'X');
 }

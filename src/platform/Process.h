@@ -34,6 +34,11 @@ int StartProgram(const std::string& commandLine, WindowStyle style);
 // process that has already ended (or is unknown) returns at once.
 void WaitForProcess(int processId);
 
+// True while a process of that id runs; one that has ended but is not yet
+// collected by its parent (a zombie, as orphans of a killed program can stay)
+// does not count.
+bool ProcessIsRunning(long processId);
+
 // The exit status of a child reaped by WaitForProcess (or already ended),
 // 128 + signal for one killed by a signal; nothing while it runs or when unknown.
 std::optional<int> ProcessExitCode(int processId);
@@ -45,5 +50,8 @@ std::optional<int> ProcessSignal(int processId);
 // How a child reaped by WaitForProcess ended, for a message that follows the
 // program's name: "ended with exit status 3", "was stopped by the signal
 // SIGKILL (it was killed)", "was stopped by the signal SIGXFSZ (a file it
-// wrote reached the file size limit)", "has not ended".
+// wrote reached the file size limit)", "has not ended"; a status of 128 +
+// a signal, as a shell reports a program that the signal stopped, is named
+// too: "ended with exit status 153, as a shell reports a program stopped by
+// the signal SIGXFSZ (a file it wrote reached the file size limit)".
 std::string ProcessEndText(int processId);

@@ -11,6 +11,7 @@
 #include "settings/WizardSettings.h"
 #include "qbyutil/Library.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace {
@@ -34,6 +35,31 @@ std::string CompilerLog(const std::string& projectBase)
         return log;
     } catch (const std::exception&) {
         return {};
+    }
+}
+
+// When the file was last written; nothing when it is not there.
+std::optional<std::filesystem::file_time_type> WrittenAt(const std::string& path)
+{
+    try {
+        std::error_code error;
+        const auto time = std::filesystem::last_write_time(HostFromWindows(path), error);
+        if (!error)
+            return time;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// A compiler that could not even write its log may have met a full disk.
+bool DiskIsFull(const std::string& folder)
+{
+    try {
+        std::error_code error;
+        const auto space = std::filesystem::space(HostFromWindows(folder), error);
+        return !error && space.available < 64 * 1024;
+    } catch (const std::exception&) {
+        return false;
     }
 }
 
@@ -76,19 +102,33 @@ Outcome CompilePlayer(const WizardSettings& s)
         RestoreDirectory(remembered);
         return Failure("the compiler " + compiler + " could not be started (" + e.what() + ").");
     }
+    // The compiler replaces the executable only once the new one is whole,
+    // so a failed compile leaves the working player as it was.
+    const auto before = WrittenAt(s.PlayerExe);
     WaitForProcess(process);
     RestoreDirectory(remembered);
 
+    const auto kept = [&] {
+        return FileExists(s.PlayerExe) ? "\r\n\r\nThe title player " + s.PlayerExe + " from before is kept."
+                                       : std::string();
+    };
     const std::optional<int> status = ProcessExitCode(process);
     if (status && *status != 0) {
-        std::string why = "the compiler ended with exit status " + std::to_string(*status) + ".";
+        // Named by its signal, or by the file-size limit when the shell's
+        // number stands for it.
+        std::string why = "the compiler " + ProcessEndText(process);
+        if (ProcessSignal(process).value_or(0) != 0)
+            why += ", reported as exit status " + std::to_string(*status);
+        why += ".";
         const std::string log = CompilerLog(s.PlayerProjectBase);
         if (!log.empty())
             why += "\r\n\r\nCompiler log:\r\n" + log;
-        return Failure(why);
+        else if (DiskIsFull(s.PlayerDir))
+            why += " The disk that holds " + s.PlayerDir + " is full.";
+        return Failure(why + kept());
     }
-    if (!FileExists(s.PlayerExe)) {
-        return Failure("the compiler did not write " + s.PlayerExe + ".");
-    }
+    const auto after = WrittenAt(s.PlayerExe);
+    if (!after || (before && *after == *before))
+        return Failure("the compiler did not write " + s.PlayerExe + "." + kept());
     return {};
 }

@@ -28,6 +28,19 @@ void Attempt(Statement statement)
     }
 }
 
+// A statement that writes one of the player's files: a failure is passed
+// over too, but noted with the file's name, since the files are then not
+// what generation should have left.
+template <typename Statement>
+void AttemptFile(std::vector<std::string>& failures, const std::string& name, Statement statement)
+{
+    try {
+        statement();
+    } catch (const std::exception& e) {
+        failures.push_back(name + " (" + e.what() + ")");
+    }
+}
+
 bool SamePath(const std::string& a, const std::string& b)
 {
     try {
@@ -47,27 +60,28 @@ void PreparePlayerFolder(const WizardSettings& s)
             return;
         }
     }
-    Attempt([&] { DeleteFile(s.PlayerExe); });
+    // The working player stays until the compiler has a new one to put in
+    // its place.
 }
 
-void CopyTemplate(const WizardSettings& s)
+void CopyTemplate(const WizardSettings& s, std::vector<std::string>& failures)
 {
     const std::string source = s.WizardDir + "\\" + kPlayerSourceFolder;
     std::vector<std::string> files;
-    Attempt([&] { files = ListFiles(source); });
+    AttemptFile(failures, kPlayerSourceFolder, [&] { files = ListFiles(source); });
     for (const std::string& name : files)
-        Attempt([&] { CopyFile(source + "\\" + name, s.PlayerDir + "\\" + name); });
+        AttemptFile(failures, name, [&] { CopyFile(source + "\\" + name, s.PlayerDir + "\\" + name); });
 }
 
 // Lines of the template project, with every ExeName32 line naming PlayerExe.
-void WriteProjectFile(const WizardSettings& s)
+void WriteProjectFile(const WizardSettings& s, std::vector<std::string>& failures)
 {
     const std::string templatePath = s.PlayerDir + "\\" + kTemplateProjectFile;
     const std::string projectPath = s.PlayerProjectBase + ".VBP";
     // The template is read whole first: for a title named like the template
     // both are the same file.
     std::vector<std::string> lines;
-    Attempt([&] {
+    AttemptFile(failures, kTemplateProjectFile, [&] {
         TextInputFile in = OpenTextInput(templatePath);
         while (!AtEndOfFile(in))
             lines.push_back(ReadLine(in));
@@ -80,23 +94,24 @@ void WriteProjectFile(const WizardSettings& s)
             out += line;
         out += "\r\n";
     }
-    Attempt([&] { WriteFileBytes(projectPath, out); });
+    AttemptFile(failures, FileNamePart(projectPath), [&] { WriteFileBytes(projectPath, out); });
     if (!SamePath(templatePath, projectPath))
         Attempt([&] { DeleteFile(templatePath); });
 }
 
-void EditOrderForm(const WizardSettings& s)
+void EditOrderForm(const WizardSettings& s, std::vector<std::string>& failures)
 {
     std::int32_t form = 0;
-    Attempt([&] { form = OpenFormFile(s.PlayerDir + "\\" + kOrderFormFile); });
+    AttemptFile(failures, kOrderFormFile, [&] { form = OpenFormFile(s.PlayerDir + "\\" + kOrderFormFile); });
     Attempt([&] { SetFormProperty(form, kLabelClass, "lblInstructions", "Caption", s.OrderInstructions); });
-    Attempt([&] { CloseFormFile(form); });
+    if (form)
+        AttemptFile(failures, kOrderFormFile, [&] { CloseFormFile(form); });
 }
 
-void EditMainForm(const WizardSettings& s)
+void EditMainForm(const WizardSettings& s, std::vector<std::string>& failures)
 {
     std::int32_t form = 0;
-    Attempt([&] { form = OpenFormFile(s.PlayerDir + "\\" + kMainFormFile); });
+    AttemptFile(failures, kMainFormFile, [&] { form = OpenFormFile(s.PlayerDir + "\\" + kMainFormFile); });
     auto hide = [&](const char* menu) { Attempt([&] { SetFormProperty(form, kMenuClass, menu, "Visible", "0"); }); };
     auto remove = [&](const char* button) { Attempt([&] { RemoveBarButton(form, button, s.ButtonLocation); }); };
     // Removals for features turned off are made only on a player with buttons.
@@ -181,7 +196,8 @@ void EditMainForm(const WizardSettings& s)
                 DeleteFile(splash);
         });
 
-    Attempt([&] { CloseFormFile(form); });
+    if (form)
+        AttemptFile(failures, kMainFormFile, [&] { CloseFormFile(form); });
 }
 
 }  // namespace
@@ -193,11 +209,13 @@ std::optional<std::string> HelpFileCopy(const WizardSettings& s)
     return s.TitleDir + "\\" + FileNamePart(s.HelpFileName);
 }
 
-void GeneratePlayer(const WizardSettings& s)
+std::vector<std::string> GeneratePlayer(const WizardSettings& s)
 {
+    std::vector<std::string> failures;
     Attempt([&] { PreparePlayerFolder(s); });
-    CopyTemplate(s);
-    WriteProjectFile(s);
-    EditOrderForm(s);
-    EditMainForm(s);
+    CopyTemplate(s, failures);
+    WriteProjectFile(s, failures);
+    EditOrderForm(s, failures);
+    EditMainForm(s, failures);
+    return failures;
 }

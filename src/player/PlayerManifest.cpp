@@ -22,12 +22,13 @@ std::string Sha256(const std::string& bytes)
 std::string InFolder(const WizardSettings& s, const std::string& name) { return s.PlayerDir + "\\" + name; }
 
 // Upper-cased name -> recorded checksum; names compare as Windows names.
-std::map<std::string, std::pair<std::string, std::string>> ReadManifest(const WizardSettings& s)
+std::map<std::string, std::pair<std::string, std::string>> ReadManifest(const WizardSettings& s,
+                                                                        const char* file = kPlayerManifestFile)
 {
     std::map<std::string, std::pair<std::string, std::string>> entries;
     std::string text;
     try {
-        text = ReadFileBytes(InFolder(s, kPlayerManifestFile));
+        text = ReadFileBytes(InFolder(s, file));
     } catch (const std::exception&) {
         return entries;
     }
@@ -45,6 +46,33 @@ std::map<std::string, std::pair<std::string, std::string>> ReadManifest(const Wi
             entries[UpperCase(line.substr(66))] = {line.substr(66), line.substr(0, 64)};
     }
     return entries;
+}
+
+std::string ManifestText(const WizardSettings& s, const std::string& folder)
+{
+    std::string text;
+    for (const std::string& name : GeneratedPlayerFiles(s)) {
+        try {
+            text += Sha256(ReadFileBytes(folder + "\\" + name)) + "  " + name + "\r\n";
+        } catch (const std::exception&) {
+        }
+    }
+    return text;
+}
+
+// A copy of the file the author's version of it was kept as already.
+bool KeptAlready(const WizardSettings& s, const std::string& name, const std::string& bytes)
+{
+    std::string copy = name + ".mine";
+    for (int n = 2; FileExists(InFolder(s, copy)); ++n) {
+        try {
+            if (ReadFileBytes(InFolder(s, copy)) == bytes)
+                return true;
+        } catch (const std::exception&) {
+        }
+        copy = name + ".mine" + std::to_string(n);
+    }
+    return false;
 }
 
 }  // namespace
@@ -69,6 +97,8 @@ std::vector<AuthorEdit> FindAuthorEdits(const WizardSettings& s)
 {
     std::vector<AuthorEdit> edits;
     const auto manifest = ReadManifest(s);
+    // What a Finish cut short while it put its files in place wrote.
+    const auto pending = ReadManifest(s, kPendingManifestFile);
     if (manifest.empty())
         return edits;
     for (const std::string& name : GeneratedPlayerFiles(s)) {
@@ -81,7 +111,11 @@ std::vector<AuthorEdit> FindAuthorEdits(const WizardSettings& s)
         } catch (const std::exception&) {
             continue;
         }
-        if (Sha256(bytes) == entry->second.second)
+        const std::string sum = Sha256(bytes);
+        const auto written = pending.find(UpperCase(name));
+        if (sum == entry->second.second || (written != pending.end() && sum == written->second.second))
+            continue;
+        if (KeptAlready(s, name, bytes))
             continue;
         std::string copy = name + ".mine";
         for (int n = 2; FileExists(InFolder(s, copy)); ++n)
@@ -95,7 +129,7 @@ std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s, const std::vect
 {
     std::vector<AuthorEdit> kept;
     for (const AuthorEdit& edit : edits) {
-        CopyFile(InFolder(s, edit.name), InFolder(s, edit.copyName));
+        ReplaceFileBytes(InFolder(s, edit.copyName), ReadFileBytes(InFolder(s, edit.name)));
         kept.push_back(edit);
     }
     return kept;
@@ -103,14 +137,17 @@ std::vector<AuthorEdit> KeepAuthorEdits(const WizardSettings& s, const std::vect
 
 void WritePlayerManifest(const WizardSettings& s)
 {
-    std::string text;
-    for (const std::string& name : GeneratedPlayerFiles(s)) {
-        try {
-            text += Sha256(ReadFileBytes(InFolder(s, name))) + "  " + name + "\r\n";
-        } catch (const std::exception&) {
-        }
-    }
-    WriteFileBytes(InFolder(s, kPlayerManifestFile), text);
+    ReplaceFileBytes(InFolder(s, kPlayerManifestFile), ManifestText(s, s.PlayerDir));
+}
+
+void WritePendingManifest(const WizardSettings& s, const std::string& folder)
+{
+    ReplaceFileBytes(InFolder(s, kPendingManifestFile), ManifestText(s, folder));
+}
+
+void CommitPendingManifest(const WizardSettings& s)
+{
+    MoveFileOver(InFolder(s, kPendingManifestFile), InFolder(s, kPlayerManifestFile));
 }
 
 std::string KeptEditsMessage(const std::vector<AuthorEdit>& kept)

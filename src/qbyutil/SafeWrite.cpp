@@ -1,5 +1,6 @@
 #include "qbyutil/SafeWrite.h"
 
+#include "platform/FileOps.h"
 #include "platform/HostFiles.h"
 #include "platform/RuntimeError.h"
 #include "platform/WinPath.h"
@@ -70,7 +71,7 @@ void WriteFileContents(const std::string& windowsPath, const std::string& bytes)
         err = errno;
     if (err != 0) {
         ::unlink(host.c_str());
-        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + WriteFailureText(err) + ")");
     }
 }
 
@@ -88,7 +89,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
     auto fail = [&](int err) {
         ::close(fd);
         ::unlink(temp.c_str());
-        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + WriteFailureText(err) + ")");
     };
     if (const int err = WriteAll(fd, bytes); err != 0)
         fail(err);
@@ -97,7 +98,7 @@ void ReplaceFileContents(const std::string& windowsPath, const std::string& byte
     if (::close(fd) != 0) {
         const int err = errno;
         ::unlink(temp.c_str());
-        RaiseError(ErrPathFileAccess, windowsPath + " (" + std::strerror(err) + ")");
+        RaiseError(ErrPathFileAccess, windowsPath + " (" + WriteFailureText(err) + ")");
     }
     if (::rename(temp.c_str(), host.c_str()) != 0) {
         const int err = errno;

@@ -23,6 +23,7 @@
 #include "project/TitleHold.h"
 #include "project/WizardInfo.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -294,6 +295,21 @@ void RemoveCompilerTemporaries(const std::string& dir, const std::vector<std::st
     }
 }
 
+// Those of compilers that no longer run: killed with the wizard that waited
+// for them, they leave their temporaries, which would pile up build by build.
+void RemoveStaleCompilerTemporaries(const std::string& dir, const std::vector<std::string>& outputs)
+{
+    for (const std::string& name : ListFiles(dir))
+        for (const std::string& output : outputs) {
+            const std::string start = "~" + output + ".";
+            if (name.size() <= start.size() + 4 || !EqualsNoCase(name.substr(0, start.size()), start))
+                continue;
+            const long process = std::strtol(name.c_str() + start.size(), nullptr, 10);
+            if (process > 0 && !ProcessIsRunning(process))
+                RemoveCompilerTemporaries(dir, {output}, static_cast<int>(process));
+        }
+}
+
 void RemoveIntermediateFiles(ProjectDatabase& p, const std::string& buildDir, const std::string& base, const std::string& marker,
                              bool keepTopicFiles, bool keepProjectFile)
 {
@@ -451,6 +467,11 @@ Outcome BuildTitle(ProjectDatabase& p, const Notify& notify, const std::string& 
     std::optional<int> status;
     std::string ended;
     int process = 0;
+    try {
+        const std::string stem = FileNamePart(shortProject.substr(0, shortProject.size() - 4));
+        RemoveStaleCompilerTemporaries(buildDir, {stem + ".P14", stem + ".LOG"});
+    } catch (const std::exception&) {
+    }
     try {
         // A path with a blank is quoted, or the command line would split it.
         process = StartProgram(std::string(kTitleCompilerName) + " " + QuoteArgument(shortProject),

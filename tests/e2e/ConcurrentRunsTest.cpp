@@ -88,6 +88,7 @@ private slots:
     void initTestCase();
     void aHeldTitleIsRefusedAndLeftAsItWas();
     void concurrentRerunsLeaveOneCompleteTitle();
+    void killedFinishesAndBuildsLeaveAWorkingPlayer();
 
 private:
     QProcess* Start(const QStringList& args);
@@ -280,6 +281,68 @@ void ConcurrentRunsTest::concurrentRerunsLeaveOneCompleteTitle()
         QVERIFY2(problem.isEmpty(), qPrintable("pair " + QString::number(pair) + ": " + problem));
     }
     qInfo("15 pairs of concurrent reruns with the build: %lld ms", static_cast<long long>(clock.elapsed()));
+}
+
+// Twenty Finishes and twenty builds killed at random moments (the wizard's
+// process group, its compilers with it), each followed by a rerun with the
+// build: the player executable is there after every kill, and each rerun
+// finishes the title without keeping the wizard's own files as the author's.
+// The moments come from a seeded generator (CW_KILL_SEED repeats a run).
+void ConcurrentRunsTest::killedFinishesAndBuildsLeaveAWorkingPlayer()
+{
+    const QByteArray given = qgetenv("CW_KILL_SEED");
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt();
+    std::mt19937 random(seed);
+    qInfo("kill moments from seed %u (CW_KILL_SEED=%u repeats them)", seed, seed);
+
+    // How long a Finish takes, and a build after it.
+    QElapsedTimer clock;
+    clock.start();
+    const Run finish = Tremlis({"--answers", m_update});
+    QVERIFY2(finish.status == 0, qPrintable(finish.err));
+    const qint64 finishMs = std::max<qint64>(clock.elapsed(), 1);
+    QProcess* timed = Start({"--answers", m_update, "--build"});
+    clock.restart();
+    while (!timed->readAllStandardOutput().contains("Building the title") && timed->waitForReadyRead(60000)) {
+    }
+    const qint64 buildStart = clock.elapsed();
+    const Run built = Finish(timed);
+    QVERIFY2(built.status == 0, qPrintable(built.err));
+    const qint64 buildMs = std::max<qint64>(clock.elapsed() - buildStart, 1);
+
+    int killed = 0, endedFirst = 0;
+    clock.restart();
+    for (int trial = 1; trial <= 40; ++trial) {
+        const bool build = trial > 20;
+        const qint64 moment = std::uniform_int_distribution<qint64>(0, build ? buildMs : finishMs)(random);
+        const QString what = QString("seed %1, trial %2 (%3 killed %4 ms in)")
+                                 .arg(seed)
+                                 .arg(trial)
+                                 .arg(build ? "build" : "Finish")
+                                 .arg(moment);
+        QProcess* run = Start(build ? QStringList{"--answers", m_update, "--build"} : QStringList{"--answers", m_update});
+        if (build)
+            while (!run->readAllStandardOutput().contains("Building the title") && run->waitForReadyRead(60000)) {
+            }
+        if (run->waitForFinished(static_cast<int>(moment))) {
+            ++endedFirst;
+        } else {
+            ::kill(-static_cast<pid_t>(run->processId()), SIGKILL);
+            ++killed;
+        }
+        Finish(run);
+        const QFileInfo player(Titles() + "/Shop.exe");
+        QVERIFY2(player.exists() && player.isExecutable(), qPrintable(what + ": no player after the kill"));
+
+        const Run rerun = Tremlis({"--answers", m_update, "--build"});
+        QVERIFY2(rerun.status == 0, qPrintable(what + ": the rerun gave " + QString::number(rerun.status) + " " + rerun.err));
+        const QString problem = TitleProblem();
+        QVERIFY2(problem.isEmpty(), qPrintable(what + ": after the rerun " + problem));
+    }
+    qInfo("40 trials (%d killed, %d ended before their moment), each with its rerun: %lld ms; Finish %lld ms, "
+          "build %lld ms",
+          killed, endedFirst, static_cast<long long>(clock.elapsed()), static_cast<long long>(finishMs),
+          static_cast<long long>(buildMs));
 }
 
 QTEST_GUILESS_MAIN(ConcurrentRunsTest)

@@ -502,8 +502,16 @@ void FaultRoadsTest::aWriteThatFailsPartWayLeavesTheProjectAsItWas()
     ::setrlimit(RLIMIT_FSIZE, &saved);
     ::signal(SIGXFSZ, oldHandler);
 
-    QCOMPARE(m_ui->messages().size(), size_t(1));
-    const QString message = QString::fromStdString(m_ui->messages()[0].text);
+    // The order form with the long instructions does not fit either: said
+    // so, naming the limit, with the player's files from before kept (they
+    // used to be left cut short without a word).
+    QCOMPARE(m_ui->messages().size(), size_t(2));
+    const QString player = QString::fromStdString(m_ui->messages()[0].text);
+    QCOMPARE(QString::fromStdString(m_ui->messages()[0].caption), QString("Title Player Not Built"));
+    QVERIFY2(player.contains("catOrder.fr") && player.contains("file-size limit"), qPrintable(player));
+    QVERIFY2(player.contains("The title player's files from before are kept."), qPrintable(player));
+    QVERIFY(!ReadBytes(Host("Titles/Shop Player/catOrder.frm")).contains("Line 0 of"));
+    const QString message = QString::fromStdString(m_ui->messages()[1].text);
     QVERIFY2(message.startsWith("The project E:\\Titles\\Shop.PXA was not written: "), qPrintable(message));
     QVERIFY2(message.contains("Nothing of the wizard's results was kept"), qPrintable(message));
     QVERIFY(Window("frmWiz5"));

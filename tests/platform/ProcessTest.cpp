@@ -232,6 +232,15 @@ TEST(ProcessEndText, NamesTheSignalOrTheFileSizeLimit)
     EXPECT_EQ(ProcessEndText(failing), "ended with exit status 3");
     EXPECT_EQ(ProcessSignal(failing), 0);
 
+    // A shell's report of a program that the file size limit stopped.
+    setenv("ARGDUMP_EXIT", "153", 1);
+    const int shell = StartProgram(std::string("\"") + WindowsFromHost(ARGDUMP_PATH) + "\"", WindowStyle::Hidden);
+    unsetenv("ARGDUMP_EXIT");
+    WaitForProcess(shell);
+    EXPECT_EQ(ProcessSignal(shell), 0);
+    EXPECT_EQ(ProcessEndText(shell), "ended with exit status 153, as a shell reports a program stopped by the signal "
+                                     "SIGXFSZ (a file it wrote reached the file size limit)");
+
     const int killed = StartProgram("sleep 30", WindowStyle::Hidden);
     ::kill(killed, SIGKILL);
     WaitForProcess(killed);

@@ -129,6 +129,43 @@ TEST_F(Compilation, ACompilerThatFailsIsReportedWithItsLog)
     EXPECT_NE(text.find("CatPX.frm(12): unknown syntax: Wibble"), std::string::npos) << text;
 }
 
+// A compiler stopped by a signal, or by a shell's report of one, is named by
+// it (the file-size limit for SIGXFSZ, which used to read "exit status 153"
+// alone), and the working player is kept and said to be kept.
+TEST_F(Compilation, AStoppedCompilerIsNamedByItsSignalAndTheOldPlayerStays)
+{
+    struct Case {
+        const char* what;
+        std::string script;
+        std::string says;
+    } cases[] = {
+        {"the file-size limit", "#!/bin/sh\nkill -XFSZ $$\n",
+         "the compiler was stopped by the signal SIGXFSZ (a file it wrote reached the file size limit), reported as "
+         "exit status 153."},
+        {"a shell's report of it", "#!/bin/sh\nexit 153\n",
+         "the compiler ended with exit status 153, as a shell reports a program stopped by the signal SIGXFSZ (a "
+         "file it wrote reached the file size limit)."},
+        {"a crash", "#!/bin/sh\nkill -SEGV $$\n",
+         "the compiler was stopped by the signal SIGSEGV (it crashed), reported as exit status 139."},
+    };
+    GeneratePlayer(record);
+    drives.write('E', "My Titles/Shop.exe", "the working player");
+    drives.mkdirs('D', "Pandrel Tools");
+    drives.write('D', "Pandrel.reg", "[Programs]\r\nvb32.exe=Pandrel Tools\\vb32.exe\r\n");
+    ::setenv("PANDREL_REGISTRY", (drives.host('D') + "/Pandrel.reg").c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ui->clear();
+        drives.write('D', "Pandrel Tools/vb32.exe", c.script);
+        ::chmod((drives.host('D') + "/Pandrel Tools/vb32.exe").c_str(), 0755);
+        EXPECT_FALSE(ShowOutcome(CompilePlayer(record)));
+        const std::string text = OnlyMessage();
+        EXPECT_NE(text.find("The title player was not built: " + c.says), std::string::npos) << text;
+        EXPECT_NE(text.find("The title player E:\\My Titles\\Shop.exe from before is kept."), std::string::npos) << text;
+        EXPECT_EQ(drives.read('E', "My Titles/Shop.exe"), "the working player");
+    }
+}
+
 TEST_F(Compilation, ABrokenProjectIsRefusedByTheRealCompiler)
 {
     GeneratePlayer(record);

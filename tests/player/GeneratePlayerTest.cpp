@@ -201,7 +201,8 @@ TEST_F(Generation, RegeneratingReplacesTheOldPlayerAndEndsInItsFolder)
     ChangeDriveAndDir("D:\\Help");
     record.HasBack = false;
     GeneratePlayer(record);
-    EXPECT_FALSE(drives.exists('E', "Titles/Shop.exe"));
+    // The working player stays until the compiler replaces it.
+    EXPECT_EQ(drives.read('E', "Titles/Shop.exe"), "old player");
     EXPECT_EQ(CurrentDirectory(), "E:\\Titles\\Shop Player");
     FormReader form(MainForm());
     EXPECT_FALSE(form.visible("VB.CommandButton", "btnBack"));

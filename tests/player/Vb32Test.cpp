@@ -13,6 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -220,6 +228,73 @@ TEST_F(Vb32, FaultsGoToTheLogAndNoExecutableIsWritten)
         const std::string expected = *c.finding ? std::string(c.finding) : "order.frm(5): side file not found: order.frx";
         EXPECT_NE(Log().find(expected + "\r\n"), std::string::npos) << Log();
     }
+}
+
+// The names in a folder, hidden ones too.
+std::vector<std::string> Entries(const std::string& hostFolder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(hostFolder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The executable is made beside the old one and put in its place whole: a
+// write cut off by the file-size limit (as by a full disk) leaves the old
+// player as it was, with no part of the new one beside it, and says why.
+TEST_F(Vb32, AWriteThatFailsLeavesTheOldPlayerWhole)
+{
+    drives.write('E', "Out/Shop.exe", "the working player");
+    ::chmod((drives.host('E') + "/Out/Shop.exe").c_str(), 0755);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);  // as vb32's main has it
+    rlimit tight = saved;
+    tight.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &tight), 0);
+    const int status = Make();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(drives.read('E', "Out/Shop.exe"), "the working player");
+    EXPECT_EQ(Entries(drives.host('E') + "/Out"), std::vector<std::string>{"Shop.exe"});
+    EXPECT_NE(Log().find("cannot write the executable E:\\Out\\Shop.exe"), std::string::npos) << Log();
+    EXPECT_NE(Log().find("the file-size limit of this process, ulimit -f, was reached"), std::string::npos) << Log();
+
+    // With room again the new player takes the old one's place.
+    ASSERT_EQ(Make(), 0) << Log();
+    EXPECT_TRUE(ReadPayloadFile(drives.host('E') + "/Out/Shop.exe"));
+    EXPECT_EQ(Entries(drives.host('E') + "/Out"), std::vector<std::string>{"Shop.exe"});
+}
+
+// The executable's permissions are what the umask leaves, as any compiler's
+// output; a half-made executable that a killed compile left is cleared.
+TEST_F(Vb32, TheExecutableFollowsTheUmaskAndHalvesLeftBehindGo)
+{
+    const std::string out = drives.host('E') + "/Out";
+    // A compile killed part way: its process is gone. One still running stays.
+    pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    drives.write('E', "Out/.Shop.exe.part-" + std::to_string(gone) + "-AbCdEf", "half a player");
+    drives.write('E', "Out/.Shop.exe.part-" + std::to_string(::getppid()) + "-GhIjKl", "another compile's");
+    struct Case {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0755}, {027, 0750}, {077, 0700}};
+    for (const Case& c : cases) {
+        const mode_t saved = ::umask(c.umask);
+        const int status = Make();
+        ::umask(saved);
+        ASSERT_EQ(status, 0) << Log();
+        struct stat st{};
+        ASSERT_EQ(::stat((out + "/Shop.exe").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << "umask " << std::oct << c.umask;
+    }
+    EXPECT_EQ(Entries(out), (std::vector<std::string>{".Shop.exe.part-" + std::to_string(::getppid()) + "-GhIjKl", "Shop.exe"}));
 }
 
 TEST_F(Vb32, ASuccessfulRunRemovesAnOldLog)

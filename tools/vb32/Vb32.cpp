@@ -105,8 +105,10 @@ bool MakePlayer(const std::string& project, const std::string& runtimeHostPath, 
     }
     const std::string exePath = InProject(projectDir, *vbp.exeName32);
     try {
-        WriteFileBytes(exePath, AppendPayload(std::move(*runtime), CompileLayout(vbp, forms)));
-        ::chmod(HostFromWindows(exePath).c_str(), 0755);
+        // The working player stays in place until the new one is complete;
+        // the halves that a killed compile left are cleared first.
+        RemoveStaleReplacements(exePath);
+        ReplaceFileBytes(exePath, AppendPayload(std::move(*runtime), CompileLayout(vbp, forms)), true);
     } catch (const RuntimeError& e) {
         findings.push_back({projectName, 0, "cannot write the executable " + exePath + ": " + e.what()});
         return false;

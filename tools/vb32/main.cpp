@@ -7,11 +7,15 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <string>
 #include <vector>
 
 int main(int argc, char** argv)
 {
+    // Past the file-size limit a write fails (and is reported, the old player
+    // kept) instead of the signal ending the compiler with a half-written file.
+    std::signal(SIGXFSZ, SIG_IGN);
     LoadDriveTableFromEnvironment();
     char self[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
