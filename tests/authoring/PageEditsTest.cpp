@@ -293,3 +293,20 @@ TEST_F(PageEditsTest, RenamingAContextStringRetargetsTheWizardsOwnSampleJumps)
     ASSERT_TRUE(title.Undo().Ok());
     EXPECT_EQ(TopicText(details), before);
 }
+
+TEST_F(PageEditsTest, AnEditAfterAnUndoDropsTheRedoAndGivesNoIdTwice)
+{
+    const std::int32_t item2 = PageId("Item2");
+    const std::int32_t templateId = title.Pages()[2].TemplateId;
+    auto* first = Do(std::make_unique<NewPageCommand>(templateId, "Copper Kettle", item2));
+    const std::int32_t firstId = first->PageId();
+    ASSERT_TRUE(title.Undo().Ok());
+    EXPECT_TRUE(title.History().CanRedo());
+    auto* second = Do(std::make_unique<NewPageCommand>(templateId, "Enamel Teapot", item2));
+    EXPECT_GT(second->PageId(), firstId);
+    EXPECT_FALSE(title.History().CanRedo());
+    EXPECT_EQ(title.History().Count(), 1u);
+    EXPECT_EQ(title.History().UndoText(), "New Page");
+    EXPECT_EQ(Rows("SELECT Title FROM \"Page Instances\" ORDER BY \"Page ID\""), "Home Page\nItem1\nItem2\nEnamel Teapot\n");
+    ExpectRelationsHold("after the second page");
+}
