@@ -133,6 +133,21 @@ std::int32_t AddFreeTopic(ProjectDatabase& p, const std::string& base, const std
     return id;
 }
 
+// The topics that go with a page: shown by no other page, and not kept by No Delete.
+std::vector<std::pair<std::int32_t, std::string>> TopicsGoingWith(Database& db, std::int32_t pageId)
+{
+    std::vector<std::pair<std::int32_t, std::string>> topics;
+    Recordset rs = db.OpenRecordset(
+        "SELECT DISTINCT t.[Topic ID], t.[Topic Name] FROM [Panes] AS pa INNER JOIN [Topics] AS t ON t.[Topic ID] = pa.[Topic ID] "
+        "WHERE pa.[Page ID] = ? AND t.[No Delete] = 0 AND NOT EXISTS "
+        "(SELECT 1 FROM [Panes] AS o WHERE o.[Topic ID] = t.[Topic ID] AND o.[Page ID] <> ?) ORDER BY t.[Topic ID]",
+        dbOpenSnapshot, dbForwardOnly, {pageId, pageId});
+    for (; !rs.Eof(); rs.MoveNext())
+        topics.emplace_back(rs.Fields(0).AsLong(), TextOf(rs.Fields(1)));
+    rs.Close();
+    return topics;
+}
+
 // An edit written as a function.
 class FunctionCommand : public EditCommand {
 public:
@@ -347,16 +362,9 @@ std::unique_ptr<EditCommand> DeletePage(std::int32_t pageId)
             return NoSuchPage(pageId);
         if (page->IsHomePage)
             return Refuse("\"" + page->Title + "\" is the home page: choose another home page before deleting it.");
-        // The topics that go with it: shown by no other page, and not kept by No Delete.
         std::vector<std::int32_t> topics;
-        Recordset rs = db.OpenRecordset(
-            "SELECT DISTINCT t.[Topic ID] FROM [Panes] AS pa INNER JOIN [Topics] AS t ON t.[Topic ID] = pa.[Topic ID] "
-            "WHERE pa.[Page ID] = ? AND t.[No Delete] = 0 AND NOT EXISTS "
-            "(SELECT 1 FROM [Panes] AS o WHERE o.[Topic ID] = t.[Topic ID] AND o.[Page ID] <> ?)",
-            dbOpenSnapshot, dbForwardOnly, {pageId, pageId});
-        for (; !rs.Eof(); rs.MoveNext())
-            topics.push_back(rs.Fields(0).AsLong());
-        rs.Close();
+        for (const auto& [id, name] : TopicsGoingWith(db, pageId))
+            topics.push_back(id);
         for (std::int32_t topicId : topics)
             recorder.Watch(kTopicsTable, "[Topic ID] = ?", {topicId});
         for (const char* table : {kPageInstancesTable, kPanesTable, kKeywordLookupTable, kSearchGroupLookupTable,
@@ -459,4 +467,53 @@ Outcome NewGroupCommand::Edit(ProjectDatabase& p, ChangeRecorder& recorder)
         p.Db->Execute("INSERT INTO " + Table(table) + " ([Group ID], [Group Name], [PXTag]) VALUES (?, ?, ?)",
                       {m_groupId, m_name, m_tag});
     return {};
+}
+
+std::unique_ptr<EditCommand> SetHomePage(std::int32_t pageId)
+{
+    return std::make_unique<FunctionCommand>("Home Page", [pageId](ProjectDatabase& p, ChangeRecorder& recorder) {
+        if (!ReadPage(*p.Db, pageId))
+            return NoSuchPage(pageId);
+        recorder.Watch(kPageInstancesTable, "[Is Home Page] <> 0 OR [Page ID] = ?", {pageId});
+        p.Db->Execute("UPDATE " + Table(kPageInstancesTable) + " SET [Is Home Page] = False WHERE [Page ID] <> ? AND [Is Home Page] <> 0",
+                      {pageId});
+        p.Db->Execute("UPDATE " + Table(kPageInstancesTable) + " SET [Is Home Page] = True WHERE [Page ID] = ?", {pageId});
+        return Outcome();
+    });
+}
+
+DeletePlan PlanDelete(ProjectDatabase& p, std::int32_t pageId)
+{
+    Database& db = *p.Db;
+    DeletePlan plan;
+    const std::optional<PageRow> page = ReadPage(db, pageId);
+    if (!page)
+        return plan;
+    plan.IsHomePage = page->IsHomePage;
+    std::vector<std::int32_t> going;
+    for (const auto& [id, name] : TopicsGoingWith(db, pageId)) {
+        going.push_back(id);
+        plan.Topics.push_back(name);
+    }
+    auto count = [&](const char* table) {
+        const std::optional<Variant> n =
+            Scalar(db, "SELECT Count(*) FROM " + Table(table) + " WHERE [Page ID] = ?", {pageId});
+        return n ? n->AsLong() : 0;
+    };
+    plan.Keywords = count(kKeywordLookupTable);
+    plan.ContentsEntries = count(kTableOfContentsTable);
+    Recordset topics = db.OpenRecordset("SELECT [Topic ID], [Topic Name], [Text] FROM " + Table(kTopicsTable) +
+                                            " ORDER BY [Topic ID]",
+                                        dbOpenSnapshot, dbForwardOnly);
+    for (; !topics.Eof(); topics.MoveNext()) {
+        if (std::find(going.begin(), going.end(), topics.Fields(0).AsLong()) != going.end())
+            continue;
+        const int jumps = CountJumpsTo(TextOf(topics.Fields("Text")), page->ContextString);
+        if (jumps > 0) {
+            plan.TopicsWithJumps.push_back(TextOf(topics.Fields("Topic Name")));
+            plan.BrokenJumps += jumps;
+        }
+    }
+    topics.Close();
+    return plan;
 }

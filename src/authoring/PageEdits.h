@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // A new page from a template, made as the wizard makes its pages: AddPage
 // (a Panes row per template pane), then an empty topic for each text pane
@@ -92,3 +93,17 @@ private:
     std::string m_tag;
     std::int32_t m_groupId = 0;
 };
+
+// Makes the page the title's home page (the one before is one no more).
+std::unique_ptr<EditCommand> SetHomePage(std::int32_t pageId);
+
+// What deleting a page takes with it, for the question asked first.
+struct DeletePlan {
+    std::vector<std::string> Topics;          // the names of the topics that go
+    std::vector<std::string> TopicsWithJumps;  // the names of the topics left with jumps to the page
+    int BrokenJumps = 0;                       // how many jumps those are
+    int Keywords = 0;
+    int ContentsEntries = 0;
+    bool IsHomePage = false;
+};
+DeletePlan PlanDelete(ProjectDatabase& p, std::int32_t pageId);

@@ -293,3 +293,45 @@ TEST_F(PageEditsTest, RenamingAContextStringRetargetsTheWizardsOwnSampleJumps)
     ASSERT_TRUE(title.Undo().Ok());
     EXPECT_EQ(TopicText(details), before);
 }
+
+TEST_F(PageEditsTest, AnEditAfterAnUndoDropsTheRedoAndGivesNoIdTwice)
+{
+    const std::int32_t item2 = PageId("Item2");
+    const std::int32_t templateId = title.Pages()[2].TemplateId;
+    auto* first = Do(std::make_unique<NewPageCommand>(templateId, "Copper Kettle", item2));
+    const std::int32_t firstId = first->PageId();
+    ASSERT_TRUE(title.Undo().Ok());
+    EXPECT_TRUE(title.History().CanRedo());
+    auto* second = Do(std::make_unique<NewPageCommand>(templateId, "Enamel Teapot", item2));
+    EXPECT_GT(second->PageId(), firstId);
+    EXPECT_FALSE(title.History().CanRedo());
+    EXPECT_EQ(title.History().Count(), 1u);
+    EXPECT_EQ(title.History().UndoText(), "New Page");
+    EXPECT_EQ(Rows("SELECT Title FROM \"Page Instances\" ORDER BY \"Page ID\""), "Home Page\nItem1\nItem2\nEnamel Teapot\n");
+    ExpectRelationsHold("after the second page");
+}
+
+TEST_F(PageEditsTest, TheHomePageGoesOnlyAfterAnotherIsChosenAndTheDeleteSaysWhatGoesAndWhichJumpsBreak)
+{
+    const std::int32_t home = PageId("homepage");
+    const std::int32_t item1 = PageId("Item1");
+    const std::int32_t item2 = PageId("Item2");
+    // Item1's details jump to Item2 and to the home page (the wizard's samples).
+    const DeletePlan plan = PlanDelete(title.Project(), item2);
+    EXPECT_FALSE(plan.IsHomePage);
+    EXPECT_EQ(plan.Topics, (std::vector<std::string>{"T3", "T4"}));
+    EXPECT_EQ(plan.TopicsWithJumps, std::vector<std::string>{"T2"});
+    EXPECT_EQ(plan.BrokenJumps, 1);
+    EXPECT_TRUE(PlanDelete(title.Project(), home).IsHomePage);
+
+    ExpectRefused(DeletePage(home), "is the home page");
+    const std::string before = Dump();
+    ASSERT_TRUE(title.Do(SetHomePage(item1)).Ok());
+    EXPECT_EQ(Rows("SELECT \"Context String\" FROM \"Page Instances\" WHERE \"Is Home Page\" <> 0"), "Item1\n");
+    ExpectRelationsHold("after the new home page");
+    ASSERT_TRUE(title.Do(DeletePage(home)).Ok());
+    ExpectRelationsHold("after the old home page went");
+    ASSERT_TRUE(title.Undo().Ok());
+    ASSERT_TRUE(title.Undo().Ok());
+    EXPECT_EQ(Dump(), before);
+}

@@ -231,6 +231,9 @@ void MainWindowTest::deleteAsksFirstAndRefusesTheHomePage()
     QCOMPARE(m_ui->messages().size(), std::size_t{1});
     QCOMPARE(m_ui->messages()[0].caption, std::string("Delete Page"));
     QVERIFY(m_ui->messages()[0].text.find("\"Item1\"") != std::string::npos);
+    // What goes with it, and the jumps to it that break (the wizard's sample details jump to both items).
+    QVERIFY2(m_ui->messages()[0].text.find("its topics T1, T2, its 0 keywords and 0 contents entries?") != std::string::npos,
+             m_ui->messages()[0].text.c_str());
     QCOMPARE(m_title->Pages().size(), std::size_t{3});
 
     m_ui->clear();
@@ -242,11 +245,11 @@ void MainWindowTest::deleteAsksFirstAndRefusesTheHomePage()
     // The home page is refused with the reason.
     m_ui->clear();
     window.SelectPage(pages[0].PageId);
-    m_ui->QueueAnswer(MsgResult::Yes);
     remove->trigger();
-    QCOMPARE(m_ui->messages().size(), std::size_t{2});
-    QVERIFY(m_ui->messages()[1].text.find("is the home page") != std::string::npos);
-    QCOMPARE(m_ui->messages()[1].caption, std::string("Pandrel Author"));
+    // No question first: only the reason it cannot go.
+    QCOMPARE(m_ui->messages().size(), std::size_t{1});
+    QVERIFY(m_ui->messages()[0].text.find("is the home page") != std::string::npos);
+    QCOMPARE(m_ui->messages()[0].caption, std::string("Pandrel Author"));
     QCOMPARE(PageTitles(window), QStringList({"Home Page", "Item2"}));
 
     window.findChild<QAction*>("actUndo")->trigger();

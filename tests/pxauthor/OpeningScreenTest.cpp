@@ -12,7 +12,10 @@
 #include "tools/pxauthor/TitleManagerShell.h"
 #include "tools/pxauthor/frmOpening.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -58,6 +61,7 @@ private slots:
     void missingTitlesAreMarkedAndRemovable();
     void openingATitleHandsOverToItsWindow();
     void aTitleThatDoesNotOpenIsNamedInThePlaceholder();
+    void aReloadWaitsForTheWindowsDialog();
 
 private:
     QTemporaryDir* m_config = nullptr;
@@ -334,6 +338,37 @@ void OpeningScreenTest::aTitleThatDoesNotOpenIsNamedInThePlaceholder()
     QVERIFY(!qobject_cast<MainWindow*>(shell.TitleWindow()));
     QCOMPARE(shell.TitleWindow()->windowTitle(), QString("Shop - Pandrel Author"));
     QCOMPARE(m_ui->messages().size(), size_t(1));
+}
+
+// A start on the open title while a dialog of its window is up: the window
+// stays until the dialog is closed, then the title opens anew.
+void OpeningScreenTest::aReloadWaitsForTheWindowsDialog()
+{
+    std::string why;
+    const std::string title = WriteWizardTitleFile(*m_drives, &why);
+    QVERIFY2(!title.empty(), why.c_str());
+    m_ui = &InstallScriptedUi();
+    TitleManagerShell shell;
+    QSignalSpy reloaded(&shell, &TitleManagerShell::titleReloaded);
+    QVERIFY(shell.ShowTitle(title));
+    QPointer<QWidget> before = shell.TitleWindow();
+    QVERIFY(before);
+
+    auto* dialog = new QDialog(before);  // goes with the window
+    QWidget* seenDuringDialog = nullptr;
+    QTimer::singleShot(0, dialog, [&] {
+        shell.ReloadTitle(QString::fromStdString(title));
+        QTest::qWait(300);  // longer than the reload's wait: it must not happen under the dialog
+        seenDuringDialog = shell.TitleWindow();
+        dialog->reject();
+    });
+    dialog->exec();
+    QCOMPARE(seenDuringDialog, before.data());
+    QCOMPARE(reloaded.count(), 0);
+    QTRY_COMPARE(reloaded.count(), 1);
+    QCOMPARE(reloaded[0][0].toString(), QString::fromStdString(title));
+    QVERIFY(before.isNull());  // the window before went, after its dialog
+    QVERIFY(qobject_cast<MainWindow*>(shell.TitleWindow()));
 }
 
 QTEST_MAIN(OpeningScreenTest)

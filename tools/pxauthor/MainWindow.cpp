@@ -218,9 +218,25 @@ void MainWindow::DeletePage()
     if (pageId == 0)
         return;
     const QTreeWidgetItem* item = m_pages->currentItem();
-    if (MsgBox("Delete the page \"" + item->text(0).toStdString() +
-                   "\" with its panes, the topics no other page shows, and its keywords, groups and contents entries?",
-               "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
+    // The home page is refused by the edit itself, with the reason.
+    const DeletePlan plan = PlanDelete(m_title.Project(), pageId);
+    std::string question = "Delete the page \"" + item->text(0).toStdString() + "\" with its panes";
+    if (!plan.Topics.empty()) {
+        question += ", its topics";
+        for (std::size_t i = 0; i < plan.Topics.size(); ++i)
+            question += (i ? ", " : " ") + plan.Topics[i];
+    }
+    question += ", its " + std::to_string(plan.Keywords) + (plan.Keywords == 1 ? " keyword" : " keywords") + " and " +
+                std::to_string(plan.ContentsEntries) + (plan.ContentsEntries == 1 ? " contents entry?" : " contents entries?");
+    if (plan.BrokenJumps > 0) {
+        question += "\n\n" + std::to_string(plan.BrokenJumps) + (plan.BrokenJumps == 1 ? " jump" : " jumps") +
+                    " to it will lead nowhere, in";
+        for (std::size_t i = 0; i < plan.TopicsWithJumps.size(); ++i)
+            question += (i ? ", " : " ") + plan.TopicsWithJumps[i];
+        question += ".";
+    }
+    if (!plan.IsHomePage &&
+        MsgBox(question, "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
         return;
     if (ShowOutcome(m_title.Do(::DeletePage(pageId))))
         Reload();

@@ -10,6 +10,7 @@
 #include "tools/pxauthor/TitleManagerWindow.h"
 #include "tools/pxauthor/frmOpening.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
 #include <QWidget>
@@ -59,7 +60,10 @@ void BringForward(QWidget& window)
 
 TitleManagerShell::TitleManagerShell(QObject* parent) : QObject(parent)
 {
-    connect(&m_channel, &TitleChannel::reloadRequested, this, &TitleManagerShell::Reload);
+    connect(&m_channel, &TitleChannel::reloadRequested, this, &TitleManagerShell::ReloadTitle);
+    m_retryReload.setSingleShot(true);
+    m_retryReload.setInterval(200);
+    connect(&m_retryReload, &QTimer::timeout, this, &TitleManagerShell::TakePendingReloads);
 }
 
 TitleManagerShell::~TitleManagerShell() = default;
@@ -108,21 +112,36 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
     BringForward(*m_titleWindow);
     if (m_opening)
         m_opening->close();
-    for (const QString& asked : std::exchange(m_pendingReloads, {}))
+    // Starts that asked while it opened: the title they asked for is open now.
+    for (const QString& asked : std::exchange(m_pendingReloads, {})) {
         RecordReloadIfAsked(asked.toStdString());
+        emit titleReloaded(asked);
+    }
     return true;
 }
 
-void TitleManagerShell::Reload(const QString& titleFile)
+void TitleManagerShell::ReloadTitle(const QString& titleFile)
 {
-    // While the window is being made (a message of its opening is up) the
-    // title is being opened already: the window comes forward once it is there.
-    if (m_making) {
-        m_pendingReloads << titleFile;
+    m_pendingReloads << titleFile;
+    TakePendingReloads();
+}
+
+void TitleManagerShell::TakePendingReloads()
+{
+    if (m_pendingReloads.isEmpty() || m_making)
+        return;  // while the window is being made, the title is being opened already
+    // A dialog of the window is up (its own event loop runs below it): the
+    // window must not go from under it. The reload waits until it closes.
+    if (QApplication::activeModalWidget()) {
+        if (!m_retryReload.isActive())
+            m_retryReload.start();
         return;
     }
+    const QStringList asked = std::exchange(m_pendingReloads, {});
     if (m_titleWindow)
         ShowTitle(std::string(m_titleFile));
-    RecordReloadIfAsked(titleFile.toStdString());
-    emit titleReloaded(titleFile);
+    for (const QString& title : asked) {
+        RecordReloadIfAsked(title.toStdString());
+        emit titleReloaded(title);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -34,12 +35,17 @@ public:
     const std::string& TitleFile() const { return m_titleFile; }
     const TitleChannel& Channel() const { return m_channel; }
 
+    // What a later start on the open title asks for: the title opened anew
+    // in a window in the place of the one before, brought forward. Waits while
+    // a dialog of the window is up.
+    void ReloadTitle(const QString& titleFile);
+
 signals:
     // A later start asked for the open title; the window was made anew.
     void titleReloaded(const QString& titleFile);
 
 private:
-    void Reload(const QString& titleFile);
+    void TakePendingReloads();
 
     std::unique_ptr<frmOpening> m_opening;
     std::unique_ptr<QWidget> m_titleWindow;
@@ -47,6 +53,7 @@ private:
     TitleChannel m_channel;
     bool m_making = false;
     QStringList m_pendingReloads;
+    QTimer m_retryReload;
 };
 
 // Brings a window to the front (out of its minimised state).
