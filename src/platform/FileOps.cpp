@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -286,6 +287,14 @@ void RemoveDirectory(const std::string& path)
     if (errno == ENOENT)
         RaiseError(ErrPathNotFound, path);
     RaiseError(ErrPathFileAccess, path + " (" + std::strerror(errno) + ")");
+}
+
+void RemoveDirectoryTree(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::remove_all(HostFromWindows(path), error);
+    if (error)
+        RaiseError(ErrPathFileAccess, path + " (" + error.message() + ")");
 }
 
 void CopyFile(const std::string& source, const std::string& target)

@@ -76,3 +76,7 @@ void RemoveStaleReplacementsIn(const std::string& folder);
 void MoveFileOver(const std::string& from, const std::string& to);
 // Removes an empty directory: 76 when missing, 75 when not empty.
 void RemoveDirectory(const std::string& path);
+// Removes a directory of the program's own with everything below it, hidden
+// files too; a symbolic link in it is removed, never followed. Nothing when
+// it is missing; 75 when something in it cannot be removed.
+void RemoveDirectoryTree(const std::string& path);

@@ -11,15 +11,12 @@
 
 namespace {
 
-// Empties and removes the generation folder a Finish cut short left behind.
+// Removes the generation folder with all it holds: also the hidden halves of
+// files that a Finish killed while writing them left there.
 void ClearGenerationFolder(const std::string& folder)
 {
-    if (!DirectoryExists(folder))
-        return;
     try {
-        for (const std::string& name : ListFiles(folder))
-            DeleteFile(folder + "\\" + name);
-        RemoveDirectory(folder);
+        RemoveDirectoryTree(folder);
     } catch (const std::exception&) {
     }
 }

@@ -112,3 +112,16 @@ TEST_F(Placing, AFinishCutShortBetweenTwoFilesKeepsNoCopyOfTheWizardsOwn)
     EXPECT_TRUE(FindAuthorEdits(record).empty());
     EXPECT_NE((placed.at("catOrder.frm") + placed.at("catOrder.frx")).find("Call us on Sundays."), std::string::npos);
 }
+
+// A Finish killed while generation wrote a file leaves the generation folder
+// with the hidden half of that file in it; the next Finish leaves none of it.
+TEST_F(Placing, TheHalvesAKilledFinishLeftInTheGenerationFolderGo)
+{
+    const std::string staging = drives.host('E') + "/Titles/Shop Player/" + kGenerationFolder;
+    std::filesystem::create_directories(staging + "/Sub");
+    drives.write('E', std::string("Titles/Shop Player/") + kGenerationFolder + "/.CatPX.frm.part-4242", "half a form");
+    drives.write('E', std::string("Titles/Shop Player/") + kGenerationFolder + "/CatPX.frm", "a whole old form");
+    ASSERT_TRUE(PlacePlayerFiles(record).Ok());
+    EXPECT_FALSE(std::filesystem::exists(staging));
+    EXPECT_EQ(Folder().size(), GeneratedPlayerFiles(record).size() + 1);
+}
