@@ -19,24 +19,9 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "support/DesktopWindow.h"
+
 namespace {
-
-// True once the window manager has framed the window and Qt knows the frame.
-bool Framed(QWidget* w)
-{
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() &&
-           !w->windowHandle()->frameMargins().isNull();
-}
-
-// A property of the window as xprop prints it.
-QString WindowProperty(QWidget* w, const char* property)
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(w->winId()), property});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    return QString::fromLatin1(xprop.readAllStandardOutput()).trimmed();
-}
 
 // The functions and decorations fields of _MOTIF_WM_HINTS, -1 when unset.
 QPair<int, int> MotifHints(QWidget* w)

@@ -20,25 +20,11 @@
 #include <QWindow>
 #include <QtTest>
 
+#include "support/DesktopWindow.h"
+
 #include <memory>
 
 namespace {
-
-bool Framed(QWidget* w)
-{
-    return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed() &&
-           !w->windowHandle()->frameMargins().isNull();
-}
-
-// A property of the window as xprop prints it.
-QString WindowProperty(QWidget* w, const char* property)
-{
-    QProcess xprop;
-    xprop.start("xprop", {"-id", QString::number(w->winId()), property});
-    if (!xprop.waitForFinished(5000))
-        return {};
-    return QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
-}
 
 // Sizes equal but for the pixel that a fractional scale (144 dpi) rounds away.
 bool Near(const QSize& a, const QSize& b)
