@@ -1,6 +1,7 @@
 #include "PageEditor.h"
 
-#include "authoring/Jumps.h"
+#include "TopicEditor.h"
+
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 #include "rtf/RtfTextDocument.h"
@@ -49,17 +50,12 @@ void PageEditor::ShowPage(std::int32_t pageId)
         for (const PaneEntry& pane : m_title.Panes(pageId)) {
             const QString name = QString::fromStdString(pane.Name);
             if (pane.PaneType == 1 && pane.TopicId != 0) {
-                auto* edit = new QTextEdit(this);
+                auto* edit = new TopicEditor(m_title, pane.TopicId, this);
                 edit->setObjectName(QString("txtPane%1").arg(pane.PageIndex));
                 edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(pane.PageIndex) : name);
-                edit->setAcceptRichText(true);
-                LoadRtfIntoDocument(pane.TopicText, *edit->document());
-                // The bridge drops hidden text: a text with jumps is not written back through it.
-                if (HoldsHiddenText(pane.TopicText) || m_title.ReadOnly()) {
-                    edit->setReadOnly(true);
-                    if (!m_title.ReadOnly())
-                        edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
-                }
+                edit->SetTopicText(pane.TopicText);
+                edit->setReadOnly(m_title.ReadOnly());
+                connect(edit, &TopicEditor::JumpFollowed, this, &PageEditor::JumpFollowed);
                 const std::size_t index = m_textPanes.size();
                 connect(edit, &QTextEdit::textChanged, this, [this, index] {
                     if (m_rebuilding || index >= m_textPanes.size())

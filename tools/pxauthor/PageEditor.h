@@ -28,6 +28,8 @@ public:
 
 signals:
     void Edited();
+    // Ctrl+click on a jump in a text pane: the target's context string.
+    void JumpFollowed(const QString& context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
