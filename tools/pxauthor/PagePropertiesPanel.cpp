@@ -136,6 +136,11 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     m_keywordGroup = new QComboBox(this);
     m_keywordGroup->setObjectName("cboKeywordGroup");
     m_keywordGroup->setAccessibleName("Keyword group");
+    for (QComboBox* combo : {m_browseGroup, m_keywordGroup}) {
+        // Long group names do not widen the panel.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(8);
+    }
     m_keyword = new QLineEdit(this);
     m_keyword->setObjectName("txtKeyword");
     m_keyword->setAccessibleName("Keyword to add");
@@ -155,8 +160,10 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(m_keywordGroup);
     addRow->addWidget(m_keyword, 1);
-    addRow->addWidget(m_addKeyword);
-    addRow->addWidget(m_removeKeyword);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(m_addKeyword);
+    buttonRow->addWidget(m_removeKeyword);
 
     m_searchGroups = new QListWidget(this);
     m_searchGroups->setObjectName("lstPageSearchGroups");
@@ -176,6 +183,7 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     layout->addWidget(BuddyLabel("&Keywords:", m_keywords, this));
     layout->addWidget(m_keywords, 1);
     layout->addLayout(addRow);
+    layout->addLayout(buttonRow);
     layout->addWidget(BuddyLabel("Search &groups:", m_searchGroups, this));
     layout->addWidget(m_searchGroups, 1);
     layout->addWidget(BuddyLabel("On-entry comman&ds (one a line):", m_commands, this));
@@ -265,7 +273,7 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
         m_keywordModel->setStringList(all);
     }
     const bool keywordGroups = !groups.Keyword.empty();
-    m_keyword->setPlaceholderText(keywordGroups || !page ? "New keyword" : "The title has no keyword groups yet");
+    m_keyword->setPlaceholderText(keywordGroups || !page ? "New keyword" : "No keyword groups yet");
 
     {
         const QSignalBlocker blocker(m_searchGroups);
@@ -512,8 +520,9 @@ PagePropertiesPanel* AddPagePropertiesDock(QMainWindow& window, OpenTitle& title
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(panel);
     dock->setWidget(scroll);
-    dock->setMinimumWidth(260);
     window.addDockWidget(Qt::RightDockWidgetArea, dock);
+    // Room for the page editor in the middle.
+    window.resizeDocks({dock}, {280}, Qt::Horizontal);
     return panel;
 }
 
