@@ -83,6 +83,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddPictureActions(page, m_editor, m_title);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
