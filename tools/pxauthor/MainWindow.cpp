@@ -2,6 +2,7 @@
 
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -55,6 +56,8 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
 
     m_editor = new PageEditor(m_title, this);
     connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
+    m_properties = AddPagePropertiesDock(*this, m_title);
+    connect(m_properties, &PagePropertiesPanel::Edited, this, [this] { Reload(); });
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
@@ -84,6 +87,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
     AddPictureActions(page, m_editor, m_title);
+    AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
@@ -151,6 +155,7 @@ void MainWindow::Reload()
 void MainWindow::ShowPage()
 {
     m_editor->ShowPage(CurrentPageId());
+    m_properties->ShowPage(CurrentPageId());
 }
 
 void MainWindow::UpdateActions()
@@ -246,6 +251,7 @@ void MainWindow::DeletePage()
 void MainWindow::Undo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Undo());
     Reload();
 }
@@ -253,6 +259,7 @@ void MainWindow::Undo()
 void MainWindow::Redo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Redo());
     Reload();
 }
