@@ -13,6 +13,7 @@ PicturePane::PicturePane(int number, QImage image, const QString& note, const QC
     m_change = new QPushButton("Change &Picture...", this);
     m_change->setObjectName(QString("cmdChangePicture%1").arg(number));
     m_change->setAccessibleName(QString("Change the picture of pane %1").arg(number));
+    m_change->setToolTip("Change Picture...");
     m_change->setEnabled(writable);
     connect(m_change, &QPushButton::clicked, this, &PicturePane::ChangeRequested);
 }
@@ -31,6 +32,12 @@ void PicturePane::paintEvent(QPaintEvent*)
 
 void PicturePane::resizeEvent(QResizeEvent*)
 {
-    const QSize button = m_change->sizeHint();
+    // In a pane too narrow for its caption the button keeps only its dots, and says the rest as its tip.
+    m_change->setText("Change &Picture...");
+    QSize button = m_change->sizeHint();
+    if (button.width() + 8 > width()) {
+        m_change->setText("...");
+        button = m_change->sizeHint();
+    }
     m_change->setGeometry(width() - button.width() - 4, height() - button.height() - 4, button.width(), button.height());
 }
