@@ -277,6 +277,8 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
     }
     const bool keywordGroups = !groups.Keyword.empty();
     m_keyword->setPlaceholderText(keywordGroups || !page ? "New keyword" : "No keyword groups yet");
+    // An empty choice of groups says nothing; the field says why instead.
+    m_keywordGroup->setVisible(keywordGroups);
 
     {
         const QSignalBlocker blocker(m_searchGroups);
