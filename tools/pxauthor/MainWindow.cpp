@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
 #include "PagePropertiesPanel.h"
@@ -53,11 +54,12 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     auto* navigator = new QTabWidget(this);
     navigator->setObjectName("tabNavigator");
     navigator->addTab(pagesTab, "&Pages");
+    AddNavigatorTabs(*this, *navigator, m_title);
 
     m_editor = new PageEditor(m_title, this);
     connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
     m_properties = AddPagePropertiesDock(*this, m_title);
-    connect(m_properties, &PagePropertiesPanel::Edited, this, [this] { Reload(); });
+    connect(m_properties, &PagePropertiesPanel::Edited, this, &MainWindow::TitleEdited);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
@@ -86,6 +88,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddPictureActions(page, m_editor, m_title);
     AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
@@ -186,7 +189,7 @@ void MainWindow::NewPage()
             return;
         m_lastTemplateId = templateId;
         const std::int32_t pageId = made->PageId();
-        Reload();
+        TitleEdited();
         SelectPage(pageId);
         // After the dialog has given the focus back to where it was.
         QTimer::singleShot(0, this, [this] {
@@ -211,7 +214,7 @@ void MainWindow::DuplicatePage()
     if (!ShowOutcome(m_title.Do(std::move(command))))
         return;
     const std::int32_t copy = made->PageId();
-    Reload();
+    TitleEdited();
     SelectPage(copy);
 }
 
@@ -244,7 +247,7 @@ void MainWindow::DeletePage()
         MsgBox(question, "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
         return;
     if (ShowOutcome(m_title.Do(::DeletePage(pageId))))
-        Reload();
+        TitleEdited();
 }
 
 void MainWindow::Undo()
@@ -252,7 +255,7 @@ void MainWindow::Undo()
     m_editor->CommitTyping();
     m_properties->CommitPending();
     ShowOutcome(m_title.Undo());
-    Reload();
+    TitleEdited();
 }
 
 void MainWindow::Redo()
@@ -260,5 +263,11 @@ void MainWindow::Redo()
     m_editor->CommitTyping();
     m_properties->CommitPending();
     ShowOutcome(m_title.Redo());
+    TitleEdited();
+}
+
+void MainWindow::TitleEdited()
+{
     Reload();
+    emit TitleChanged();
 }
