@@ -2,6 +2,7 @@
 
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "TitleActions.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -102,6 +103,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
     m_pages->setFocus();
     resize(900, 600);
+    AddTitleActions(*this, m_title);
 }
 
 std::int32_t MainWindow::CurrentPageId() const

@@ -27,9 +27,10 @@ public slots:
     void DeletePage();
     void Undo();
     void Redo();
+    // Shows the title again as the project holds it.
+    void Reload();
 
 private:
-    void Reload();
     void UpdateActions();
     void ShowPage();
 
