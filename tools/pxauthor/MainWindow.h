@@ -28,10 +28,16 @@ public slots:
     void DeletePage();
     void Undo();
     void Redo();
-    // Shows the title again as the project holds it.
-    void Reload();
+    // After an edit made outside this window's own actions (a panel's):
+    // shows the title anew and tells every panel.
+    void TitleEdited();
+
+signals:
+    // After every edit, undo and redo.
+    void TitleChanged();
 
 private:
+    void Reload();
     void UpdateActions();
     void ShowPage();
 

@@ -130,7 +130,7 @@ void TitleActions::ShowFind(bool replace)
         m_find = new FindInTitleDialog(m_title, &m_window);
         connect(m_find, &FindInTitleDialog::goToPage, &m_window, &MainWindow::SelectPage);
         connect(m_find, &FindInTitleDialog::aboutToReplace, this, [this] { m_window.Editor()->CommitTyping(); });
-        connect(m_find, &FindInTitleDialog::replaced, &m_window, &MainWindow::Reload);
+        connect(m_find, &FindInTitleDialog::replaced, &m_window, &MainWindow::TitleEdited);
     }
     m_find->ShowForm(replace);
 }
