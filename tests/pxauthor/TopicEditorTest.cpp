@@ -245,6 +245,8 @@ void TopicEditorTest::ctrlClickFollowsAJump()
     const std::int32_t item1 = PageId("Item1");
     const std::int32_t item2 = PageId("Item2");
     const std::int32_t home = PageId("Home Page");
+    // A jump to a topic (its context string in other letters): the page that shows it, that pane.
+    QVERIFY(m_title->Do(SetTopicText(PaneTopic(item1, 1), "{\\rtf1\\ansi Details: {\\ul more}{\\v t4}\\par}")).Ok());
     MainWindow window(*m_title);
     window.resize(1000, 700);
     window.show();
@@ -265,6 +267,13 @@ void TopicEditorTest::ctrlClickFollowsAJump()
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pane));
     QTest::keyClick(pane, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(window.CurrentPageId(), home);
+
+    pane = ShowPane(window, item1, 1);
+    QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(pane, "more"));
+    QTRY_COMPARE(window.CurrentPageId(), item2);
+    TopicEditor* details = nullptr;
+    QTRY_VERIFY((details = qobject_cast<TopicEditor*>(QApplication::focusWidget())) != nullptr);
+    QCOMPARE(details->TopicId(), PaneTopic(item2, 2));
     QVERIFY(m_ui->messages().empty());
 }
 
