@@ -105,6 +105,7 @@ Outcome OpenTitle::Open(const std::string& titleFile)
     }
     m_titleFile = titleFile;
     m_readOnly = IsReadOnlyFile(titleFile);
+    Changed();
     return {};
 }
 
@@ -189,19 +190,50 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
         return Outcome::Failed("No title is open.", kTitleManagerCaption);
     if (m_readOnly)
         return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
-    return m_history.Push(m_project, std::move(command));
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Push(m_project, std::move(command));
+    if (done.Ok() && m_history.Index() != before)
+        Changed();
+    return done;
+}
+
+int OpenTitle::AddChangeListener(std::function<void()> listener)
+{
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void OpenTitle::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OpenTitle::Changed()
+{
+    // A copy: a listener may add or remove one meanwhile.
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners)
+        entry.second();
 }
 
 Outcome OpenTitle::Undo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
-    return m_history.Undo(m_project);
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Undo(m_project);
+    if (m_history.Index() != before)
+        Changed();
+    return done;
 }
 
 Outcome OpenTitle::Redo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
-    return m_history.Redo(m_project);
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Redo(m_project);
+    if (m_history.Index() != before)
+        Changed();
+    return done;
 }

@@ -6,6 +6,7 @@
 #include "project/ProjectDatabase.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,10 +75,18 @@ public:
     Outcome Undo();
     Outcome Redo();
     UndoStack& History() { return m_history; }
+    // Called after every edit, undo and redo that went through, and after
+    // a title is opened (what shows the title's state listens); gives the
+    // number to remove it by, which its owner does before it goes.
+    int AddChangeListener(std::function<void()> listener);
+    void RemoveChangeListener(int id);
 
 private:
     ProjectDatabase m_project;
     UndoStack m_history;
     std::string m_titleFile;
     bool m_readOnly = false;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_lastListener = 0;
+    void Changed();
 };

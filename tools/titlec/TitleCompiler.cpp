@@ -599,6 +599,14 @@ struct SourceTopic {
     bool Empty = false;  // a topic of text (no placeholder) without any
 };
 
+// The placeholder of a pane of a page (no entry macros of its own): an
+// embedded window, or a name of the build's own ("__<pane>_<media>") for a
+// pane that has no picture yet.
+bool IsPanePlaceholder(const TopicFileEntry& e)
+{
+    return TrimBlanks(e.EntryMacros).empty() && (!e.EmbeddedWindow.empty() || e.ContextString.rfind("__", 0) == 0);
+}
+
 void MakeRowTexts(SourceTopic& topic)
 {
     TopicFileEntry& e = topic.Entry;
@@ -608,7 +616,7 @@ void MakeRowTexts(SourceTopic& topic)
     topic.SrRtf = WriteRtf(e.Scrolling);
     if (e.EmbeddedWindow.empty()) {
         std::string text = VisibleText(e);
-        topic.Empty = TrimWhitespace(text).empty();
+        topic.Empty = !IsPanePlaceholder(e) && TrimWhitespace(text).empty();
         if (!e.Title.empty())
             topic.Body = std::move(text);
     }
@@ -841,9 +849,8 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
     CheckPages(project, projectFile);
 }
 
-// A topic shown beside a page ("@<page>" first among its entry macros) or a
-// picture placeholder of a pane (an embedded window without entry macros) is
-// part of a page; any other topic is a page of its own. Gives the context
+// A topic shown beside a page ("@<page>" first among its entry macros) or
+// the placeholder of a pane is part of a page; any other topic is a page of its own. Gives the context
 // string of the page it is part of ("" for a picture placeholder), or the
 // topic's own.
 std::string PageContextOf(const TopicFileEntry& e)
@@ -851,7 +858,7 @@ std::string PageContextOf(const TopicFileEntry& e)
     const std::string macros = TrimBlanks(e.EntryMacros);
     if (!macros.empty() && macros[0] == '@')
         return TrimBlanks(SplitTopLevel(macros.substr(1), ';')[0]);
-    if (!e.EmbeddedWindow.empty() && macros.empty())
+    if (IsPanePlaceholder(e))
         return "";
     return e.ContextString;
 }

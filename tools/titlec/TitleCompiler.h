@@ -50,7 +50,8 @@ inline constexpr std::size_t kMaxTopicFileParagraphs = 4'000'000;
 // compiled/Findings.h). Besides what keeps a source out, the compiler reports
 // what a reader of the title would miss: pages that nothing leads to (a
 // page is a topic that is neither shown beside another, its entry macros
-// starting "@", nor a picture placeholder without entry macros; the
+// starting "@", nor the placeholder of a pane: no entry macros, and an
+// embedded window or a context string starting "__"; the
 // contents file is the baggage file "__TOC__"), topics without text, page
 // titles used twice, and an empty CONTENTS=.
 // The whole title project file.
