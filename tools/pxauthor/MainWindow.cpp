@@ -3,6 +3,7 @@
 #include "ChecksPanel.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -56,6 +57,8 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
 
     m_editor = new PageEditor(m_title, this);
     connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
+    m_properties = AddPagePropertiesDock(*this, m_title);
+    connect(m_properties, &PagePropertiesPanel::Edited, this, [this] { Reload(); });
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
@@ -85,6 +88,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
@@ -152,6 +156,7 @@ void MainWindow::Reload()
 void MainWindow::ShowPage()
 {
     m_editor->ShowPage(CurrentPageId());
+    m_properties->ShowPage(CurrentPageId());
 }
 
 void MainWindow::UpdateActions()
@@ -247,6 +252,7 @@ void MainWindow::DeletePage()
 void MainWindow::Undo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Undo());
     Reload();
 }
@@ -254,6 +260,7 @@ void MainWindow::Undo()
 void MainWindow::Redo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Redo());
     Reload();
 }

@@ -8,6 +8,7 @@
 
 class OpenTitle;
 class PageEditor;
+class PagePropertiesPanel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -42,6 +43,7 @@ private:
     QLineEdit* m_filter;
     QTreeWidget* m_pages;
     PageEditor* m_editor;
+    PagePropertiesPanel* m_properties;
     QLabel* m_status;
     QAction* m_undo;
     QAction* m_redo;
