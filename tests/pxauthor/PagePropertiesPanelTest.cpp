@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 class PagePropertiesPanelTest : public QObject {
     Q_OBJECT
 private slots:
@@ -43,6 +45,7 @@ private slots:
     void contextStringRenameSaysHowManyJumpsFollow();
     void homePageAndBrowsePlace();
     void keywordsSearchGroupsAndEntryCommands();
+    void aReadOnlyTitleOffersNoEdit();
 
 private:
     // The field of the panel by its object name, with the focus in it.
@@ -189,7 +192,10 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     QCOMPARE(title->text(), QString("Wool Blanket"));
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Wool Blanket\n"));
 
-    Undo(window);
+    // Ctrl+Z in the field, with nothing typed there, undoes the rename.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(title));
+    QTest::keyClick(title, Qt::Key_Z, Qt::ControlModifier);
+    ExpectRelations("after the undo");
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Item1\n"));
     QCOMPARE(title->text(), QString("Item1"));
     QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(0), QString("Item1"));
@@ -344,7 +350,9 @@ void PagePropertiesPanelTest::homePageAndBrowsePlace()
     QCOMPARE(place(m_home), std::to_string(kitchen) + "|2\n");
     QCOMPARE(place(m_item2), std::to_string(kitchen) + "|3\n");
     QCOMPARE(position->value(), 1);
+    QVERIFY(position->hasFocus());  // the window filled again, the keyboard where it was
     ExpectRelations("after the browse place");
+    const std::string placed = PropertyRows();
 
     // Undo gives back each step: the position, the group, the group before, the home page.
     Undo(window);
@@ -357,6 +365,14 @@ void PagePropertiesPanelTest::homePageAndBrowsePlace()
     Undo(window);
     QVERIFY(!home->isChecked());
     QCOMPARE(PropertyRows(), start);
+    // And redone: the same rows as before the undos.
+    for (int i = 0; i < 4; ++i)
+        window.findChild<QAction*>("actRedo")->trigger();
+    ExpectRelations("after the redos");
+    QCOMPARE(PropertyRows(), placed);
+    QVERIFY(home->isChecked());
+    QCOMPARE(position->value(), 1);
+    QCOMPARE(group->currentText(), QString("Kitchen"));
 }
 
 void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
@@ -456,6 +472,42 @@ void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
     Undo(window);
     QCOMPARE(keywords->topLevelItemCount(), 0);
     QCOMPARE(PropertyRows(), start);
+}
+
+void PagePropertiesPanelTest::aReadOnlyTitleOffersNoEdit()
+{
+    m_title->Project().Db->Execute("INSERT INTO [Search Groups] ([Group ID], [Group Name]) VALUES (1, 'Kitchen')");
+    QVERIFY(m_title->Do(std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Keyword, "Products", "K")).Ok());
+    const std::string file = m_title->TitleFile();
+    m_title->Close();
+    const std::string host = m_drives->host('D') + "/Titles/Shop.PXA";
+    QCOMPARE(chmod(host.c_str(), 0444), 0);
+    QVERIFY(m_title->Open(file).Ok());
+    QVERIFY(m_title->ReadOnly());
+    const std::string before = PropertyRows();
+
+    MainWindow window(*m_title);
+    Show(window, m_item1);
+    for (const char* name : {"txtPageTitle", "txtContextString", "txtTemplate"})
+        QVERIFY2(window.findChild<QLineEdit*>(name)->isReadOnly(), name);
+    QVERIFY(window.findChild<QPlainTextEdit*>("txtEntryCommands")->isReadOnly());
+    for (const char* name : {"chkHomePage", "cboBrowseGroup", "spnBrowsePosition", "cboKeywordGroup", "txtKeyword", "btnAddKeyword"})
+        QVERIFY2(!window.findChild<QWidget*>(name)->isEnabled(), name);
+    auto* groups = window.findChild<QListWidget*>("lstPageSearchGroups");
+    QCOMPARE(groups->count(), 1);
+    QVERIFY(!(groups->item(0)->flags() & Qt::ItemIsUserCheckable));
+    // Keys change nothing.
+    auto* title = Field<QLineEdit>(window, "txtPageTitle");
+    QVERIFY(title);
+    QTest::keyClicks(title, "Blanket");
+    QTest::keyClick(title, Qt::Key_Return);
+    groups->setFocus();
+    QTest::keyClick(groups, Qt::Key_Space);
+    QCOMPARE(title->text(), QString("Item1"));
+    QCOMPARE(PropertyRows(), before);
+    QVERIFY(m_ui->messages().empty());
+    m_title->Close();
+    chmod(host.c_str(), 0644);
 }
 
 QTEST_MAIN(PagePropertiesPanelTest)

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "ChecksPanel.h"
+#include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
 #include "PagePropertiesPanel.h"
@@ -54,11 +55,12 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     auto* navigator = new QTabWidget(this);
     navigator->setObjectName("tabNavigator");
     navigator->addTab(pagesTab, "&Pages");
+    AddNavigatorTabs(*this, *navigator, m_title);
 
     m_editor = new PageEditor(m_title, this);
     connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
     m_properties = AddPagePropertiesDock(*this, m_title);
-    connect(m_properties, &PagePropertiesPanel::Edited, this, [this] { Reload(); });
+    connect(m_properties, &PagePropertiesPanel::Edited, this, &MainWindow::TitleEdited);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
@@ -188,7 +190,7 @@ void MainWindow::NewPage()
             return;
         m_lastTemplateId = templateId;
         const std::int32_t pageId = made->PageId();
-        Reload();
+        TitleEdited();
         SelectPage(pageId);
         // After the dialog has given the focus back to where it was.
         QTimer::singleShot(0, this, [this] {
@@ -213,7 +215,7 @@ void MainWindow::DuplicatePage()
     if (!ShowOutcome(m_title.Do(std::move(command))))
         return;
     const std::int32_t copy = made->PageId();
-    Reload();
+    TitleEdited();
     SelectPage(copy);
 }
 
@@ -246,7 +248,7 @@ void MainWindow::DeletePage()
         MsgBox(question, "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
         return;
     if (ShowOutcome(m_title.Do(::DeletePage(pageId))))
-        Reload();
+        TitleEdited();
 }
 
 void MainWindow::Undo()
@@ -254,7 +256,7 @@ void MainWindow::Undo()
     m_editor->CommitTyping();
     m_properties->CommitPending();
     ShowOutcome(m_title.Undo());
-    Reload();
+    TitleEdited();
 }
 
 void MainWindow::Redo()
@@ -262,5 +264,11 @@ void MainWindow::Redo()
     m_editor->CommitTyping();
     m_properties->CommitPending();
     ShowOutcome(m_title.Redo());
+    TitleEdited();
+}
+
+void MainWindow::TitleEdited()
+{
     Reload();
+    emit TitleChanged();
 }

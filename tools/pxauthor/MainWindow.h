@@ -28,6 +28,13 @@ public slots:
     void DeletePage();
     void Undo();
     void Redo();
+    // After an edit made outside this window's own actions (a panel's):
+    // shows the title anew and tells every panel.
+    void TitleEdited();
+
+signals:
+    // After every edit, undo and redo.
+    void TitleChanged();
 
 private:
     void Reload();

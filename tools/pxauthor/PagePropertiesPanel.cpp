@@ -14,6 +14,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -25,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStringListModel>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -176,6 +178,8 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     m_commands->setTabChangesFocus(true);
     m_commands->setMinimumHeight(70);
     m_commands->installEventFilter(this);
+    for (QWidget* field : std::initializer_list<QWidget*>{m_titleEdit, m_context, m_keyword})
+        field->installEventFilter(this);
     m_commandsProblem = ProblemLabel("lblEntryCommandsProblem", "On-entry commands problem", this);
 
     auto* layout = new QVBoxLayout(this);
@@ -248,7 +252,6 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
         m_browsePosition->setRange(grouped ? 1 : 0, grouped ? static_cast<int>(m_neighbours.size()) + 1 : 0);
         m_browsePosition->setValue(m_shownPlace);
         m_browsePosition->setSpecialValueText(grouped ? QString() : QString("-"));
-        m_browsePosition->setEnabled(writable && grouped);
     }
 
     m_keywords->clear();
@@ -286,6 +289,8 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
                             page->SearchGroups.end();
             item->setCheckState(in ? Qt::Checked : Qt::Unchecked);
         }
+        if (page && groups.Search.empty())
+            new QListWidgetItem("No search groups yet", m_searchGroups);  // no flags: greyed, not checkable
         if (!groups.Search.empty())
             m_searchGroups->setCurrentRow(0);
     }
@@ -297,15 +302,36 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
     }
     ShowProblem(m_commandsProblem, m_commands, "");
 
+    m_keywordGroups = keywordGroups;
+    if (page) {
+        UpdateEnabled();
+    } else {
+        // Later, and only if no page is shown then: the window passes through
+        // no page while it fills its page list again, and a field losing the
+        // focus to that would leave the author's keyboard nowhere.
+        QTimer::singleShot(0, this, [this] {
+            if (m_pageId == 0)
+                UpdateEnabled();
+        });
+    }
+    m_busy = false;
+}
+
+void PagePropertiesPanel::UpdateEnabled()
+{
+    const bool shown = m_pageId != 0;
+    const bool writable = shown && !m_title.ReadOnly();
     for (QWidget* field : std::initializer_list<QWidget*>{m_titleEdit, m_context, m_template, m_keywords, m_searchGroups, m_commands})
-        field->setEnabled(page.has_value());
+        field->setEnabled(shown);
     m_titleEdit->setReadOnly(!writable);
     m_context->setReadOnly(!writable);
     m_commands->setReadOnly(!writable);
-    for (QWidget* control : std::initializer_list<QWidget*>{m_home, m_browseGroup, m_keywordGroup, m_keyword, m_addKeyword})
-        control->setEnabled(writable && (keywordGroups || (control != m_keywordGroup && control != m_keyword && control != m_addKeyword)));
+    m_home->setEnabled(writable);
+    m_browseGroup->setEnabled(writable);
+    m_browsePosition->setEnabled(writable && m_shownPlace != 0);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_keywordGroup, m_keyword, m_addKeyword})
+        control->setEnabled(writable && m_keywordGroups);
     m_removeKeyword->setEnabled(writable && m_keywords->currentItem());
-    m_busy = false;
 }
 
 void PagePropertiesPanel::BeginRename()
@@ -505,6 +531,21 @@ bool PagePropertiesPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_commands && event->type() == QEvent::FocusOut)
         CommitEntryCommands();
+    // Undo and Redo in a field with nothing typed into it undo the title's
+    // edits (the one just made there, most often) instead of the field's.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)) {
+            const bool untouched = (watched == m_titleEdit && m_titleEdit->text() == m_shownTitle) ||
+                                   (watched == m_context && m_context->text() == m_shownContext) ||
+                                   (watched == m_keyword && m_keyword->text().isEmpty()) ||
+                                   (watched == m_commands && m_commands->toPlainText() == m_shownCommands);
+            if (untouched) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -512,7 +553,8 @@ PagePropertiesPanel* AddPagePropertiesDock(QMainWindow& window, OpenTitle& title
 {
     auto* dock = new QDockWidget("Page Properties", &window);
     dock->setObjectName("dockPageProperties");
-    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+    // Not closable: no menu would bring it back.
+    dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     auto* panel = new PagePropertiesPanel(title, dock);
     auto* scroll = new QScrollArea(dock);
     scroll->setObjectName("scrPageProperties");

@@ -50,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void UpdateEnabled();
     bool Apply(std::unique_ptr<EditCommand> command);
     void CommitTitle();
     void CheckContextString();
@@ -71,6 +72,7 @@ private:
     QString m_shownCommands;
     int m_shownPlace = 0;
     std::vector<std::int32_t> m_neighbours;
+    bool m_keywordGroups = false;
     bool m_busy = false;
 
     QLineEdit* m_titleEdit;
