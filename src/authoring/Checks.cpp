@@ -46,11 +46,10 @@ bool IsHiddenDestination(std::string_view word)
 }
 
 // What is certain without reading the text whole: visible text is a plain
-// character outside hidden groups and hidden formatting; hidden text is any
-// "\v" that turns it on. Anything less plain is left to the reader.
+// character outside hidden groups and hidden formatting. Anything less plain
+// is left to the reader.
 struct Scan {
     bool Visible = false;
-    bool Hidden = false;
     bool Plain = true;   // nothing met that only the reader can judge
 };
 
@@ -86,8 +85,10 @@ Scan QuickScan(std::string_view rtf)
                 if (next == '*') {
                     g.Skip = true;
                 } else if (next == '\\' || next == '{' || next == '}' || next == '\'' || next == '~' || next == '_') {
-                    if (!g.Skip && !g.Hidden)
+                    if (!g.Skip && !g.Hidden) {
                         scan.Visible = true;
+                        break;
+                    }
                     if (next == '\'')
                         i += 2;
                 }
@@ -121,82 +122,50 @@ Scan QuickScan(std::string_view rtf)
                 g.Hidden = !hasParameter || parameter != 0;
             else if (word == "plain")
                 g.Hidden = false;
-            else if (word == "u" && !g.Skip && !g.Hidden)
+            else if (word == "u" && !g.Skip && !g.Hidden) {
                 scan.Visible = true;
+                break;
+            }
             else if (word == "bin" || word == "field" || word == "fldrslt")
                 scan.Plain = false;
-            if (g.Hidden && !g.Skip)
-                scan.Hidden = true;
             groupStart = false;
             continue;
         }
         groupStart = false;
         if (c == '\r' || c == '\n' || c == ' ' || c == '\t')
             continue;
-        if (!g.Skip && !g.Hidden)
+        if (!g.Skip && !g.Hidden) {
             scan.Visible = true;
+            break;
+        }
     }
     return scan;
 }
 
+// Whether the text may hold hidden text: a "\v" control word that turns it
+// on (not "\v0", nor an escaped backslash before a "v").
+bool MayHoldHiddenText(std::string_view rtf)
+{
+    for (std::size_t at = rtf.find("\\v"); at != std::string_view::npos; at = rtf.find("\\v", at + 1)) {
+        std::size_t backslashes = 0;
+        while (backslashes < at && rtf[at - 1 - backslashes] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 1)
+            continue;
+        const std::size_t after = at + 2;
+        if (after < rtf.size() && IsLetter(rtf[after]))
+            continue;
+        if (after + 1 < rtf.size() && rtf[after] == '0' && !(rtf[after + 1] >= '0' && rtf[after + 1] <= '9'))
+            continue;
+        return true;
+    }
+    return false;
+}
+
 // ---- The project as the compiled title will show it ---------------------------
-
-struct PageRow {
-    std::int32_t Id = 0;
-    std::string Context;
-    std::string Title;
-    bool Home = false;
-    std::int32_t BrowseGroup = 0;
-};
-
-struct TopicPlace {
-    std::int32_t PageId = 0;
-    int PaneIndex = 0;
-    bool Master = false;
-    bool Seen = false;
-};
 
 // Letter case aside, as context strings compare.
 std::string Key(const std::string& context) { return UpperCase(TrimBlanks(context)); }
-
-std::map<std::int32_t, TopicPlace> TopicPlaces(ProjectDatabase& p)
-{
-    // The first pane of a topic decides, as the build judges it.
-    std::map<std::int32_t, TopicPlace> places;
-    Recordset panes = Rows(p,
-                           "SELECT pa.[Topic ID], pa.[Page ID], pa.[Page Index], tp.[Is Master] FROM [Panes] AS pa "
-                           "LEFT JOIN [Template Panes] AS tp ON tp.[Pane Info ID] = pa.[Pane Info ID] "
-                           "WHERE pa.[Topic ID] <> 0 ORDER BY pa.[Pane ID]");
-    for (; !panes.Eof(); panes.MoveNext()) {
-        TopicPlace& place = places[Long(panes, 0)];
-        if (place.Seen)
-            continue;
-        place.Seen = true;
-        place.PageId = Long(panes, 1);
-        place.PaneIndex = Long(panes, 2);
-        place.Master = !panes.Fields(3).IsNull() && panes.Fields(3).AsBool();
-    }
-    return places;
-}
-
-std::vector<PageRow> PageRows(ProjectDatabase& p)
-{
-    std::vector<PageRow> pages;
-    Recordset rs = Rows(p, "SELECT [Page ID], [Context String], [Title], [Is Home Page], [Browse Group ID] "
-                           "FROM [Page Instances] ORDER BY [Page ID]");
-    for (; !rs.Eof(); rs.MoveNext())
-        pages.push_back({Long(rs, 0), Text(rs, 1), Text(rs, 2), rs.Fields(3).AsBool(), Long(rs, 4)});
-    return pages;
-}
-
-std::set<std::int32_t> Ids(ProjectDatabase& p, const std::string& sql)
-{
-    std::set<std::int32_t> ids;
-    Recordset rs = Rows(p, sql);
-    for (; !rs.Eof(); rs.MoveNext())
-        ids.insert(Long(rs, 0));
-    return ids;
-}
 
 bool IsAbsolute(const std::string& path)
 {
@@ -240,8 +209,9 @@ TopicTextFacts ScanTopicText(const std::string& topicText)
         return {!TrimWhitespace(topicText).empty(), false};
     }
     const Scan scan = QuickScan(topicText);
-    if (scan.Plain && scan.Visible)
-        return {true, scan.Hidden};
+    const bool hidden = MayHoldHiddenText(topicText);
+    if (scan.Plain && scan.Visible && !hidden)
+        return {true, false};
     const RtfDocument document = ReadRtf(topicText);
     TopicTextFacts facts;
     facts.Visible = !TrimWhitespace(DocumentText(document)).empty();
@@ -259,151 +229,163 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
         findings.push_back({rule, FindingMessage(rule, values), std::move(file), page, topic, pane, std::move(context)});
     };
 
-    const std::vector<PageRow> pages = PageRows(p);
-    std::unordered_map<std::int32_t, const PageRow*> pageById;
-    // What a context string leads to: a page (its ID), or a topic that no
-    // pane shows (minus its Topic ID), which the compiled title keeps as a
-    // page of its own.
-    std::unordered_map<std::string, std::int32_t> unitOfContext;
-    for (const PageRow& page : pages) {
-        pageById[page.Id] = &page;
-        if (!Key(page.Context).empty())
-            unitOfContext.emplace(Key(page.Context), page.Id);
-    }
-    const auto contextOfPage = [&](std::int32_t pageId) {
-        const auto it = pageById.find(pageId);
-        return it == pageById.end() ? std::string() : it->second->Context;
-    };
-
-    std::set<std::int32_t> reached;
+    // The home page.
     std::int32_t home = 0;
-    for (const PageRow& page : pages)
-        if (page.Home && home == 0)
-            home = page.Id;
-    if (home == 0 || TrimBlanks(contextOfPage(home)).empty())
+    {
+        Recordset rs = Rows(p, "SELECT [Page ID], [Context String] FROM [Page Instances] WHERE [Is Home Page] = True "
+                               "ORDER BY [Page ID]");
+        if (!rs.Eof() && !TrimBlanks(Text(rs, 1)).empty())
+            home = Long(rs, 0);
+    }
+    if (home == 0)
         add(FindingNoHomePage, {}, 0, 0, 0, "");
-    else
-        reached.insert(home);
 
-    // Contents entries (when the title has its contents, as the build
-    // writes them), browse sequences and keywords.
+    // Pages that the home page, a contents entry (when the title has its
+    // contents, as the build writes them), a browse sequence or a keyword of
+    // a declared group do not lead to; a jump may still.
     bool hasContents = false;
     {
         Recordset info = Rows(p, "SELECT [Has TOC] FROM [Wizard Info]");
         hasContents = !info.Eof() && !info.Fields(0).IsNull() && info.Fields(0).AsBool();
     }
-    if (hasContents)
-        for (const std::int32_t page : Ids(p, "SELECT DISTINCT [Page ID] FROM [Table of Contents]"))
-            reached.insert(page);
-    const std::set<std::int32_t> browseGroups = Ids(p, "SELECT [Group ID] FROM [Browse Groups]");
-    for (const PageRow& page : pages)
-        if (page.BrowseGroup != 0 && browseGroups.count(page.BrowseGroup))
-            reached.insert(page.Id);
-    std::map<std::int32_t, std::string> keywordTags;
+    struct Candidate {
+        std::int32_t PageId;
+        std::string Context;
+    };
+    std::vector<Candidate> unlisted;
     {
-        Recordset groups = Rows(p, "SELECT [Group ID], [PXTag] FROM [Keyword Groups]");
-        for (; !groups.Eof(); groups.MoveNext())
-            keywordTags[Long(groups, 0)] = TrimBlanks(Text(groups, 1));
+        Recordset rs = Rows(p,
+                            std::string("SELECT p.[Page ID], p.[Context String] FROM [Page Instances] AS p WHERE p.[Page ID] <> ? "
+                                        "AND NOT p.[Browse Group ID] IN (SELECT [Group ID] FROM [Browse Groups]) "
+                                        "AND NOT p.[Page ID] IN (SELECT kl.[Page ID] FROM [Keyword Lookup] AS kl "
+                                        "INNER JOIN [Keyword Groups] AS kg ON kg.[Group ID] = kl.[Group ID] "
+                                        "WHERE Trim(kg.[PXTag]) <> '')") +
+                                (hasContents ? " AND NOT p.[Page ID] IN (SELECT [Page ID] FROM [Table of Contents])" : "") +
+                                " ORDER BY p.[Page ID]",
+                            {home});
+        for (; !rs.Eof(); rs.MoveNext())
+            unlisted.push_back({Long(rs, 0), Text(rs, 1)});
     }
+
+    // Keywords of a group that is not there or has no tag.
     {
-        Recordset keywords =
-            Rows(p, "SELECT DISTINCT [Page ID], [Group ID] FROM [Keyword Lookup] ORDER BY [Page ID], [Group ID]");
-        for (; !keywords.Eof(); keywords.MoveNext()) {
-            const std::int32_t page = Long(keywords, 0);
-            const std::int32_t group = Long(keywords, 1);
-            const auto tag = keywordTags.find(group);
-            if (tag != keywordTags.end() && !tag->second.empty())
-                reached.insert(page);
-            else if (pageById.count(page))
-                add(FindingUndeclaredKeywordTag,
-                    {tag == keywordTags.end() ? "group " + std::to_string(group) : std::string()}, page, 0, 0,
-                    contextOfPage(page));
-        }
+        Recordset rs = Rows(p, "SELECT DISTINCT kl.[Page ID], kl.[Group ID], kg.[Group ID], p.[Context String] "
+                               "FROM ([Keyword Lookup] AS kl INNER JOIN [Page Instances] AS p ON p.[Page ID] = kl.[Page ID]) "
+                               "LEFT JOIN [Keyword Groups] AS kg ON kg.[Group ID] = kl.[Group ID] "
+                               "WHERE kg.[Group ID] IS NULL OR kg.[PXTag] IS NULL OR Trim(kg.[PXTag]) = '' "
+                               "ORDER BY kl.[Page ID], kl.[Group ID]");
+        for (; !rs.Eof(); rs.MoveNext())
+            add(FindingUndeclaredKeywordTag, {rs.Fields(2).IsNull() ? "group " + std::to_string(Long(rs, 1)) : std::string()},
+                Long(rs, 0), 0, 0, Text(rs, 3));
     }
 
     // The topics, as the build writes them: the topic of a page's master
-    // pane under the page's context string, any other under its own.
-    const std::map<std::int32_t, TopicPlace> places = TopicPlaces(p);
+    // pane under the page's context string, any other under its own; the
+    // first pane that shows a topic decides, as the build judges it.
     const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
     struct TopicRow {
         std::int32_t Id = 0;
-        std::string Context;   // as compiled
-        std::int32_t Unit = 0; // the page it is part of, or minus its ID
-        TopicPlace Place;
+        std::string Context;    // as compiled
+        std::int32_t PageId = 0;
+        int PaneIndex = 0;
+        std::int32_t Unit = 0;  // the page it is part of, or minus its ID when no pane shows it
         std::vector<TopicJump> Jumps;
     };
     std::vector<TopicRow> topics;
+    // What a context string leads to: a page (its ID), or a topic that no
+    // pane shows (minus its Topic ID), which the compiled title keeps as a
+    // page of its own. Pages without topics are looked up when jumped to.
+    std::unordered_map<std::string, std::int32_t> unitOfContext;
+    bool anyJumps = false;
     {
-        Recordset rs = Rows(p, "SELECT [Topic ID], [Context String], [Text] FROM [Topics] ORDER BY [Topic ID]");
+        Recordset rs = Rows(p,
+                            "SELECT t.[Topic ID], t.[Context String], t.[Text], fp.[Page ID], fp.[Page Index], "
+                            "tp.[Is Master], pg.[Context String] FROM (([Topics] AS t "
+                            "LEFT JOIN [Panes] AS fp ON fp.[Pane ID] = (SELECT Min(x.[Pane ID]) FROM [Panes] AS x "
+                            "WHERE x.[Topic ID] = t.[Topic ID])) "
+                            "LEFT JOIN [Template Panes] AS tp ON tp.[Pane Info ID] = fp.[Pane Info ID]) "
+                            "LEFT JOIN [Page Instances] AS pg ON pg.[Page ID] = fp.[Page ID] "
+                            "ORDER BY t.[Topic ID]");
         for (; !rs.Eof(); rs.MoveNext()) {
             TopicRow topic;
             topic.Id = Long(rs, 0);
             if (topic.Id == instructions)
                 continue;
-            const auto place = places.find(topic.Id);
-            if (place != places.end())
-                topic.Place = place->second;
-            topic.Context = topic.Place.Master ? contextOfPage(topic.Place.PageId) : Text(rs, 1);
-            topic.Unit = topic.Place.Seen ? topic.Place.PageId : -topic.Id;
-            if (!topic.Place.Master && !Key(topic.Context).empty())
-                unitOfContext.emplace(Key(topic.Context), topic.Unit);
+            const bool shown = !rs.Fields(3).IsNull();
+            const bool master = shown && !rs.Fields(5).IsNull() && rs.Fields(5).AsBool();
+            topic.PageId = Long(rs, 3);
+            topic.PaneIndex = Long(rs, 4);
+            topic.Context = master ? Text(rs, 6) : Text(rs, 1);
+            topic.Unit = shown ? topic.PageId : -topic.Id;
             const std::string text = Text(rs, 2);
             const TopicTextFacts facts = ScanTopicText(text);
             if (!facts.Visible)
-                add(FindingEmptyTopic, {}, topic.Place.PageId, topic.Id, topic.Place.PaneIndex, topic.Context);
-            if (facts.Hidden && LooksLikeRtf(text))
+                add(FindingEmptyTopic, {}, topic.PageId, topic.Id, topic.PaneIndex, topic.Context);
+            if (facts.Hidden && LooksLikeRtf(text)) {
                 topic.Jumps = DocumentJumps(ReadRtf(text));
+                anyJumps = anyJumps || !topic.Jumps.empty();
+            }
             topics.push_back(std::move(topic));
         }
     }
-    for (const TopicRow& topic : topics)
-        for (const TopicJump& jump : topic.Jumps) {
-            const auto target = unitOfContext.find(Key(jump.ContextString));
-            if (target == unitOfContext.end())
-                add(FindingUnknownJump, {jump.HotText, jump.ContextString}, topic.Place.PageId, topic.Id,
-                    topic.Place.PaneIndex, topic.Context);
-            else if (target->second != topic.Unit)
-                reached.insert(target->second);
-        }
-
-    for (const PageRow& page : pages)
-        if (!reached.count(page.Id))
-            add(FindingUnreachablePage, {}, page.Id, 0, 0, page.Context);
+    std::set<std::int32_t> reached;
+    if (anyJumps) {
+        for (const TopicRow& topic : topics)
+            if (!Key(topic.Context).empty())
+                unitOfContext.emplace(Key(topic.Context), topic.Unit);
+        for (const TopicRow& topic : topics)
+            for (const TopicJump& jump : topic.Jumps) {
+                const std::string key = Key(jump.ContextString);
+                auto target = unitOfContext.find(key);
+                if (target == unitOfContext.end() && !key.empty()) {
+                    // A page that no topic carries (its master pane a picture).
+                    Recordset page = Rows(p, "SELECT [Page ID] FROM [Page Instances] WHERE UCase([Context String]) = UCase(?)",
+                                          {TrimBlanks(jump.ContextString)});
+                    if (!page.Eof())
+                        target = unitOfContext.emplace(key, Long(page, 0)).first;
+                }
+                if (target == unitOfContext.end())
+                    add(FindingUnknownJump, {jump.HotText, jump.ContextString}, topic.PageId, topic.Id, topic.PaneIndex,
+                        topic.Context);
+                else if (target->second != topic.Unit)
+                    reached.insert(target->second);
+            }
+    }
+    for (const Candidate& page : unlisted)
+        if (!reached.count(page.PageId))
+            add(FindingUnreachablePage, {}, page.PageId, 0, 0, page.Context);
     for (const TopicRow& topic : topics)
         if (topic.Unit < 0 && !reached.count(topic.Unit))
             add(FindingUnreachablePage, {}, 0, topic.Id, 0, topic.Context);
 
-    std::unordered_map<std::string, int> titles;
-    for (const PageRow& page : pages)
-        if (!TrimBlanks(page.Title).empty())
-            ++titles[UpperCase(page.Title)];
-    for (const PageRow& page : pages)
-        if (!TrimBlanks(page.Title).empty() && titles[UpperCase(page.Title)] > 1)
-            add(FindingDuplicatePageTitle, {page.Title}, page.Id, 0, 0, page.Context);
-
-    // The files of the media elements, where the build lists them.
+    // Page titles that two pages share (the title's letter case aside, as it compares).
     {
-        std::map<std::int32_t, std::vector<std::pair<std::int32_t, int>>> panesOfMedia;
-        Recordset panes = Rows(p, "SELECT [Media Element ID], [Page ID], [Page Index] FROM [Panes] "
-                                  "WHERE [Media Element ID] <> 0 ORDER BY [Page ID], [Page Index]");
-        for (; !panes.Eof(); panes.MoveNext())
-            panesOfMedia[Long(panes, 0)].push_back({Long(panes, 1), Long(panes, 2)});
+        Recordset rs = Rows(p, "SELECT [Page ID], [Title], [Context String] FROM [Page Instances] WHERE [Title] IN "
+                               "(SELECT [Title] FROM [Page Instances] WHERE Trim([Title]) <> '' "
+                               "GROUP BY [Title] HAVING Count(*) > 1) ORDER BY [Page ID]");
+        for (; !rs.Eof(); rs.MoveNext())
+            add(FindingDuplicatePageTitle, {Text(rs, 1)}, Long(rs, 0), 0, 0, Text(rs, 2));
+    }
+
+    // The files of the media elements, where the build lists them, with the
+    // panes that show them.
+    {
         FolderFiles files;
-        Recordset media = Rows(p, "SELECT [ID], [Path], [File Name] FROM [Media Elements] ORDER BY [ID]");
-        for (; !media.Eof(); media.MoveNext()) {
-            const std::string listed = Text(media, 1) + Text(media, 2);
-            if (TrimBlanks(listed).empty())
-                continue;
-            const std::string path = IsAbsolute(listed) ? listed : titleFolder + listed;
-            if (files.Exists(path))
-                continue;
-            const auto shown = panesOfMedia.find(Long(media, 0));
-            if (shown == panesOfMedia.end()) {
-                add(FindingBaggageMissing, {}, 0, 0, 0, "", listed);
-                continue;
+        Recordset rs = Rows(p, "SELECT m.[ID], m.[Path], m.[File Name], pa.[Page ID], pa.[Page Index] "
+                               "FROM [Media Elements] AS m LEFT JOIN [Panes] AS pa ON pa.[Media Element ID] = m.[ID] "
+                               "ORDER BY m.[ID], pa.[Page ID], pa.[Page Index]");
+        std::int32_t last = 0;
+        bool missing = false;
+        std::string listed;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const std::int32_t id = Long(rs, 0);
+            if (id != last) {
+                last = id;
+                listed = Text(rs, 1) + Text(rs, 2);
+                missing = !TrimBlanks(listed).empty() && !files.Exists(IsAbsolute(listed) ? listed : titleFolder + listed);
             }
-            for (const auto& [page, pane] : shown->second)
-                add(FindingBaggageMissing, {}, page, 0, pane, "", listed);
+            if (missing)
+                add(FindingBaggageMissing, {}, Long(rs, 3), 0, Long(rs, 4), "", listed);
         }
     }
 
