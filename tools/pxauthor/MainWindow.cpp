@@ -4,6 +4,7 @@
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "TitleActions.h"
 #include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
@@ -90,6 +91,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddPictureActions(page, m_editor, m_title);
     AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
@@ -110,6 +112,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
     m_pages->setFocus();
     resize(900, 600);
+    AddTitleActions(*this, m_title);
 }
 
 std::int32_t MainWindow::CurrentPageId() const
