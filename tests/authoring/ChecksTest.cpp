@@ -81,9 +81,9 @@ protected:
     void LosePicture()
     {
         drives.mkdirs('D', "Pictures");
-        drives.write('D', "Pictures/kettle.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\0'));
-        Do(SetPanePicture(2, 3, "D:\\Pictures\\kettle.png", "D:\\Titles\\"));
-        std::filesystem::remove(drives.host('D') + "/Titles/kettle.png");
+        drives.write('D', "Pictures/kettle.bmp", drives.read('E', "Pandrel/Resources/ITEM1.BMP"));
+        Do(SetPanePicture(2, 3, "D:\\Pictures\\kettle.bmp", "D:\\Titles\\"));
+        std::filesystem::remove(drives.host('D') + "/Titles/kettle.bmp");
     }
 
     static constexpr const char* kLostJump = "\\pard\\plain {\\ul the lost kettle}{\\v Kettle9}\\par\r\n";
@@ -111,9 +111,9 @@ TEST_F(ChecksTest, EachRuleIsFoundAndGoneOnceMended)
          {"4644 page 3 topic 5 pane 2 T4"},
          [this] { Do(SetTopicText(5, RetargetJumps(TopicText(5), "T1", "ITEM1")->Text)); }},
         {"picture missing on disk", FindingBaggageMissing, [this] { LosePicture(); },
-         {"4621 page 2 topic 0 pane 3 D:\\Titles\\kettle.png"},
+         {"4621 page 2 topic 0 pane 3 D:\\Titles\\kettle.bmp"},
          [this] {
-             drives.write('D', "Titles/KETTLE.PNG", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(32, '\0'));
+             drives.write('D', "Titles/KETTLE.BMP", drives.read('E', "Pandrel/Resources/ITEM1.BMP"));
          }},
         {"keyword group without its tag", FindingUndeclaredKeywordTag,
          [this] {
