@@ -28,11 +28,18 @@
 
 namespace {
 
-// The widget a text pane is edited in.
-TopicEditor* MakeTextPaneWidget(OpenTitle& title, std::int32_t topicId, QWidget* parent)
+// The widget a text pane is edited in, holding the topic's text (RTF).
+TopicEditor* MakeTextPaneWidget(OpenTitle& title, std::int32_t topicId, QWidget* parent, const std::string& rtf,
+                                bool writable)
 {
-    return new TopicEditor(title, topicId, parent);
+    auto* edit = new TopicEditor(title, topicId, parent);
+    edit->SetTopicText(rtf);
+    edit->setReadOnly(!writable);
+    return edit;
 }
+
+// The text of a text pane's widget, as the topic's RTF.
+std::string TextPaneRtf(const QTextEdit& edit) { return DocumentToRtf(*edit.document()); }
 
 // The leading paragraphs that the player keeps above the scrolling text,
 // shown on the pane's non-scrolling colour. Only the view changes: the
@@ -150,21 +157,18 @@ void PageEditor::ShowPage(std::int32_t pageId)
             connect(picture, &PicturePane::ChangeRequested, this, [this, index] { ChangePicture(index); });
             m_placed.push_back({composed.number, row->PageIndex, picture, picture});
         } else if (row->PaneType == 1 && row->TopicId != 0) {
-            TopicEditor* edit = MakeTextPaneWidget(m_title, row->TopicId, m_area);
+            TopicEditor* edit = MakeTextPaneWidget(m_title, row->TopicId, m_area, row->TopicText, writable);
+            connect(edit, &TopicEditor::JumpFollowed, this, &PageEditor::JumpFollowed);
             edit->setObjectName(QString("txtPane%1").arg(row->PageIndex));
             edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(row->PageIndex) : name);
-            edit->setAcceptRichText(true);
             edit->setFrameShape(QFrame::NoFrame);
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, composed.srColor);
             edit->setPalette(palette);
-            edit->SetTopicText(row->TopicText);
             MarkNonScrollingRegion(*edit->document(), composed.nsrColor);
             // Loading is no step the author can undo.
             edit->document()->clearUndoRedoStacks();
             edit->moveCursor(QTextCursor::Start);
-            edit->setReadOnly(!writable);
-            connect(edit, &TopicEditor::JumpFollowed, this, &PageEditor::JumpFollowed);
             const std::size_t index = m_textPanes.size();
             connect(edit, &QTextEdit::textChanged, this, [this, index] {
                 if (m_rebuilding || index >= m_textPanes.size())
@@ -207,7 +211,7 @@ bool PageEditor::CommitTyping()
         if (!pane.Changed)
             continue;
         pane.Changed = false;
-        ok = ShowOutcome(m_title.Do(SetTopicText(pane.TopicId, DocumentToRtf(*pane.Edit->document())))) && ok;
+        ok = ShowOutcome(m_title.Do(SetTopicText(pane.TopicId, TextPaneRtf(*pane.Edit)))) && ok;
     }
     if (ok)
         emit Edited();
