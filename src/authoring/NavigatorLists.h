@@ -28,6 +28,10 @@ std::vector<GroupPages> ReadBrowseGroups(ProjectDatabase& p, std::vector<PageRef
 
 // Every search group in Group ID order with its pages in title order.
 std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p);
+// The search groups without their pages, and one group's pages: for a list
+// that reads a group's pages only when it is opened.
+std::vector<GroupPages> ReadSearchGroupNames(ProjectDatabase& p);
+std::vector<PageRef> ReadSearchGroupPages(ProjectDatabase& p, std::int32_t groupId);
 
 struct KeywordPages {
     std::string Keyword;
@@ -41,3 +45,7 @@ struct KeywordGroupEntry {
 // Every keyword group in Group ID order, its keywords with the pages that
 // have them in title order.
 std::vector<KeywordGroupEntry> ReadKeywordGroups(ProjectDatabase& p);
+// The keyword groups without their keywords, and one group's keywords with
+// their pages, ordered as above.
+std::vector<KeywordGroupEntry> ReadKeywordGroupNames(ProjectDatabase& p);
+std::vector<KeywordPages> ReadKeywords(ProjectDatabase& p, std::int32_t groupId);

@@ -342,6 +342,9 @@ void NavigatorTabsTest::keywordsAndSearchGroupsFollowEveryEdit()
     QVERIFY(m_title->Do(AddKeyword(item1, made->GroupId(), "kettle")).Ok());
     QVERIFY(m_title->Do(AddKeyword(item1, made->GroupId(), "blanket")).Ok());
     window.TitleEdited();
+    // A group's keywords are read when it is opened, and it stays open through the refreshes.
+    QCOMPARE(Shown(keywords), QStringList({"Products"}));
+    keywords->expand(keywords->model()->index(0, 0));
     QCOMPARE(Shown(keywords), QStringList({"Products", "  blanket", "    Item1", "  kettle", "    Item1", "    Item2"}));
     const QModelIndexList found =
         keywords->model()->match(keywords->model()->index(0, 0), Qt::DisplayRole, "Item2", 1, Qt::MatchExactly | Qt::MatchRecursive);
@@ -375,6 +378,10 @@ void NavigatorTabsTest::keywordsAndSearchGroupsFollowEveryEdit()
     QVERIFY(m_ui->messages()[0].text.find("already") != std::string::npos);
     QCOMPARE(Rows("SELECT [Group Name] FROM [Search Groups]"), QStringList({"Kitchen"}));
     m_title->Project().Db->Execute("INSERT INTO [Search Group Lookup] ([Group ID], [Page ID]) VALUES (1, ?)", {item2});
+    window.TitleEdited();
+    QCOMPARE(Shown(search), QStringList({"Kitchen"}));
+    search->expand(search->model()->index(0, 0));
+    QCOMPARE(Shown(search), QStringList({"Kitchen", "  Item2"}));
     window.TitleEdited();
     QCOMPARE(Shown(search), QStringList({"Kitchen", "  Item2"}));
     ExpectRelations();
