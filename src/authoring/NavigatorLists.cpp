@@ -67,6 +67,27 @@ std::vector<GroupPages> ReadBrowseGroups(ProjectDatabase& p, std::vector<PageRef
     return groups;
 }
 
+std::vector<GroupPages> ReadBrowseGroupNames(ProjectDatabase& p)
+{
+    return ReadGroups(*p.Db, kBrowseGroupsTable);
+}
+
+std::vector<PageRef> ReadBrowseGroupPages(ProjectDatabase& p, std::int32_t groupId)
+{
+    const std::string pages = "SELECT [Page ID], [Title] FROM [" + std::string(kPageInstancesTable) + "] WHERE ";
+    Recordset rs = groupId == 0
+                       ? p.Db->OpenRecordset(pages + "[Browse Group ID] IS NULL OR [Browse Group ID] NOT IN (SELECT [Group ID] FROM [" +
+                                                 kBrowseGroupsTable + "]) ORDER BY [Page ID]",
+                                             dbOpenSnapshot, dbForwardOnly)
+                       : p.Db->OpenRecordset(pages + "[Browse Group ID] = ? ORDER BY [Browse Group Position], [Page ID]",
+                                             dbOpenSnapshot, dbForwardOnly, {groupId});
+    std::vector<PageRef> found;
+    for (; !rs.Eof(); rs.MoveNext())
+        found.push_back({Long(rs.Fields(0)), TextOf(rs.Fields(1))});
+    rs.Close();
+    return found;
+}
+
 std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p)
 {
     Database& db = *p.Db;

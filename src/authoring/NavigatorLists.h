@@ -25,6 +25,10 @@ struct GroupPages {
 // (then Page ID); the pages in no browse group (or in one that is not there)
 // in Page ID order, in *ungrouped when given.
 std::vector<GroupPages> ReadBrowseGroups(ProjectDatabase& p, std::vector<PageRef>* ungrouped = nullptr);
+// The browse groups without their pages, and one group's pages in browse
+// order (groupId 0: the pages in no browse group, as above).
+std::vector<GroupPages> ReadBrowseGroupNames(ProjectDatabase& p);
+std::vector<PageRef> ReadBrowseGroupPages(ProjectDatabase& p, std::int32_t groupId);
 
 // Every search group in Group ID order with its pages in title order.
 std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p);

@@ -271,6 +271,11 @@ TEST_F(ContentsEditsTest, TheBrowseAndKeywordListsFollowTheirOrders)
     EXPECT_EQ(browse[0].Pages, (std::vector<PageRef>{{item2, "Item2"}, {item1, "Item1"}}));
     EXPECT_TRUE(browse[1].Pages.empty());
     EXPECT_EQ(ungrouped, (std::vector<PageRef>{{home, "Home Page"}}));
+    const std::vector<GroupPages> browseNames = ReadBrowseGroupNames(title.Project());
+    ASSERT_EQ(browseNames.size(), 2u);
+    for (std::size_t i = 0; i < browseNames.size(); ++i)
+        EXPECT_EQ(ReadBrowseGroupPages(title.Project(), browseNames[i].GroupId), browse[i].Pages) << browseNames[i].Name;
+    EXPECT_EQ(ReadBrowseGroupPages(title.Project(), 0), ungrouped);
 
     db.Execute("INSERT INTO [Keyword Groups] ([Group ID], [Group Name]) VALUES (1, 'Products')");
     db.Execute("INSERT INTO [Keyword Groups] ([Group ID], [Group Name]) VALUES (2, 'Colours')");

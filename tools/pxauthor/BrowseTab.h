@@ -58,6 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Groups shown opened at first when the title has no more of them.
+    static constexpr std::size_t kGroupsOpenedAtFirst = 50;
+    void LoadGroup(QStandardItem& group);
     void Move(std::int32_t pageId, std::int32_t groupId, std::int32_t afterPageId);
     void MoveBy(int step);
 

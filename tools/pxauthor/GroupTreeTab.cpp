@@ -84,6 +84,14 @@ void GroupTreeTab::LoadGroupsWhenOpened(std::function<void(QStandardItem& group)
     m_model->Loader = std::move(load);
 }
 
+void GroupTreeTab::OpenAtFirst(const QString& key)
+{
+    if (!m_offered.contains(key)) {
+        m_offered.insert(key);
+        m_opened.insert(key);
+    }
+}
+
 QStandardItem* GroupTreeTab::PendingGroupItem(const QString& text, const QString& key)
 {
     QStandardItem* item = GroupItem(text, key);

@@ -52,6 +52,8 @@ protected:
     // Every group closed at first, its items made by load when opened; the
     // groups and items the author opened are opened again after a refresh.
     void LoadGroupsWhenOpened(std::function<void(QStandardItem& group)> load);
+    // With LoadGroupsWhenOpened: a group opened the first time it is shown.
+    void OpenAtFirst(const QString& key);
     // A group item whose items are made when it is opened.
     static QStandardItem* PendingGroupItem(const QString& text, const QString& key);
 
@@ -64,4 +66,5 @@ private:
     QSet<QString> m_collapsed;
     bool m_lazy = false;
     QSet<QString> m_opened;  // when lazy
+    QSet<QString> m_offered;  // the groups OpenAtFirst has seen
 };
