@@ -3,6 +3,7 @@
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "TitleActions.h"
 #include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
@@ -109,6 +110,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
     m_pages->setFocus();
     resize(900, 600);
+    AddTitleActions(*this, m_title);
 }
 
 std::int32_t MainWindow::CurrentPageId() const
