@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ChecksPanel.h"
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
@@ -75,6 +76,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     const int navigatorWidth = std::max(380, navigator->tabBar()->sizeHint().width() + 8);
     splitter->setSizes({navigatorWidth, 520});
     setCentralWidget(splitter);
+    AddChecksPanel(*this, m_title);
 
     QMenu* file = menuBar()->addMenu("&File");
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
