@@ -289,6 +289,26 @@ void TopicEditorTest::aBrokenJumpIsMarked()
     TopicEditor* pane = ShowPane(window, item1, 1);
     QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), QStringList{"NoSuchPage"});
+    // Drawn: red under "gone", none under "there".
+    const QImage shot = pane->viewport()->grab().toImage();
+    const auto redUnder = [&](const QString& word) {
+        const QTextCursor found = pane->document()->find(word);
+        QTextCursor from(pane->document());
+        from.setPosition(found.selectionStart());
+        QTextCursor to(pane->document());
+        to.setPosition(found.selectionEnd());
+        const QRect start = pane->cursorRect(from);
+        const int dpr = qRound(shot.devicePixelRatio());
+        for (int x = start.left(); x < pane->cursorRect(to).left(); ++x)
+            for (int y = start.center().y(); y <= start.bottom() + 3; ++y) {
+                const QColor c = shot.pixelColor(x * dpr, y * dpr);
+                if (c.red() > 160 && c.green() < 100 && c.blue() < 100)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(redUnder("gone"));
+    QVERIFY(!redUnder("there"));
     QCOMPARE(pane->ToolTipAt(PointOf(pane, "gone")), QString("No page or topic has the context string NoSuchPage"));
     QVERIFY(!pane->ToolTipAt(PointOf(pane, "there")).startsWith("No page"));
     QVERIFY(pane->ToolTipAt(PointOf(pane, "See")).isEmpty());

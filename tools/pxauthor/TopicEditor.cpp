@@ -132,6 +132,10 @@ void TopicEditor::MarkBrokenJumps()
             mark.cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
             mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
             mark.format.setUnderlineColor(Qt::red);
+            // A mark is drawn only with a text colour of its own: the text's.
+            const QTextCharFormat own = f.charFormat();
+            mark.format.setForeground(own.hasProperty(QTextFormat::ForegroundBrush) ? own.foreground()
+                                                                                     : palette().brush(QPalette::Text));
             mark.format.setProperty(kMarkedTargetProperty, target);
             marks.push_back(mark);
         }
