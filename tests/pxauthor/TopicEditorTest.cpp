@@ -452,6 +452,16 @@ void TopicEditorTest::formatMenu()
     QTest::keyClicks(pane, "lined");
     QTest::keyClick(pane, Qt::Key_U, Qt::ControlModifier);
     QTest::keyClicks(pane, " mono red");
+    // Alignment from the keys word processors use, the paragraph the cursor is in.
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "centred");
+    QTest::keyClick(pane, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "right");
+    QTest::keyClick(pane, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClick(pane, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClicks(pane, "left");
     // Font... and Colour... on a selection, answered by the scripted choosers.
     Select(pane, "mono");
     m_ui->QueueFont(FontChoice{"Liberation Mono", 14, true, false, false});
@@ -472,7 +482,12 @@ void TopicEditorTest::formatMenu()
     QCOMPARE(m_ui->records()[3].kind, ScriptedUi::Kind::ColourDialog);
     QVERIFY(!m_ui->records()[2].font.family.empty());
     const std::string rtf = PaneText(item1, 1);
-    QCOMPARE(DocumentText(ReadRtf(rtf)), std::string("plain slanted lined mono red"));
+    const RtfDocument read = ReadRtf(rtf);
+    QCOMPARE(DocumentText(read), std::string("plain slanted lined mono red\ncentred\nright\nleft"));
+    QCOMPARE(read.Paragraphs[0].Format.Alignment, RtfAlignment::Left);
+    QCOMPARE(read.Paragraphs[1].Format.Alignment, RtfAlignment::Center);
+    QCOMPARE(read.Paragraphs[2].Format.Alignment, RtfAlignment::Right);
+    QCOMPARE(read.Paragraphs[3].Format.Alignment, RtfAlignment::Left);
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.Italic; }), std::string("slanted"));
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.Underline != RtfUnderline::None; }), std::string("lined"));
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.FontFamily == "Liberation Mono" && f.HalfPoints == 28 && f.Bold; }),
