@@ -105,6 +105,7 @@ Outcome OpenTitle::Open(const std::string& titleFile)
     }
     m_titleFile = titleFile;
     m_readOnly = IsReadOnlyFile(titleFile);
+    ++m_openSerial;
     return {};
 }
 
@@ -121,24 +122,48 @@ std::string OpenTitle::BaseName() const
     return name;
 }
 
+namespace {
+
+constexpr const char* kPageColumns =
+    "[Page ID], [Context String], [Title], [Template ID], [Is Home Page], [Browse Group ID], [Browse Group Position]";
+
+PageEntry ReadPage(const Recordset& rs)
+{
+    PageEntry e;
+    e.PageId = rs.Fields(0).AsLong();
+    e.ContextString = rs.Fields(1).IsNull() ? "" : rs.Fields(1).AsString();
+    e.Title = rs.Fields(2).IsNull() ? "" : rs.Fields(2).AsString();
+    e.TemplateId = rs.Fields(3).IsNull() ? 0 : rs.Fields(3).AsLong();
+    e.IsHomePage = rs.Fields(4).AsBool();
+    e.BrowseGroupId = rs.Fields(5).IsNull() ? 0 : rs.Fields(5).AsLong();
+    e.BrowseGroupPosition = rs.Fields(6).IsNull() ? 0 : rs.Fields(6).AsLong();
+    return e;
+}
+
+}  // namespace
+
 std::vector<PageEntry> OpenTitle::Pages()
 {
     std::vector<PageEntry> pages;
-    Recordset rs = m_project.Db->OpenRecordset("SELECT * FROM [" + std::string(kPageInstancesTable) + "] ORDER BY [Page ID]",
+    Recordset rs = m_project.Db->OpenRecordset(std::string("SELECT ") + kPageColumns + " FROM [" + kPageInstancesTable +
+                                                   "] ORDER BY [Page ID]",
                                                dbOpenSnapshot, dbForwardOnly);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        PageEntry e;
-        e.PageId = rs.Fields("Page ID").AsLong();
-        e.ContextString = rs.Fields("Context String").IsNull() ? "" : rs.Fields("Context String").AsString();
-        e.Title = rs.Fields("Title").IsNull() ? "" : rs.Fields("Title").AsString();
-        e.TemplateId = rs.Fields("Template ID").IsNull() ? 0 : rs.Fields("Template ID").AsLong();
-        e.IsHomePage = rs.Fields("Is Home Page").AsBool();
-        e.BrowseGroupId = rs.Fields("Browse Group ID").IsNull() ? 0 : rs.Fields("Browse Group ID").AsLong();
-        e.BrowseGroupPosition = rs.Fields("Browse Group Position").IsNull() ? 0 : rs.Fields("Browse Group Position").AsLong();
-        pages.push_back(std::move(e));
-    }
+    for (; !rs.Eof(); rs.MoveNext())
+        pages.push_back(ReadPage(rs));
     rs.Close();
     return pages;
+}
+
+std::optional<PageEntry> OpenTitle::Page(std::int32_t pageId)
+{
+    Recordset rs = m_project.Db->OpenRecordset(std::string("SELECT ") + kPageColumns + " FROM [" + kPageInstancesTable +
+                                                   "] WHERE [Page ID] = ?",
+                                               dbOpenSnapshot, dbForwardOnly, {pageId});
+    std::optional<PageEntry> page;
+    if (!rs.Eof())
+        page = ReadPage(rs);
+    rs.Close();
+    return page;
 }
 
 std::vector<TemplateEntry> OpenTitle::Templates()
@@ -189,19 +214,53 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
         return Outcome::Failed("No title is open.", kTitleManagerCaption);
     if (m_readOnly)
         return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
-    return m_history.Push(m_project, std::move(command));
+    const EditCommand* latest = m_history.Latest();
+    Outcome outcome = m_history.Push(m_project, std::move(command));
+    if (m_history.Latest() != latest)
+        Changed(m_history.Latest());
+    return outcome;
 }
 
 Outcome OpenTitle::Undo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
-    return m_history.Undo(m_project);
+    const EditCommand* undone = m_history.Latest();
+    const std::size_t index = m_history.Index();
+    Outcome outcome = m_history.Undo(m_project);
+    if (m_history.Index() != index)
+        Changed(undone);
+    return outcome;
 }
 
 Outcome OpenTitle::Redo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
-    return m_history.Redo(m_project);
+    const std::size_t index = m_history.Index();
+    Outcome outcome = m_history.Redo(m_project);
+    if (m_history.Index() != index)
+        Changed(m_history.Latest());
+    return outcome;
+}
+
+int OpenTitle::AddChangeListener(ChangeListener listener)
+{
+    m_listeners.emplace_back(m_nextListener, std::move(listener));
+    return m_nextListener++;
+}
+
+void OpenTitle::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OpenTitle::Changed(const EditCommand* command)
+{
+    if (!command)
+        return;
+    // A listener may remove itself while being told.
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners)
+        entry.second(command->Changes());
 }

@@ -6,6 +6,8 @@
 #include "project/ProjectDatabase.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,8 @@ public:
 
     // Every page, in Page ID order; every template, in Template ID order.
     std::vector<PageEntry> Pages();
+    // One page by its ID (nothing when there is none).
+    std::optional<PageEntry> Page(std::int32_t pageId);
     std::vector<TemplateEntry> Templates();
     // The panes of a page in Page Index order, with the text of their topics.
     std::vector<PaneEntry> Panes(std::int32_t pageId);
@@ -75,9 +79,21 @@ public:
     Outcome Redo();
     UndoStack& History() { return m_history; }
 
+    // Views that follow the title edit by edit (the page list): told, after
+    // every edit, undo and redo that changed rows, which rows it changed.
+    // OpenSerial counts the opens, so that a view sees the title opened again.
+    using ChangeListener = std::function<void(const ChangeSet&)>;
+    int AddChangeListener(ChangeListener listener);
+    void RemoveChangeListener(int id);
+    std::uint64_t OpenSerial() const { return m_openSerial; }
+
 private:
     ProjectDatabase m_project;
     UndoStack m_history;
     std::string m_titleFile;
     bool m_readOnly = false;
+    std::uint64_t m_openSerial = 0;
+    std::vector<std::pair<int, ChangeListener>> m_listeners;
+    int m_nextListener = 1;
+    void Changed(const EditCommand* command);
 };

@@ -11,7 +11,8 @@ class PageEditor;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class PageListModel;
+class QTreeView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -32,6 +33,7 @@ private:
     void Reload();
     void UpdateActions();
     void ShowPage();
+    void FilterPages(const QString& filter);
 
 public:
     PageEditor* Editor() const { return m_editor; }
@@ -40,7 +42,10 @@ private:
 
     OpenTitle& m_title;
     QLineEdit* m_filter;
-    QTreeWidget* m_pages;
+    QTreeView* m_pages;
+    PageListModel* m_pageList;
+    std::int32_t m_shownPageId = 0;
+    bool m_listing = false;  // the list is being changed: its current row follows
     PageEditor* m_editor;
     QLabel* m_status;
     QAction* m_undo;

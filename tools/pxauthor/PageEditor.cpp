@@ -43,9 +43,8 @@ void PageEditor::ShowPage(std::int32_t pageId)
         delete item;
     m_heading->clear();
     if (pageId != 0) {
-        for (const PageEntry& page : m_title.Pages())
-            if (page.PageId == pageId)
-                m_heading->setText(QString::fromStdString(page.Title));
+        if (const std::optional<PageEntry> page = m_title.Page(pageId))
+            m_heading->setText(QString::fromStdString(page->Title));
         for (const PaneEntry& pane : m_title.Panes(pageId)) {
             const QString name = QString::fromStdString(pane.Name);
             if (pane.PaneType == 1 && pane.TopicId != 0) {
