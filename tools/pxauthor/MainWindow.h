@@ -8,6 +8,7 @@
 
 class OpenTitle;
 class PageEditor;
+class PagePropertiesPanel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -28,6 +29,13 @@ public slots:
     void DeletePage();
     void Undo();
     void Redo();
+    // After an edit made outside this window's own actions (a panel's):
+    // shows the title anew and tells every panel.
+    void TitleEdited();
+
+signals:
+    // After every edit, undo and redo.
+    void TitleChanged();
 
 private:
     void Reload();
@@ -47,6 +55,7 @@ private:
     std::int32_t m_shownPageId = 0;
     bool m_listing = false;  // the list is being changed: its current row follows
     PageEditor* m_editor;
+    PagePropertiesPanel* m_properties;
     QLabel* m_status;
     QAction* m_undo;
     QAction* m_redo;
