@@ -88,6 +88,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddPictureActions(page, m_editor, m_title);
     AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
