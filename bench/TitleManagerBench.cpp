@@ -505,7 +505,9 @@ private:
             }));
             if (m_title->History().Index() != edits + 1)
                 throw std::runtime_error(name + ": undo and redo did not take it back and again");
-            // The engine's connection lets go of the file between edits; the floor writes the same rows.
+            // The engine lets its read transaction go a tenth of a second after the
+            // event loop runs; then the floor writes the same rows.
+            QTest::qWait(200);
             const ChangeSet changes = m_title->History().Latest()->Changes();
             floors.push_back(Seconds([&] { RawApply(m_db->Handle(), changes, true); }));
         }
