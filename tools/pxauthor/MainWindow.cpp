@@ -4,6 +4,7 @@
 #include "NewPageDialog.h"
 #include "PageEditor.h"
 #include "PageListModel.h"
+#include "TitleActions.h"
 #include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageIndex.h"
@@ -111,6 +112,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     SelectPage(m_pageList->PageIdAt(0));
     m_pages->setFocus();
     resize(900, 600);
+    AddTitleActions(*this, m_title);
 }
 
 std::int32_t MainWindow::CurrentPageId() const

@@ -558,6 +558,7 @@ PagePropertiesPanel* AddPagePropertiesDock(QMainWindow& window, OpenTitle& title
     auto* panel = new PagePropertiesPanel(title, dock);
     auto* scroll = new QScrollArea(dock);
     scroll->setObjectName("scrPageProperties");
+    scroll->setAccessibleName("Page properties");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(panel);
