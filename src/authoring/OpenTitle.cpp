@@ -156,6 +156,7 @@ Outcome OpenTitle::Open(const std::string& titleFile, TitleAccess access)
     m_readOnlyReason = reason;
     m_fileIdentity = FileIdentityOf(titleFile);
     ++m_openSerial;
+    Changed();
     return {};
 }
 
@@ -213,16 +214,20 @@ namespace {
 constexpr const char* kPageColumns =
     "[Page ID], [Context String], [Title], [Template ID], [Is Home Page], [Browse Group ID], [Browse Group Position]";
 
+std::string TextOr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::int32_t LongOr(const Variant& v) { return v.IsNull() ? 0 : v.AsLong(); }
+
+// A row of kPageColumns, each field read once.
 PageEntry ReadPage(const Recordset& rs)
 {
     PageEntry e;
     e.PageId = rs.Fields(0).AsLong();
-    e.ContextString = rs.Fields(1).IsNull() ? "" : rs.Fields(1).AsString();
-    e.Title = rs.Fields(2).IsNull() ? "" : rs.Fields(2).AsString();
-    e.TemplateId = rs.Fields(3).IsNull() ? 0 : rs.Fields(3).AsLong();
+    e.ContextString = TextOr(rs.Fields(1).Value());
+    e.Title = TextOr(rs.Fields(2).Value());
+    e.TemplateId = LongOr(rs.Fields(3).Value());
     e.IsHomePage = rs.Fields(4).AsBool();
-    e.BrowseGroupId = rs.Fields(5).IsNull() ? 0 : rs.Fields(5).AsLong();
-    e.BrowseGroupPosition = rs.Fields(6).IsNull() ? 0 : rs.Fields(6).AsLong();
+    e.BrowseGroupId = LongOr(rs.Fields(5).Value());
+    e.BrowseGroupPosition = LongOr(rs.Fields(6).Value());
     return e;
 }
 
@@ -302,11 +307,53 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
         return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
+    const std::size_t before = m_history.Index();
     const EditCommand* latest = m_history.Latest();
-    Outcome outcome = m_history.Push(m_project, std::move(command));
+    Outcome done = m_history.Push(m_project, std::move(command));
     if (m_history.Latest() != latest)
-        Changed(m_history.Latest());
-    return outcome;
+        RowsChanged(m_history.Latest());
+    if (done.Ok() && m_history.Index() != before)
+        Changed();
+    return done;
+}
+
+int OpenTitle::AddChangeListener(std::function<void()> listener)
+{
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void OpenTitle::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+int OpenTitle::AddRowsListener(RowsListener listener)
+{
+    m_rowsListeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void OpenTitle::RemoveRowsListener(int id)
+{
+    std::erase_if(m_rowsListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OpenTitle::RowsChanged(const EditCommand* command)
+{
+    if (!command)
+        return;
+    const auto listeners = m_rowsListeners;
+    for (const auto& entry : listeners)
+        entry.second(command->Changes());
+}
+
+void OpenTitle::Changed()
+{
+    // A copy: a listener may add or remove one meanwhile.
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners)
+        entry.second();
 }
 
 Outcome OpenTitle::Undo()
@@ -315,12 +362,14 @@ Outcome OpenTitle::Undo()
         return {};
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
+    const std::size_t before = m_history.Index();
     const EditCommand* undone = m_history.Latest();
-    const std::size_t index = m_history.Index();
-    Outcome outcome = m_history.Undo(m_project);
-    if (m_history.Index() != index)
-        Changed(undone);
-    return outcome;
+    Outcome done = m_history.Undo(m_project);
+    if (m_history.Index() != before) {
+        RowsChanged(undone);
+        Changed();
+    }
+    return done;
 }
 
 Outcome OpenTitle::Redo()
@@ -329,30 +378,11 @@ Outcome OpenTitle::Redo()
         return {};
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
-    const std::size_t index = m_history.Index();
-    Outcome outcome = m_history.Redo(m_project);
-    if (m_history.Index() != index)
-        Changed(m_history.Latest());
-    return outcome;
-}
-
-int OpenTitle::AddChangeListener(ChangeListener listener)
-{
-    m_listeners.emplace_back(m_nextListener, std::move(listener));
-    return m_nextListener++;
-}
-
-void OpenTitle::RemoveChangeListener(int id)
-{
-    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
-}
-
-void OpenTitle::Changed(const EditCommand* command)
-{
-    if (!command)
-        return;
-    // A listener may remove itself while being told.
-    const auto listeners = m_listeners;
-    for (const auto& entry : listeners)
-        entry.second(command->Changes());
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Redo(m_project);
+    if (m_history.Index() != before) {
+        RowsChanged(m_history.Latest());
+        Changed();
+    }
+    return done;
 }

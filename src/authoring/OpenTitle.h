@@ -103,13 +103,18 @@ public:
     Outcome Undo();
     Outcome Redo();
     UndoStack& History() { return m_history; }
-
-    // Views that follow the title edit by edit (the page list): told, after
-    // every edit, undo and redo that changed rows, which rows it changed.
-    // OpenSerial counts the opens, so that a view sees the title opened again.
-    using ChangeListener = std::function<void(const ChangeSet&)>;
-    int AddChangeListener(ChangeListener listener);
+    // Called after every edit, undo and redo that went through, and after
+    // a title is opened (what shows the title's state listens); gives the
+    // number to remove it by, which its owner does before it goes.
+    int AddChangeListener(std::function<void()> listener);
     void RemoveChangeListener(int id);
+    // Views that follow the title row by row (the page list): told, after
+    // every edit, undo and redo that changed rows, which rows it changed.
+    // OpenSerial counts the opens, so that such a view sees the title
+    // opened again and reads it whole.
+    using RowsListener = std::function<void(const ChangeSet&)>;
+    int AddRowsListener(RowsListener listener);
+    void RemoveRowsListener(int id);
     std::uint64_t OpenSerial() const { return m_openSerial; }
 
 private:
@@ -117,12 +122,14 @@ private:
     UndoStack m_history;
     std::string m_titleFile;
     bool m_readOnly = false;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_lastListener = 0;
+    void Changed();
+    std::uint64_t m_openSerial = 0;
+    std::vector<std::pair<int, RowsListener>> m_rowsListeners;
+    void RowsChanged(const EditCommand* command);
     enum class ReadOnlyReason { None, File, Folder, Asked } m_readOnlyReason = ReadOnlyReason::None;
     std::string m_heldBy;
     LockFile m_hold;
     std::string m_fileIdentity;  // the file's device and inode when it was opened
-    std::uint64_t m_openSerial = 0;
-    std::vector<std::pair<int, ChangeListener>> m_listeners;
-    int m_nextListener = 1;
-    void Changed(const EditCommand* command);
 };

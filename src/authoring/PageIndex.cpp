@@ -47,13 +47,13 @@ std::string LowerText(const std::string& utf8)
 
 PageIndex::PageIndex(OpenTitle& title) : m_title(title)
 {
-    m_listener = m_title.AddChangeListener([this](const ChangeSet& changes) { Noted(changes); });
+    m_listener = m_title.AddRowsListener([this](const ChangeSet& changes) { Noted(changes); });
     Rebuild();
 }
 
 PageIndex::~PageIndex()
 {
-    m_title.RemoveChangeListener(m_listener);
+    m_title.RemoveRowsListener(m_listener);
 }
 
 void PageIndex::Rebuild()

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ChecksPanel.h"
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({380, 520});
     setCentralWidget(splitter);
+    AddChecksPanel(*this, m_title);
 
     QMenu* file = menuBar()->addMenu("&File");
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
