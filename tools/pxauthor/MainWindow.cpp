@@ -6,6 +6,7 @@
 #include "PageEditor.h"
 #include "TitleActions.h"
 #include "PagePropertiesPanel.h"
+#include "TopicActions.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -104,6 +105,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
     m_bold->setShortcut(QKeySequence("Ctrl+B"));
+    new TopicActions(*this, m_title, *m_editor, *edit, *format);
 
     m_status = new QLabel(this);
     m_status->setObjectName("lblStatus");
