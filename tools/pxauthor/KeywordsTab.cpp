@@ -1,14 +1,40 @@
 #include "KeywordsTab.h"
 
+#include "NewGroupDialog.h"
 #include "authoring/NavigatorLists.h"
 #include "authoring/OpenTitle.h"
+#include "authoring/PageEdits.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QStandardItemModel>
+#include <QVBoxLayout>
 
 KeywordsTab::KeywordsTab(OpenTitle& title, std::function<std::int32_t()> currentPage, QWidget* parent)
     : GroupTreeTab(title, std::move(currentPage), new QStandardItemModel, "treKeywords", "Keywords", parent)
 {
     setObjectName("tabKeywords");
+    m_newGroup = new QPushButton("&New Group...", this);
+    m_newGroup->setObjectName("btnNewKeywordGroup");
+    m_newGroup->setAccessibleName("New keyword group");
+    connect(m_newGroup, &QPushButton::clicked, this, &KeywordsTab::NewGroup);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_newGroup);
+    buttons->addStretch(1);
+    m_layout->addLayout(buttons);
+}
+
+void KeywordsTab::NewGroup()
+{
+    auto* dialog = new NewGroupDialog("New Keyword Group", this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        auto command = std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Keyword, dialog->GroupName());
+        NewGroupCommand* made = command.get();  // kept by the title's history once done
+        if (Do(std::move(command)))
+            ChooseKey(QString("g%1").arg(made->GroupId()));
+    });
+    dialog->open();
 }
 
 void KeywordsTab::Rebuild()
@@ -30,4 +56,5 @@ void KeywordsTab::Rebuild()
             model.appendRow(group);
         }
     });
+    m_newGroup->setEnabled(!m_title.ReadOnly());
 }
