@@ -68,20 +68,32 @@ int main(int argc, char** argv)
                           "'{\\ul next}{\\v P' || ([Topic ID] / 2 + 1) || '}}' WHERE [Topic ID] > 1");
         }
         std::vector<CheckFinding> findings;
+        // The first check of a session, then the checks after an edit, which
+        // find the texts they read before.
+        CheckMemory memory;
+        std::vector<double> again;
         for (int run = 0; run < runs; ++run) {
-            const auto start = std::chrono::steady_clock::now();
+            auto start = std::chrono::steady_clock::now();
             findings = CheckTitle(p, folder);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (run == 0)
+                CheckTitle(p, folder, &memory);
+            start = std::chrono::steady_clock::now();
+            findings = CheckTitle(p, folder, &memory);
+            again.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         std::sort(times.begin(), times.end());
+        std::sort(again.begin(), again.end());
         std::map<int, int> byRule;
         for (const CheckFinding& f : findings)
             ++byRule[f.Rule];
         std::string rules;
         for (const auto& [rule, count] : byRule)
             rules += " " + std::to_string(count) + " x " + std::to_string(rule);
-        std::printf("full check, %d pages%s%s: best %.1f ms, median %.1f ms over %d runs (findings:%s)\n", pages,
-                    jumps ? ", a jump in every topic" : "", pictures ? ", the pictures on disk" : "", times.front(), times[times.size() / 2], runs,
+        std::printf("full check, %d pages%s%s: best %.1f ms, median %.1f ms; again with the texts read before: best "
+                    "%.1f ms, median %.1f ms; %d runs (findings:%s)\n",
+                    pages, jumps ? ", a jump in every topic" : "", pictures ? ", the pictures on disk" : "",
+                    times.front(), times[times.size() / 2], again.front(), again[again.size() / 2], runs,
                     rules.empty() ? " none" : rules.c_str());
         CloseProject(p);
     } catch (const std::exception& e) {

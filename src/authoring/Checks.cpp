@@ -213,7 +213,7 @@ struct TopicPlace {
 
 class TopicPlaces {
 public:
-    TopicPlaces(ProjectDatabase& p, bool needed)
+    TopicPlaces(ProjectDatabase& p, const std::vector<std::pair<std::int32_t, std::string>>& topicContexts, bool needed)
     {
         if (!needed)
             return;
@@ -253,16 +253,14 @@ public:
                 }
             }
         }
-        Recordset rs = Rows(p, "SELECT [Topic ID], [Context String] FROM [Topics]");
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const std::int32_t topic = Long(rs, 0);
+        for (const auto& [topic, context] : topicContexts) {
             // A master topic's own name is not in the compiled title.
             if (masterTopics.count(topic))
                 continue;
             auto it = m_places.find(topic);
             if (it == m_places.end())
                 it = m_places.emplace(topic, TopicPlace{0, 0, {}, -topic}).first;
-            it->second.Context = Text(rs, 1);
+            it->second.Context = context;
             if (!Key(it->second.Context).empty())
                 m_units.emplace(Key(it->second.Context), it->second.Unit);
         }
@@ -311,7 +309,19 @@ TopicTextFacts ScanTopicText(const std::string& topicText)
     return facts;
 }
 
-std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder)
+const CheckMemory::TextFacts& CheckMemory::Of(std::int32_t topicId, const std::string& text)
+{
+    Entry& entry = m_entries[topicId];
+    if (entry.Text.empty() || entry.Text != text) {
+        const TopicTextFacts facts = ScanTopicText(text);
+        entry.Text = text;
+        entry.Facts.Visible = facts.Visible;
+        entry.Facts.Jumps = facts.Hidden && LooksLikeRtf(text) ? DocumentJumps(ReadRtf(text)) : std::vector<TopicJump>{};
+    }
+    return entry.Facts;
+}
+
+std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder, CheckMemory* memory)
 {
     std::vector<CheckFinding> findings;
     const auto add = [&](TitleFinding rule, std::vector<std::string> values, std::int32_t page, std::int32_t topic,
@@ -374,25 +384,27 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
     const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
     std::vector<std::int32_t> empty;
     std::vector<std::pair<std::int32_t, std::vector<TopicJump>>> jumping;
+    std::vector<std::pair<std::int32_t, std::string>> contexts;   // every topic's own
     // Topics that no pane shows, with their context strings: the compiled
     // title keeps each as a page of its own.
     std::vector<std::pair<std::int32_t, std::string>> paneless;
     {
+        CheckMemory once;
+        CheckMemory& read = memory ? *memory : once;
         Recordset rs = Rows(p, "SELECT [Topic ID], [Text], [Topic ID] IN (SELECT [Topic ID] FROM [Panes]), "
                                "[Context String] FROM [Topics] ORDER BY [Topic ID]");
         for (; !rs.Eof(); rs.MoveNext()) {
             const std::int32_t id = Long(rs, 0);
             if (id == instructions)
                 continue;
+            contexts.emplace_back(id, Text(rs, 3));
             if (Long(rs, 2) == 0)
-                paneless.emplace_back(id, Text(rs, 3));
-            const std::string text = Text(rs, 1);
-            const TopicTextFacts facts = ScanTopicText(text);
+                paneless.emplace_back(id, contexts.back().second);
+            const CheckMemory::TextFacts& facts = read.Of(id, Text(rs, 1));
             if (!facts.Visible)
                 empty.push_back(id);
-            if (facts.Hidden && LooksLikeRtf(text))
-                if (std::vector<TopicJump> jumps = DocumentJumps(ReadRtf(text)); !jumps.empty())
-                    jumping.emplace_back(id, std::move(jumps));
+            if (!facts.Jumps.empty())
+                jumping.emplace_back(id, facts.Jumps);
         }
     }
 
@@ -400,7 +412,7 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
     // shows a topic decides; the topic of a page's master pane goes under
     // the page's context string, any other under its own. Read only when a
     // finding or a jump needs it.
-    TopicPlaces places(p, !empty.empty() || !jumping.empty());
+    TopicPlaces places(p, contexts, !empty.empty() || !jumping.empty());
     for (const std::int32_t id : empty) {
         const TopicPlace& place = places.Of(id);
         add(FindingEmptyTopic, {}, place.PageId, id, place.PaneIndex, place.Context);

@@ -111,7 +111,7 @@ void ChecksPanel::Refresh()
         std::string folder = DirectoryPart(m_title.TitleFile());
         if (!folder.empty() && folder.back() != '\\')
             folder += '\\';
-        findings = CheckTitle(m_title.Project(), folder);
+        findings = CheckTitle(m_title.Project(), folder, &m_memory);
     } catch (const std::exception& e) {
         auto* item = new QTreeWidgetItem(m_list, {"", "", QString("The title could not be checked: %1").arg(e.what()), ""});
         item->setData(0, kPageRole, 0);

@@ -4,6 +4,7 @@
 // title compiler's findings of the last build beside them. Each row gives
 // the rule's number, its name, the message and the page; double-click or
 // Return goes to the place.
+#include "authoring/Checks.h"
 #include "compiled/Findings.h"
 
 #include <QDockWidget>
@@ -46,6 +47,7 @@ private:
     int m_listener = 0;
     bool m_pending = false;
     std::vector<CompilerFinding> m_compiler;
+    CheckMemory m_memory;   // what the last check read from the topics' texts
 };
 
 // The panel docked at the bottom of the window, going to the places of its
