@@ -3,7 +3,8 @@
 // open title, brought up to date after every edit, undo and redo, and the
 // title compiler's findings of the last build beside them. Each row gives
 // the rule's number, its name, the message and the page; double-click or
-// Return goes to the place.
+// Return goes to the place; F8 and Shift+F8 step through them from
+// anywhere in the window.
 #include "authoring/Checks.h"
 #include "compiled/Findings.h"
 
@@ -33,6 +34,9 @@ public:
 
     // Checks the title again now (after an edit it happens by itself).
     void Refresh();
+    // Chooses the next finding (by -1: the one before; round at the ends)
+    // and goes to its place.
+    void Step(int by);
     QTreeWidget* List() const { return m_list; }
 
 signals:
