@@ -383,14 +383,14 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
     // the jumps of those with hidden text.
     const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
     std::vector<std::int32_t> empty;
-    std::vector<std::pair<std::int32_t, std::vector<TopicJump>>> jumping;
+    std::vector<std::pair<std::int32_t, const std::vector<TopicJump>*>> jumping;
     std::vector<std::pair<std::int32_t, std::string>> contexts;   // every topic's own
     // Topics that no pane shows, with their context strings: the compiled
     // title keeps each as a page of its own.
     std::vector<std::pair<std::int32_t, std::string>> paneless;
+    CheckMemory once;
+    CheckMemory& read = memory ? *memory : once;
     {
-        CheckMemory once;
-        CheckMemory& read = memory ? *memory : once;
         Recordset rs = Rows(p, "SELECT [Topic ID], [Text], [Topic ID] IN (SELECT [Topic ID] FROM [Panes]), "
                                "[Context String] FROM [Topics] ORDER BY [Topic ID]");
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -404,7 +404,7 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
             if (!facts.Visible)
                 empty.push_back(id);
             if (!facts.Jumps.empty())
-                jumping.emplace_back(id, facts.Jumps);
+                jumping.emplace_back(id, &facts.Jumps);
         }
     }
 
@@ -420,7 +420,7 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
     std::set<std::int32_t> reached;
     for (const auto& [id, jumps] : jumping) {
         const TopicPlace& place = places.Of(id);
-        for (const TopicJump& jump : jumps) {
+        for (const TopicJump& jump : *jumps) {
             const std::optional<std::int32_t> target = places.UnitOfContext(jump.ContextString);
             if (!target)
                 add(FindingUnknownJump, {jump.HotText, jump.ContextString}, place.PageId, id, place.PaneIndex,
