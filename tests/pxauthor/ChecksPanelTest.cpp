@@ -148,8 +148,10 @@ void ChecksPanelTest::aBrokenJumpComesWithTheEditAndGoesWithItsUndo()
     // F8 from anywhere steps to the next finding and its page; the list keeps the focus.
     window.SelectPage(other);
     list->setCurrentItem(list->topLevelItem(broken.size() - 1));
-    window.findChild<QTreeWidget*>("lstPages")->setFocus();
-    QTest::keyClick(window.findChild<QTreeWidget*>("lstPages"), Qt::Key_F8);
+    auto* pageList = window.findChild<QWidget*>("lstPages");
+    QVERIFY(pageList);
+    pageList->setFocus();
+    QTest::keyClick(pageList, Qt::Key_F8);
     QCOMPARE(list->currentItem(), list->topLevelItem(0));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
     QTest::keyClick(list, Qt::Key_F8, Qt::ShiftModifier);
