@@ -14,6 +14,7 @@
 
 class MainWindow;
 class OpenTitle;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -30,8 +31,10 @@ public:
     void ShowCompilerFindings(const std::vector<CompilerFinding>& findings);
     void ShowCompilerLog(const std::string& logBytes);
 
-    // Checks the title again now (after an edit it happens by itself).
+    // Checks the title again now (after an edit it happens by itself, after a pause).
     void Refresh();
+    // Whether a check after an edit is still to come.
+    bool CheckPending() const { return m_pending; }
     QTreeWidget* List() const { return m_list; }
 
 signals:
@@ -45,6 +48,7 @@ private:
     QTreeWidget* m_list;
     int m_listener = 0;
     bool m_pending = false;
+    QTimer* m_later;  // the check after a pause in the author's edits
     std::vector<CompilerFinding> m_compiler;
 };
 
