@@ -2,6 +2,7 @@
 
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "TitleBuildRunner.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -64,6 +65,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     setCentralWidget(splitter);
 
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Wizard...")->setObjectName("actWizard");  // the program around the window runs it
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
     quit->setObjectName("actQuit");
     quit->setShortcut(QKeySequence("Ctrl+Q"));
@@ -87,6 +89,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
     m_bold->setShortcut(QKeySequence("Ctrl+B"));
+    AddBuildActions(*this, m_title);
 
     m_status = new QLabel(this);
     m_status->setObjectName("lblStatus");
