@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -32,7 +33,13 @@ inline QString Xdo(const QStringList& arguments)
 inline void Key(const QString& keys) { Xdo({"key", "--clearmodifiers", keys}); }
 inline void Type(const QString& text) { Xdo({"type", "--delay", "30", text}); }
 
-inline QString ActiveWindow() { return Xdo({"getactivewindow"}); }
+// The window the window manager calls active, once the X server's input
+// focus (where real key events go) is on it too; "" meanwhile.
+inline QString ActiveWindow()
+{
+    const QString active = Xdo({"getactivewindow"});
+    return !active.isEmpty() && Xdo({"getwindowfocus"}) == active ? active : QString();
+}
 inline QString NameOf(const QString& window) { return window.isEmpty() ? QString() : Xdo({"getwindowname", window}); }
 inline QString ActiveWindowName() { return NameOf(ActiveWindow()); }
 // The visible windows named exactly so.
@@ -115,10 +122,15 @@ private:
     QTemporaryDir m_config;
 };
 
-// Ends a program the test's programs started (a player, a wizard), by its id.
-inline void EndProgram(long pid)
+// Ends a program the test's programs started (a player, a wizard), by its
+// id, when that id is still one of the staged programs or of a title's
+// player (an id that ended may have gone to another program since).
+inline void EndProgram(long pid, const QString& titlesFolder)
 {
-    if (pid > 0)
+    if (pid <= 0)
+        return;
+    const QString exe = QFileInfo(QString("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (!exe.isEmpty() && (exe.startsWith(QString::fromStdString(StageRoot())) || exe.startsWith(titlesFolder)))
         ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 

@@ -36,7 +36,7 @@ void TitleManagerKeysDesktopTest::aPageAddedTypedBuiltAndShownByKeys()
     QVERIFY(manager.waitForStarted());
     long player = 0;
     auto cleanup = qScopeGuard([&] {
-        EndProgram(player);
+        EndProgram(player, desk.Host("Titles"));
         if (manager.state() != QProcess::NotRunning) {
             manager.kill();
             manager.waitForFinished();

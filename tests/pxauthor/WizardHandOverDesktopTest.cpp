@@ -26,8 +26,8 @@ private slots:
 private:
     // Waits until a window of that name other than the one before is active.
     QString NextActive(const QString& name, const QString& before);
-    // From the wizard's first page to its completion screen, by keys; gives
-    // the completion screen's window.
+    // From the wizard's first page to Finish on its last, by keys; gives the
+    // last page's window.
     QString ThroughTheWizard(const QString& titleToType);
 };
 
@@ -51,15 +51,16 @@ QString WizardHandOverDesktopTest::ThroughTheWizard(const QString& titleToType)
     QString page = NextActive(kWizard, {});
     if (page.isEmpty())
         return {};
+    // The welcome page; a new title is named in the dialog after it.
+    Key("alt+n");
     if (!titleToType.isEmpty()) {
-        Key("alt+n");
         if (NextActive("Title Name", page).isEmpty())
             return {};
         Type(titleToType);
         Key("Return");
     }
     // Pages 1 to 4 with Next, page 5 with Finish.
-    for (int step = titleToType.isEmpty() ? 0 : 1; step <= 4; ++step) {
+    for (int step = 1; step <= 4; ++step) {
         const QString next = NextActive(kWizard, page);
         if (next.isEmpty())
             return {};
@@ -70,7 +71,7 @@ QString WizardHandOverDesktopTest::ThroughTheWizard(const QString& titleToType)
     if (page.isEmpty())
         return {};
     Key("alt+f");
-    return NextActive("Wizard Complete", page);
+    return page;
 }
 
 void WizardHandOverDesktopTest::newTitleWizardAndSecondStart()
@@ -85,7 +86,7 @@ void WizardHandOverDesktopTest::newTitleWizardAndSecondStart()
     std::vector<long> others;
     auto cleanup = qScopeGuard([&] {
         for (const long pid : others)
-            EndProgram(pid);
+            EndProgram(pid, desk.Host("Titles"));
         if (manager.state() != QProcess::NotRunning) {
             manager.kill();
             manager.waitForFinished();
@@ -96,7 +97,9 @@ void WizardHandOverDesktopTest::newTitleWizardAndSecondStart()
     const QString opening = NextActive(kOpening, {});
     QVERIFY(!opening.isEmpty());
     Key("alt+n");
-    QString done = ThroughTheWizard("D:\\Titles\\Kiosk");
+    const QString last = ThroughTheWizard("D:\\Titles\\Kiosk");
+    QVERIFY(!last.isEmpty());
+    const QString done = NextActive("Wizard Complete", last);
     QVERIFY(!done.isEmpty());
     others.push_back(PidOf(done));
     QVERIFY(PidOf(done) != manager.processId());
@@ -113,16 +116,16 @@ void WizardHandOverDesktopTest::newTitleWizardAndSecondStart()
     QTRY_VERIFY_WITH_TIMEOUT(WindowsNamed(kOpening).isEmpty(), WaitMs());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reloads), WaitMs());
 
-    // File > Wizard...: the wizard on the open title; the title it hands back
-    // is reloaded in this Title Manager (the reload recorded once more).
+    // File > Wizard...: the wizard on the open title, which the Title Manager
+    // lets go meanwhile; Finish on a title that was there hands it back, and
+    // it is reloaded in this Title Manager (the reload recorded once more).
     QFile::remove(reloads);
     Key("alt+f");
     Key("w");
-    done = ThroughTheWizard({});
-    QVERIFY(!done.isEmpty());
-    others.push_back(PidOf(done));
-    Key("Tab");
-    Key("space");
+    QTRY_VERIFY_WITH_TIMEOUT(!WindowsNamed("Catalog Wizard").isEmpty(), WaitMs());
+    others.push_back(PidOf(WindowsNamed("Catalog Wizard").value(0)));
+    QVERIFY(WindowsNamed("Kiosk - Pandrel Author").size() == 1);  // the window saying the wizard has the title
+    QVERIFY(!ThroughTheWizard({}).isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(reloads), WaitMs());
     QString reloaded;
     QTRY_VERIFY_WITH_TIMEOUT(!(reloaded = WindowsNamed("Kiosk - Pandrel Author").value(0)).isEmpty(), WaitMs());

@@ -176,7 +176,8 @@ void TitleManagerShell::TakePendingReloads()
 void TitleManagerShell::WatchTitleWindow()
 {
     if (QAction* wizard = m_titleWindow->findChild<QAction*>("actWizard"))
-        connect(wizard, &QAction::triggered, this, &TitleManagerShell::RunWizardOnTitle);
+        // Queued: the window that the action belongs to goes.
+        connect(wizard, &QAction::triggered, this, &TitleManagerShell::RunWizardOnTitle, Qt::QueuedConnection);
 }
 
 void TitleManagerShell::RunWizardOnTitle()
