@@ -1,6 +1,6 @@
 // The player runtime's readers on arbitrary text: the layout (JSON) and the
 // entry macros of a page.
-#include "tools/player/EntryMacros.h"
+#include "pagelayout/EntryMacros.h"
 #include "tools/player/PlayerLayout.h"
 
 #include <cstdint>

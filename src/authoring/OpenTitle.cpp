@@ -1,14 +1,18 @@
 #include "authoring/OpenTitle.h"
 
 #include "engine/Dao.h"
+#include "platform/FileIdentity.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
 #include "platform/RuntimeError.h"
 #include "platform/ui/Progress.h"
 #include "project/OpenProject.h"
+#include "project/TitleHold.h"
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -32,7 +36,8 @@ std::string ProjectProblem(const std::string& titleFile)
 {
     std::unique_ptr<Database> db;
     try {
-        db = DefaultWorkspace().OpenDatabase(titleFile);
+        // Only looked at: a title another program holds is still a project.
+        db = DefaultWorkspace().OpenDatabase(titleFile, true);
     } catch (const RuntimeError& e) {
         switch (e.number()) {
         case ErrDatabaseNotFound: return "the file is not there.";
@@ -72,6 +77,29 @@ std::string ProjectProblem(const std::string& titleFile)
     return "";
 }
 
+bool FolderIsWritable(const std::string& folder)
+{
+    try {
+        CheckWritableFolder(folder);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Holds the title. A program that is letting go of it (the wizard ending
+// after it started this one on the title) is given a moment.
+bool HoldWhenFree(LockFile& hold, const std::string& titleFile, std::string* holder)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (!HoldTitle(hold, titleFile, holder)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 }  // namespace
 
 OpenTitle::~OpenTitle()
@@ -82,13 +110,17 @@ OpenTitle::~OpenTitle()
 void OpenTitle::Close()
 {
     CloseProject(m_project);
+    m_hold.Release();
     m_history.Clear();
     m_readOnly = false;
+    m_readOnlyReason = ReadOnlyReason::None;
+    m_fileIdentity.clear();
 }
 
-Outcome OpenTitle::Open(const std::string& titleFile)
+Outcome OpenTitle::Open(const std::string& titleFile, TitleAccess access)
 {
     Close();
+    m_heldBy.clear();
     if (!EndsWithPxa(titleFile))
         return Refusal(titleFile, "a title's file name ends in \".PXA\".");
     if (!FileExists(titleFile))
@@ -96,21 +128,75 @@ Outcome OpenTitle::Open(const std::string& titleFile)
     const std::string problem = ProjectProblem(titleFile);
     if (!problem.empty())
         return Refusal(titleFile, problem);
-    Outcome opened = OpenProject(m_project, titleFile.substr(0, titleFile.size() - 4));
+    ReadOnlyReason reason = ReadOnlyReason::None;
+    if (access == TitleAccess::ReadOnly)
+        reason = ReadOnlyReason::Asked;
+    else if (IsReadOnlyFile(titleFile))
+        reason = ReadOnlyReason::File;
+    else if (!FolderIsWritable(DirectoryPart(titleFile)))
+        reason = ReadOnlyReason::Folder;
+    if (reason == ReadOnlyReason::None) {
+        std::string holder;
+        if (!HoldWhenFree(m_hold, titleFile, &holder)) {
+            m_heldBy = holder.empty() ? "another program" : holder;
+            return Outcome::Failed("The title " + titleFile + " is open for writing in " + m_heldBy + ".",
+                                   kTitleManagerCaption);
+        }
+    }
+    Outcome opened = OpenProject(m_project, titleFile.substr(0, titleFile.size() - 4), reason != ReadOnlyReason::None);
     if (CurrentProgressDisplay().IsShown())
         CloseProgress();
     if (!opened.Ok()) {
         CloseProject(m_project);
+        m_hold.Release();
         return opened;
     }
     m_titleFile = titleFile;
-    m_readOnly = IsReadOnlyFile(titleFile);
+    m_readOnly = reason != ReadOnlyReason::None;
+    m_readOnlyReason = reason;
+    m_fileIdentity = FileIdentityOf(titleFile);
+    return {};
+}
+
+bool OpenTitle::FileIsThere() const
+{
+    return IsOpen() && !m_fileIdentity.empty() && FileIdentityOf(m_titleFile) == m_fileIdentity;
+}
+
+std::string OpenTitle::FileGoneText() const
+{
+    return "The title's file " + m_titleFile +
+           " has been removed or renamed by another program while it was open here. Nothing more is written to it; "
+           "what the title holds is still here: save it under a name (File > Save Title As...) to go on.";
+}
+
+Outcome OpenTitle::SaveAs(const std::string& titleFile)
+{
+    if (!IsOpen())
+        return Outcome::Failed("No title is open.", kTitleManagerCaption);
+    if (!EndsWithPxa(titleFile))
+        return Outcome::Failed("The title cannot be saved as " + titleFile + ": a title's file name ends in \".PXA\".",
+                               kTitleManagerCaption);
+    if (FileExists(titleFile))
+        return Outcome::Failed("The title cannot be saved as " + titleFile + ": a file of that name is there already.",
+                               kTitleManagerCaption);
+    try {
+        // The whole database as the engine holds it open (its file may be gone).
+        m_project.Db->SaveCopyAs(titleFile);
+    } catch (const std::exception& e) {
+        return Outcome::Failed("The title cannot be saved as " + titleFile + ": " + e.what() + ".", kTitleManagerCaption);
+    }
     return {};
 }
 
 std::string OpenTitle::ReadOnlyNotice() const
 {
-    return "The title " + m_titleFile + " cannot be written, so it is open read-only: you can look at its pages but not change them.";
+    const char* why = " cannot be written, so it is open read-only";
+    if (m_readOnlyReason == ReadOnlyReason::Folder)
+        why = " is in a folder where no file can be made, so it is open read-only";
+    else if (m_readOnlyReason == ReadOnlyReason::Asked)
+        why = " is open read-only, as asked";
+    return "The title " + m_titleFile + why + ": you can look at its pages but not change them.";
 }
 
 std::string OpenTitle::BaseName() const
@@ -189,6 +275,8 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
         return Outcome::Failed("No title is open.", kTitleManagerCaption);
     if (m_readOnly)
         return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
+    if (!FileIsThere())
+        return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     return m_history.Push(m_project, std::move(command));
 }
 
@@ -196,6 +284,8 @@ Outcome OpenTitle::Undo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
+    if (!FileIsThere())
+        return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     return m_history.Undo(m_project);
 }
 
@@ -203,5 +293,7 @@ Outcome OpenTitle::Redo()
 {
     if (!IsOpen() || m_readOnly)
         return {};
+    if (!FileIsThere())
+        return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     return m_history.Redo(m_project);
 }

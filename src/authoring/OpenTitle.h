@@ -2,6 +2,7 @@
 // The title open in the Title Manager: its project database, whether it is
 // open for writing, its pages and templates, and the session's edits.
 #include "authoring/UndoStack.h"
+#include "engine/LockFile.h"
 #include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 
@@ -38,6 +39,10 @@ struct PaneEntry {
 // the project file); a project of a higher one is not opened.
 inline constexpr int kProjectFormat = 0;
 
+// How a title is asked for: to work on (held against other writers while it
+// is open), or only to look at.
+enum class TitleAccess { Write, ReadOnly };
+
 class OpenTitle {
 public:
     OpenTitle() = default;
@@ -49,13 +54,33 @@ public:
     // the one open before. Refuses, with a message that names the file and
     // the reason, a file that is missing, is not a project, is of a newer
     // format or lacks tables (all named); the file is not changed. A file
-    // that cannot be written is opened read-only: ReadOnly() says so and
+    // that cannot be written, or one in a folder where no file can be made
+    // (its journal goes there), is opened read-only: ReadOnly() says so and
     // ReadOnlyNotice() gives the words to show.
-    Outcome Open(const std::string& titleFile);
+    //
+    // Opened for writing, the title is held (its lock file, exclusively)
+    // until it is closed, so that the wizard's Finish, a build or another
+    // Title Manager does not change it meanwhile. When another program holds
+    // it, the open is refused with a message naming that program, and
+    // HeldBy() names it, for the caller to offer TitleAccess::ReadOnly, which
+    // opens it without taking or waiting for the hold.
+    Outcome Open(const std::string& titleFile, TitleAccess access = TitleAccess::Write);
     void Close();
     bool IsOpen() const { return m_project.IsOpen(); }
     bool ReadOnly() const { return m_readOnly; }
     std::string ReadOnlyNotice() const;
+    // Who held the title when the last Open was refused for that ("" else).
+    const std::string& HeldBy() const { return m_heldBy; }
+
+    // Whether the file is still where it was opened: false once it has been
+    // removed or renamed (by another program). Edits, undo and redo are then
+    // refused, so that nothing is written under a name that is no longer the
+    // title's; SaveAs keeps what the project holds.
+    bool FileIsThere() const;
+    std::string FileGoneText() const;
+    // Writes the open project whole to a new title file (a Windows path ending
+    // ".PXA", not there yet), for the caller to open in its place.
+    Outcome SaveAs(const std::string& titleFile);
 
     const std::string& TitleFile() const { return m_titleFile; }
     // "Shop" for "D:\Titles\Shop.PXA".
@@ -80,4 +105,8 @@ private:
     UndoStack m_history;
     std::string m_titleFile;
     bool m_readOnly = false;
+    enum class ReadOnlyReason { None, File, Folder, Asked } m_readOnlyReason = ReadOnlyReason::None;
+    std::string m_heldBy;
+    LockFile m_hold;
+    std::string m_fileIdentity;  // the file's device and inode when it was opened
 };

@@ -1,18 +1,35 @@
 #include "authoring/PictureEdit.h"
 
+#include "compiled/Pictures.h"
+
 #include "engine/Dao.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
+#include "platform/WinPath.h"
 #include "project/AddContent.h"
 #include "project/ProjectDatabase.h"
 
 #include <exception>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
 Outcome Refuse(const std::string& text)
 {
     return Outcome::Failed(text, kTitleManagerCaption);
+}
+
+// The first bytes of a file, enough for a picture's header.
+std::string ReadFileHead(const std::string& path)
+{
+    std::ifstream in(HostFromWindows(path), std::ios::binary);
+    if (!in)
+        return ReadFileBytes(path);  // raises the reason
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return head;
 }
 
 // "ITEM1.PNG", 2 -> "ITEM1_2.PNG".
@@ -46,14 +63,23 @@ protected:
         pane.Close();
         if (!found)
             return Refuse("The page has no pane " + std::to_string(m_pageIndex) + ".");
+        // A file far larger than any picture the player shows is not read whole to be refused.
+        std::error_code sizeError;
+        const std::uintmax_t size = std::filesystem::file_size(HostFromWindows(m_picture), sizeError);
         std::string bytes;
         try {
-            bytes = ReadFileBytes(m_picture);
+            bytes = !sizeError && size > kMaxPictureBytes ? ReadFileHead(m_picture) : ReadFileBytes(m_picture);
         } catch (const std::exception& e) {
             return Refuse("The picture " + m_picture + " cannot be read: " + e.what() + ".");
         }
-        if (PictureKind(bytes).empty())
-            return Refuse("The file " + m_picture + " is not a picture: the player shows BMP, PNG, JPEG and GIF pictures.");
+        PictureCheck check = CheckPicture(bytes);
+        const std::size_t length = !sizeError && size > bytes.size() ? static_cast<std::size_t>(size) : bytes.size();
+        if (check.fault == PictureFault::None && length > kMaxPictureBytes)
+            check.fault = PictureFault::TooManyBytes;
+        if (check.fault == PictureFault::NotAPicture)
+            return Refuse("The file " + m_picture + " " + PictureFaultText(check, length) + ".");
+        if (check.fault != PictureFault::None)
+            return Refuse("The picture " + m_picture + " " + PictureFaultText(check, length) + ".");
 
         // The copy in the title's folder, under a name no other file has.
         const std::string name = FileNamePart(m_picture);
@@ -93,19 +119,6 @@ private:
 };
 
 }  // namespace
-
-std::string PictureKind(const std::string& bytes)
-{
-    if (bytes.size() >= 14 && bytes.compare(0, 2, "BM") == 0)
-        return "BMP";
-    if (bytes.size() >= 8 && bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0)
-        return "PNG";
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xFF\xD8\xFF") == 0)
-        return "JPEG";
-    if (bytes.size() >= 6 && (bytes.compare(0, 6, "GIF87a") == 0 || bytes.compare(0, 6, "GIF89a") == 0))
-        return "GIF";
-    return "";
-}
 
 std::unique_ptr<EditCommand> SetPanePicture(std::int32_t pageId, int pageIndex, const std::string& picture,
                                             const std::string& titleFolder)

@@ -6,9 +6,11 @@
 #include "engine/SqliteConnection.h"
 #include "engine/TableCursor.h"
 #include "platform/TextCase.h"
+#include "platform/WinPath.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 
 namespace {
 
@@ -76,6 +78,23 @@ void Database::Execute(const std::string& sql, const std::vector<Variant>& param
 }
 
 std::int64_t Database::RecordsAffected() const { return m_recordsAffected; }
+
+void Database::SaveCopyAs(const std::string& windowsPath)
+{
+    if (!m_connection)
+        RaiseDaoError(ErrObjectClosed, "Object invalid or no longer set.");
+    m_connection->CheckOpen();
+    const std::string host = HostFromWindows(windowsPath);
+    try {
+        Statement statement = m_connection->Prepare("VACUUM INTO ?");
+        statement.Bind({SqlValue{host}});
+        while (statement.Step()) {
+        }
+    } catch (...) {
+        std::remove(host.c_str());
+        throw;
+    }
+}
 
 void Database::Close()
 {

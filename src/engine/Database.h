@@ -41,6 +41,11 @@ public:
     void Execute(const std::string& sql, const std::vector<Variant>& parameters = {});
     // The number of rows the last Execute changed.
     std::int64_t RecordsAffected() const;
+    // Writes the whole database, as it reads now, into a new file at the
+    // Windows path (one that is not there), also when its own file has been
+    // removed meanwhile. Raises the engine's error (a full disk, a folder
+    // that cannot be written); a file begun is removed.
+    void SaveCopyAs(const std::string& windowsPath);
 
     // Closes the database and every record set still open on it, and releases
     // its lock file. A transaction still open on it is rolled back.

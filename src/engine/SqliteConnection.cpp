@@ -131,6 +131,7 @@ void RaiseSqliteError(int code, const std::string& message, const std::string& p
     case SQLITE_BUSY:
     case SQLITE_LOCKED: RaiseDaoError(ErrLocked, message);
     case SQLITE_CANTOPEN: RaiseDaoError(ErrCannotOpenFile, "Cannot open the file '" + path + "' (" + message + ").");
+    case SQLITE_FULL: RaiseDaoError(ErrEngine, "the disk is full (" + message + ")");
     default:
         if (StartsWith(message, "no such table"))
             RaiseDaoError(ErrTableNotFound, message);
@@ -152,7 +153,7 @@ int TableInfo::FindColumn(const std::string& columnName) const
 
 // ---------------------------------------------------------------- Connection
 
-std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath)
+std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath, bool readOnlyAsked)
 {
     const std::string host = HostFromWindows(windowsPath);
     struct stat st{};
@@ -163,7 +164,7 @@ std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath)
     // An empty file would pass for an empty database.
     if (st.st_size == 0)
         RaiseDaoError(ErrNotADatabase, "Unrecognized database format '" + windowsPath + "' (the file is empty).");
-    const bool readOnly = (st.st_mode & S_IWUSR) == 0;
+    const bool readOnly = readOnlyAsked || (st.st_mode & S_IWUSR) == 0;
 
     std::shared_ptr<Connection> c(new Connection);
     c->m_path = windowsPath;
@@ -189,6 +190,8 @@ std::shared_ptr<Connection> Connection::Open(const std::string& windowsPath)
         c->Close();
         throw;
     }
+    if (readOnlyAsked)
+        return c;
     try {
         c->m_lock.Take(windowsPath);
     } catch (...) {

@@ -96,8 +96,9 @@ public:
     // Opens the database at the Windows path, shared and read-write (read-only
     // when the file is). Raises 3024 for a missing file, 3343 for a file that is
     // not a database, 3051 when it cannot be opened, 3045 when its lock file is
-    // held exclusively, 68 for a drive without mapping.
-    static std::shared_ptr<Connection> Open(const std::string& windowsPath);
+    // held exclusively, 68 for a drive without mapping. Read-only, it is opened
+    // for reading alone and takes no lock file (OpenDatabase).
+    static std::shared_ptr<Connection> Open(const std::string& windowsPath, bool readOnly = false);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

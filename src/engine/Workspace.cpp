@@ -12,9 +12,9 @@ Workspace& DefaultWorkspace()
     return workspace;
 }
 
-std::unique_ptr<Database> Workspace::OpenDatabase(const std::string& path)
+std::unique_ptr<Database> Workspace::OpenDatabase(const std::string& path, bool readOnly)
 {
-    std::shared_ptr<Connection> connection = Connection::Open(path);
+    std::shared_ptr<Connection> connection = Connection::Open(path, readOnly);
     std::erase_if(m_connections, [](const std::weak_ptr<Connection>& w) {
         auto c = w.lock();
         return !c || !c->IsOpen();

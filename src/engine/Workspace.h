@@ -17,7 +17,10 @@ public:
     // when the file does not exist, 3343 when it is not a database (also an
     // empty file), 3051 when it cannot be opened (a folder), 3045 when the
     // lock file is held exclusively, 68 for a drive without mapping.
-    std::unique_ptr<Database> OpenDatabase(const std::string& path);
+    // readOnly: opened for reading alone, without the lock file, so that a
+    // program that only looks at a title is neither refused by the program
+    // that holds it exclusively while writing it, nor stands in its way.
+    std::unique_ptr<Database> OpenDatabase(const std::string& path, bool readOnly = false);
 
     // Transactions over every database open in the workspace; they nest.
     // Record sets stay open across them and see the rows as the transaction

@@ -42,9 +42,9 @@ Recordset* GroupCursor(ProjectDatabase& p, GroupKind kind)
     return nullptr;
 }
 
-void OpenCursors(ProjectDatabase& p, const std::string& basePath)
+void OpenCursors(ProjectDatabase& p, const std::string& basePath, bool readOnly)
 {
-    p.Db = DefaultWorkspace().OpenDatabase(basePath + ".PXA");
+    p.Db = DefaultWorkspace().OpenDatabase(basePath + ".PXA", readOnly);
 
     OpenProgress(20);
     ShowProgressAction("Initializing Project Database");
@@ -109,11 +109,11 @@ std::string MissingTableText(const std::string& table)
     return "The project has no table \"" + table + "\".";
 }
 
-Outcome OpenProject(ProjectDatabase& p, const std::string& basePath)
+Outcome OpenProject(ProjectDatabase& p, const std::string& basePath, bool readOnly)
 {
     CloseProject(p);
     try {
-        OpenCursors(p, basePath);
+        OpenCursors(p, basePath, readOnly);
         return {};
     } catch (const MissingTable& missing) {
         if (CurrentProgressDisplay().IsShown())

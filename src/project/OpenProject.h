@@ -42,8 +42,9 @@ NamedIdList LoadGroupList(ProjectDatabase& p, GroupKind kind, GroupProgress prog
 // basePath + "." (exclamation, OK, no caption of its own), followed by
 // MissingTableText when the file lacks one of the tables, for the caller to
 // show; cursors opened before the failure stay open until the caller closes
-// the project (CloseProject).
-Outcome OpenProject(ProjectDatabase& p, const std::string& basePath);
+// the project (CloseProject). readOnly: opened for reading alone, without the
+// lock file (Workspace::OpenDatabase).
+Outcome OpenProject(ProjectDatabase& p, const std::string& basePath, bool readOnly = false);
 
 // The reason for a missing table: The project has no table "<table>".
 std::string MissingTableText(const std::string& table);

@@ -6,7 +6,9 @@
 
 namespace {
 
-const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8) + "rest of a picture";
+// The header of a PNG picture of 16 x 16 pixels.
+const std::string kPng = std::string("\x89PNG\r\n\x1a\n", 8) + std::string("\0\0\0\rIHDR", 8) + std::string("\0\0\0\x10\0\0\0\x10", 8) +
+                         "rest of a picture";
 
 class PictureEditTest : public WizardTitle {
 protected:
@@ -87,4 +89,48 @@ TEST_F(PictureEditTest, AFileThatIsNoPictureOrCannotBeReadIsRefusedAndNothingIsC
     EXPECT_EQ(TitleFolderFiles(), files);
     EXPECT_EQ(Dump(), before);
     EXPECT_FALSE(title.History().CanUndo());
+}
+
+TEST(CheckPictureTest, TheSizeComesFromTheHeaderAndTheLimitsAreThePlayers)
+{
+    const auto le16 = [](int v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8 & 0xFF)}; };
+    const auto be16 = [](int v) { return std::string{static_cast<char>(v >> 8 & 0xFF), static_cast<char>(v & 0xFF)}; };
+    const auto le32 = [&](int v) { return le16(v & 0xFFFF) + le16(v >> 16 & 0xFFFF); };
+    const auto be32 = [&](int v) { return be16(v >> 16 & 0xFFFF) + be16(v & 0xFFFF); };
+    const auto png = [&](int w, int h) { return std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + be32(w) + be32(h) + "rest"; };
+    const auto bmp = [&](int w, int h) { return "BM" + std::string(12, '\0') + le32(40) + le32(w) + le32(h) + std::string(8, '\0'); };
+    const auto gif = [&](int w, int h) { return "GIF89a" + le16(w) + le16(h) + "rest"; };
+    // A JPEG with an application segment before its frame header.
+    const auto jpeg = [&](int w, int h) {
+        return std::string("\xFF\xD8\xFF\xE0", 4) + be16(6) + "JFIF" + std::string("\xFF\xC0", 2) + be16(11) + "\x08" + be16(h) +
+               be16(w) + "\x01\x01\x11\x00";
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        PictureFault fault;
+        int width, height;
+    };
+    for (const Case& c : {Case{"png", png(640, 480), PictureFault::None, 640, 480},
+                          Case{"bmp", bmp(8000, 8000), PictureFault::None, 8000, 8000},
+                          Case{"bmp from the top down", bmp(20, -30), PictureFault::None, 20, 30},
+                          Case{"gif", gif(1, 2), PictureFault::None, 1, 2},
+                          Case{"jpeg", jpeg(300, 200), PictureFault::None, 300, 200},
+                          Case{"too wide", png(8001, 10), PictureFault::TooManyPixels, 8001, 10},
+                          Case{"too high", gif(10, 9000), PictureFault::TooManyPixels, 10, 9000},
+                          Case{"no size", png(0, 10), PictureFault::NotAPicture, 0, 0},
+                          Case{"cut short", png(10, 10).substr(0, 20), PictureFault::NotAPicture, 0, 0},
+                          Case{"jpeg without a frame", std::string("\xFF\xD8\xFF\xD9", 4), PictureFault::NotAPicture, 0, 0},
+                          Case{"text", "plain words", PictureFault::NotAPicture, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        const PictureCheck check = CheckPicture(c.bytes);
+        EXPECT_EQ(check.fault, c.fault);
+        EXPECT_EQ(check.width, c.width);
+        EXPECT_EQ(check.height, c.height);
+    }
+    std::string large = png(10, 10);
+    large.resize(kMaxPictureBytes + 1);
+    EXPECT_EQ(CheckPicture(large).fault, PictureFault::TooManyBytes);
+    large.resize(kMaxPictureBytes);
+    EXPECT_EQ(CheckPicture(large).fault, PictureFault::None);
 }

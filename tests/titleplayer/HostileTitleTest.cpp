@@ -210,6 +210,34 @@ private slots:
         QVERIFY2(shown.contains("Blanket") && !shown.contains("too large"), shown.toUtf8().constData());
     }
 
+    // A picture larger than a player shows is not decoded (it could take all
+    // the memory there is): the status bar says why it is not shown.
+    void aPictureTooLargeToShowIsSaidToBe_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("said");
+        // Headers of a BMP picture: 40-byte info header, width, height.
+        const QString wide = "x'424D000000000000000000000000280000002823000014000000'";
+        const QString small = "x'424D000000000000000000000000280000001400000014000000'";
+        QTest::newRow("too wide") << wide << "The picture ITEM1.BMP is too large: it is 9000 x 20 pixels, and the player "
+                                             "shows pictures of up to 8000 x 8000 pixels";
+        QTest::newRow("too many bytes") << small + " || zeroblob(33554432)"
+                                        << "The picture ITEM1.BMP is too large: it takes 33 MB, and the player shows "
+                                           "pictures of up to 32 MB";
+    }
+    void aPictureTooLargeToShowIsSaidToBe()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, said);
+        Title("Pictured.P14", "UPDATE Baggage SET Data = " + data + " WHERE Name = 'ITEM1.BMP';");
+        CatPX* w = Start("Pictured");
+        QVERIFY(w);
+        QVERIFY(w->Jump("Item1"));
+        QVERIFY2(w->statusBar()->currentMessage().contains(said), w->statusBar()->currentMessage().toUtf8().constData());
+        QVERIFY(w->Jump("Item2"));
+        QCOMPARE(w->statusBar()->currentMessage(), QString());
+    }
+
     // A page titled with five megabytes: its name is cut wherever it shows,
     // and the order form opens at once.
     void aHugeTitleIsCutWhereverItShows()

@@ -6,9 +6,10 @@
 #include "tools/player/PlayerDialogs.h"
 #include "tools/player/PlayerWindow.h"
 #include "tools/player/TitlePlayer.h"
-#include "tools/player/EntryMacros.h"
+#include "pagelayout/EntryMacros.h"
 #include "tools/player/HotSpots.h"
 #include "tools/player/TopicView.h"
+#include "pagelayout/EmbeddedWindow.h"
 
 #include "platform/ui/ScriptedUi.h"
 #include "platform/ui/Twips.h"

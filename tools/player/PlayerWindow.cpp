@@ -3,6 +3,9 @@
 #include "HotSpots.h"
 #include "PlayerDialogs.h"
 #include "TopicView.h"
+#include "compiled/Pictures.h"
+#include "pagelayout/EmbeddedWindow.h"
+#include "pagelayout/PageLayout.h"
 
 #include "platform/PathHelpers.h"
 #include "platform/TextCase.h"
@@ -58,13 +61,6 @@ constexpr int kZoomSteps = static_cast<int>(sizeof kZoom / sizeof kZoom[0]);
 // A help viewer that fails does so at once; one that ends later was shown and closed.
 constexpr int kHandlerFailsWithinMs = 15000;
 
-QColor ColorOf(std::optional<std::uint32_t> bgr, const QColor& fallback)
-{
-    if (!bgr)
-        return fallback;
-    return QColor(static_cast<int>(*bgr & 0xFF), static_cast<int>((*bgr >> 8) & 0xFF), static_cast<int>((*bgr >> 16) & 0xFF));
-}
-
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 // An area of a picture that jumps when clicked (or pressed with Space or
@@ -115,10 +111,7 @@ public:
     // Where the picture is drawn inside the pane.
     QRect pictureRect() const
     {
-        if (m_image.isNull() || width() <= 0 || height() <= 0)
-            return {};
-        const QSize size = m_image.size().scaled(this->size(), Qt::KeepAspectRatio);
-        return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        return PicturePlace(m_image.size(), size());
     }
     void addHotSpot(HotSpotButton* spot)
     {
@@ -188,7 +181,6 @@ QTextBrowser* MakeBrowser(QWidget* parent, const QString& name, const QColor& ba
 
 struct CatPX::Pane {
     int number = 0;
-    PanePlan plan;
     std::string topic;  // context string of what the pane shows
     QWidget* frame = nullptr;
     QTextBrowser* nsr = nullptr;  // non-scrolling region, above
@@ -694,21 +686,17 @@ void CatPX::ZoomNormal() { SetZoom(0); }
 
 void CatPX::PlacePanes()
 {
-    const QSize area = m_pageArea->size();
+    const std::vector<ComposedPane> composed = ComposePage(m_plan, m_pageArea->size());
     for (const auto& p : m_panes) {
-        const PanePlan& plan = p->plan;
-        const int l = static_cast<int>(area.width() * plan.left / 100.0 + 0.5);
-        const int t = static_cast<int>(area.height() * plan.top / 100.0 + 0.5);
-        const int r = static_cast<int>(area.width() * (plan.left + plan.width) / 100.0 + 0.5);
-        const int b = static_cast<int>(area.height() * (plan.top + plan.height) / 100.0 + 0.5);
-        p->frame->setGeometry(l, t, std::max(0, r - l), std::max(0, b - t));
+        for (const ComposedPane& c : composed)
+            if (c.number == p->number)
+                p->frame->setGeometry(c.place);
         if (p->nsr) {
-            if (p->nsr->document()->isEmpty()) {
+            const int h = NonScrollingHeight(*p->nsr->document(), p->frame->size(), p->nsr->frameWidth());
+            if (h == 0) {
                 p->nsr->hide();
             } else {
-                p->nsr->document()->setTextWidth(std::max(1, p->frame->width() - 2 * p->nsr->frameWidth()));
-                const int h = static_cast<int>(p->nsr->document()->size().height()) + 2 * p->nsr->frameWidth() + 1;
-                p->nsr->setFixedHeight(std::min(h, std::max(1, p->frame->height() / 2)));
+                p->nsr->setFixedHeight(h);
                 p->nsr->show();
             }
         }
@@ -723,14 +711,13 @@ void CatPX::ClearPanes()
     m_panes.clear();
 }
 
-void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& topic)
+void CatPX::AddTopicPane(int number, const ComposedPane& composed, const TitleTopic& topic)
 {
     auto pane = std::make_unique<Pane>();
     pane->number = number;
-    pane->plan = plan;
     pane->topic = topic.context;
-    const QColor nsrColor = ColorOf(plan.nsrColor, Qt::white);
-    const QColor srColor = ColorOf(plan.srColor, Qt::white);
+    const QColor nsrColor = composed.nsrColor;
+    const QColor srColor = composed.srColor;
     auto* frame = new QWidget(m_pageArea);
     frame->setObjectName(QString("pane%1").arg(number));
     frame->setAccessibleName(QString("Pane %1: %2").arg(number).arg(Q(topic.title.empty() ? topic.context : topic.title)));
@@ -792,11 +779,10 @@ void CatPX::AddTopicPane(int number, const PanePlan& plan, const TitleTopic& top
     m_panes.push_back(std::move(pane));
 }
 
-void CatPX::AddPicturePane(int number, const PanePlan& plan, const TitleTopic& topic)
+void CatPX::AddPicturePane(int number, const ComposedPane& composed, const TitleTopic& topic)
 {
     auto pane = std::make_unique<Pane>();
     pane->number = number;
-    pane->plan = plan;
     pane->topic = topic.context;
     const std::string name = EmbeddedPictureName(topic.embeddedWindow);
     QImage image;
@@ -804,15 +790,21 @@ void CatPX::AddPicturePane(int number, const PanePlan& plan, const TitleTopic& t
     if (name.empty()) {
         Report("No picture is named for pane " + std::to_string(number) + ": " + topic.embeddedWindow);
     } else if (const std::optional<std::string> bytes = m_title->Baggage(name)) {
-        image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
-        if (image.isNull())
-            Report("The picture " + name + " cannot be shown");
+        // One larger than a player shows is not decoded: it could take all the memory there is.
+        const PictureCheck check = CheckPicture(*bytes);
+        const bool tooLarge = check.fault == PictureFault::TooManyBytes || check.fault == PictureFault::TooManyPixels;
+        if (tooLarge)
+            Report("The picture " + name + " " + PictureFaultText(check, bytes->size()));
         else
+            image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+        if (!tooLarge && image.isNull())
+            Report("The picture " + name + " cannot be shown");
+        else if (!tooLarge)
             spots = ReadHotSpots(*bytes);
     } else {
         Report("The picture " + name + " is not in this title");
     }
-    auto* picture = new PicturePane(image, ColorOf(plan.srColor, Qt::white), m_pageArea);
+    auto* picture = new PicturePane(image, composed.srColor, m_pageArea);
     picture->setObjectName(QString("pane%1").arg(number));
     picture->setAccessibleName(QString("Picture %1").arg(Q(name)));
     picture->setProperty("pictureName", Q(name));
@@ -882,24 +874,26 @@ bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
     if (focusInPage)
         m_client->setFocus(Qt::OtherFocusReason);
     ClearPanes();
-    const PagePlan plan = PlanPage(pageTopic.entryMacros);
+    m_plan = PlanPage(pageTopic.entryMacros);
+    const PagePlan& plan = m_plan;
     for (const std::string& problem : plan.problems)
         Report(problem);
-    for (const auto& [number, panePlan] : plan.panes) {
+    for (const ComposedPane& composed : ComposePage(plan, m_pageArea->size())) {
+        const int number = composed.number;
         std::optional<TitleTopic> shown;
-        if (number == plan.masterPane)
+        if (composed.master)
             shown = pageTopic;
-        else if (!panePlan.topic.empty()) {
-            shown = m_title->TopicByContext(panePlan.topic);
+        else if (!composed.topic.empty()) {
+            shown = m_title->TopicByContext(composed.topic);
             if (!shown)
-                Report("Pane " + std::to_string(number) + ": this title has no topic \"" + panePlan.topic + "\"");
+                Report("Pane " + std::to_string(number) + ": this title has no topic \"" + composed.topic + "\"");
         }
         if (!shown)
             continue;
         if (shown->isPlaceholder)
-            AddPicturePane(number, panePlan, *shown);
+            AddPicturePane(number, composed, *shown);
         else
-            AddTopicPane(number, panePlan, *shown);
+            AddTopicPane(number, composed, *shown);
     }
     m_page = pageTopic.context;
     m_pageTopicId = pageTopic.id;

@@ -2,7 +2,7 @@
 // The title player's windows: the main window (named as the layout's main
 // form, "CatPX") with its menus, button bar and page area, and the dialogs
 // it opens (find, keyword index, history, order form).
-#include "EntryMacros.h"
+#include "pagelayout/EntryMacros.h"
 #include "PlayerLayout.h"
 #include "compiled/TitleData.h"
 
@@ -126,8 +126,8 @@ private:
     void PlacePanes();
     bool ShowPage(const TitleTopic& pageTopic, bool remember);
     void ClearPanes();
-    void AddTopicPane(int number, const PanePlan& plan, const TitleTopic& topic);
-    void AddPicturePane(int number, const PanePlan& plan, const TitleTopic& topic);
+    void AddTopicPane(int number, const struct ComposedPane& composed, const TitleTopic& topic);
+    void AddPicturePane(int number, const struct ComposedPane& composed, const TitleTopic& topic);
     void UpdateCommands();
     void HighlightMatches(bool show);
     bool GoToMatch(int step);
@@ -154,6 +154,7 @@ private:
     std::map<std::string, QAction*> m_actions;      // by upper-case name
     bool m_menuBarShown = false;
     int m_zoomStep = 0;                             // into the zoom table; 0 is 100%
+    PagePlan m_plan;                                // of the page shown
     std::vector<std::unique_ptr<Pane>> m_panes;
     QTextBrowser* m_lastTextPane = nullptr;
 

@@ -18,7 +18,3 @@ void LoadTopicDocument(const std::string& rtf, const std::map<int, std::string>&
 // (1: as written). The sizes as loaded are kept in the document, so that
 // zooming in and out again gives the same text back.
 void ZoomTopicDocument(QTextDocument& document, double factor);
-
-// The baggage file that an embedded-window string names
-// ("{ewl PXIMG,PXIMAGE, !ITEM1.BMP}" gives "ITEM1.BMP"), or "".
-std::string EmbeddedPictureName(const std::string& embeddedWindow);

@@ -1,8 +1,11 @@
 #include "MainWindow.h"
 
+#include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
 #include "TitleBuildRunner.h"
+#include "TitleActions.h"
+#include "PagePropertiesPanel.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -53,9 +56,12 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     auto* navigator = new QTabWidget(this);
     navigator->setObjectName("tabNavigator");
     navigator->addTab(pagesTab, "&Pages");
+    AddNavigatorTabs(*this, *navigator, m_title);
 
     m_editor = new PageEditor(m_title, this);
     connect(m_editor, &PageEditor::Edited, this, &MainWindow::UpdateActions);
+    m_properties = AddPagePropertiesDock(*this, m_title);
+    connect(m_properties, &PagePropertiesPanel::Edited, this, &MainWindow::TitleEdited);
 
     auto* splitter = new QSplitter(this);
     splitter->addWidget(navigator);
@@ -85,6 +91,8 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_duplicate->setShortcut(QKeySequence("Ctrl+D"));
     m_delete = page->addAction("&Delete", this, &MainWindow::DeletePage);
     m_delete->setObjectName("actDelete");
+    AddPictureActions(page, m_editor, m_title);
+    AddRenameAction(*page, *m_properties);
     QMenu* format = menuBar()->addMenu("F&ormat");
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
@@ -105,6 +113,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
     m_pages->setFocus();
     resize(900, 600);
+    AddTitleActions(*this, m_title);
 }
 
 std::int32_t MainWindow::CurrentPageId() const
@@ -153,6 +162,7 @@ void MainWindow::Reload()
 void MainWindow::ShowPage()
 {
     m_editor->ShowPage(CurrentPageId());
+    m_properties->ShowPage(CurrentPageId());
 }
 
 void MainWindow::UpdateActions()
@@ -184,7 +194,7 @@ void MainWindow::NewPage()
             return;
         m_lastTemplateId = templateId;
         const std::int32_t pageId = made->PageId();
-        Reload();
+        TitleEdited();
         SelectPage(pageId);
         // After the dialog has given the focus back to where it was.
         QTimer::singleShot(0, this, [this] {
@@ -209,7 +219,7 @@ void MainWindow::DuplicatePage()
     if (!ShowOutcome(m_title.Do(std::move(command))))
         return;
     const std::int32_t copy = made->PageId();
-    Reload();
+    TitleEdited();
     SelectPage(copy);
 }
 
@@ -242,19 +252,27 @@ void MainWindow::DeletePage()
         MsgBox(question, "Delete Page", MsgButtons::YesNo, MsgIcon::Question, 2) != MsgResult::Yes)
         return;
     if (ShowOutcome(m_title.Do(::DeletePage(pageId))))
-        Reload();
+        TitleEdited();
 }
 
 void MainWindow::Undo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Undo());
-    Reload();
+    TitleEdited();
 }
 
 void MainWindow::Redo()
 {
     m_editor->CommitTyping();
+    m_properties->CommitPending();
     ShowOutcome(m_title.Redo());
+    TitleEdited();
+}
+
+void MainWindow::TitleEdited()
+{
     Reload();
+    emit TitleChanged();
 }

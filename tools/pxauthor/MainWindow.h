@@ -8,6 +8,7 @@
 
 class OpenTitle;
 class PageEditor;
+class PagePropertiesPanel;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,13 @@ public slots:
     void DeletePage();
     void Undo();
     void Redo();
+    // After an edit made outside this window's own actions (a panel's):
+    // shows the title anew and tells every panel.
+    void TitleEdited();
+
+signals:
+    // After every edit, undo and redo.
+    void TitleChanged();
 
 private:
     void Reload();
@@ -42,6 +50,7 @@ private:
     QLineEdit* m_filter;
     QTreeWidget* m_pages;
     PageEditor* m_editor;
+    PagePropertiesPanel* m_properties;
     QLabel* m_status;
     QAction* m_undo;
     QAction* m_redo;

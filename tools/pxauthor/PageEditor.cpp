@@ -1,18 +1,83 @@
 #include "PageEditor.h"
 
+#include "PicturePane.h"
+#include "ProjectPage.h"
 #include "authoring/Jumps.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
+#include "authoring/PictureEdit.h"
+#include "compiled/Pictures.h"
+#include "pagelayout/PageLayout.h"
+#include "platform/FileOps.h"
+#include "platform/PathHelpers.h"
+#include "platform/ui/UiService.h"
 #include "rtf/RtfTextDocument.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
-#include <QFrame>
 #include <QLabel>
+#include <QMenu>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// The widget a text pane is edited in.
+QTextEdit* MakeTextPaneWidget(QWidget* parent) { return new QTextEdit(parent); }
+
+// The leading paragraphs that the player keeps above the scrolling text,
+// shown on the pane's non-scrolling colour. Only the view changes: the
+// background is not part of what the pane's text is written as.
+void MarkNonScrollingRegion(QTextDocument& document, const QColor& color)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().property(kKeepNextBlockProperty).toBool())
+            break;
+        QTextBlockFormat format;
+        format.setBackground(color);
+        cursor.setPosition(block.position());
+        cursor.mergeBlockFormat(format);
+    }
+}
+
+// The picture of a media pane, or why there is none.
+QImage LoadPicture(const std::string& path, QString& note)
+{
+    if (path.empty()) {
+        note = "No picture";
+        return {};
+    }
+    const QString name = QString::fromStdString(FileNamePart(path));
+    std::string bytes;
+    try {
+        if (!FileExists(path)) {
+            note = "The picture " + name + " is not in the title's folder";
+            return {};
+        }
+        bytes = ReadFileBytes(path);
+    } catch (const std::exception& e) {
+        note = "The picture " + name + " cannot be read: " + QString::fromStdString(e.what());
+        return {};
+    }
+    const PictureCheck check = CheckPicture(bytes);
+    if (check.fault == PictureFault::TooManyBytes || check.fault == PictureFault::TooManyPixels) {
+        note = "The picture " + name + " " + QString::fromStdString(PictureFaultText(check, bytes.size()));
+        return {};
+    }
+    QImage image = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()));
+    if (image.isNull())
+        note = "The picture " + name + " cannot be shown";
+    return image;
+}
+
+}  // namespace
 
 PageEditor::PageEditor(OpenTitle& title, QWidget* parent) : QWidget(parent), m_title(title)
 {
@@ -22,68 +87,117 @@ PageEditor::PageEditor(OpenTitle& title, QWidget* parent) : QWidget(parent), m_t
     QFont font = m_heading->font();
     font.setBold(true);
     m_heading->setFont(font);
+    m_area = new QWidget(this);
+    m_area->setObjectName("picPage");
+    m_area->setAccessibleName("Page");
+    m_area->installEventFilter(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_heading);
-    m_panes = new QVBoxLayout;
-    layout->addLayout(m_panes, 1);
+    layout->addWidget(m_area, 1);
     m_idle.setSingleShot(true);
     m_idle.setInterval(1000);
     connect(&m_idle, &QTimer::timeout, this, [this] { CommitTyping(); });
+}
+
+std::string PageEditor::TitleFolder() const
+{
+    const std::string folder = DirectoryPart(m_title.TitleFile());
+    return folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
+}
+
+void PageEditor::ClearPanes()
+{
+    for (const PlacedPane& pane : m_placed)
+        delete pane.Frame;
+    m_placed.clear();
+    m_textPanes.clear();
 }
 
 void PageEditor::ShowPage(std::int32_t pageId)
 {
     CommitTyping();
     m_rebuilding = true;
-    for (QWidget* w : m_paneWidgets)
-        delete w;
-    m_paneWidgets.clear();
-    m_textPanes.clear();
-    while (QLayoutItem* item = m_panes->takeAt(0))
-        delete item;
+    // The focus leaves the panes before they go, so that Qt does not hand it on to another pane.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && m_area->isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+    ClearPanes();
     m_heading->clear();
-    if (pageId != 0) {
-        for (const PageEntry& page : m_title.Pages())
-            if (page.PageId == pageId)
-                m_heading->setText(QString::fromStdString(page.Title));
-        for (const PaneEntry& pane : m_title.Panes(pageId)) {
-            const QString name = QString::fromStdString(pane.Name);
-            if (pane.PaneType == 1 && pane.TopicId != 0) {
-                auto* edit = new QTextEdit(this);
-                edit->setObjectName(QString("txtPane%1").arg(pane.PageIndex));
-                edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(pane.PageIndex) : name);
-                edit->setAcceptRichText(true);
-                LoadRtfIntoDocument(pane.TopicText, *edit->document());
-                // The bridge drops hidden text: a text with jumps is not written back through it.
-                if (HoldsHiddenText(pane.TopicText) || m_title.ReadOnly()) {
-                    edit->setReadOnly(true);
-                    if (!m_title.ReadOnly())
-                        edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
-                }
-                const std::size_t index = m_textPanes.size();
-                connect(edit, &QTextEdit::textChanged, this, [this, index] {
-                    if (m_rebuilding || index >= m_textPanes.size())
-                        return;
-                    m_textPanes[index].Changed = true;
-                    m_idle.start();
-                });
-                edit->installEventFilter(this);
-                m_textPanes.push_back({edit, pane.TopicId, false});
-                m_panes->addWidget(edit, 1);
-                m_paneWidgets.push_back(edit);
-            } else {
-                auto* label = new QLabel((pane.PaneType == 2 ? "Picture pane: " : "Pane: ") + name, this);
-                label->setObjectName(QString("lblPane%1").arg(pane.PageIndex));
-                label->setFrameShape(QFrame::StyledPanel);
-                label->setMinimumHeight(48);
-                m_panes->addWidget(label);
-                m_paneWidgets.push_back(label);
+    const ProjectPage page = ReadProjectPage(m_title.Project(), pageId, TitleFolder());
+    m_pageId = page.PageId;
+    m_plan = page.Plan;
+    m_heading->setText(QString::fromStdString(page.Title));
+    m_heading->setToolTip(page.Problems.empty() ? QString() : QString::fromStdString(page.Problems.front()));
+    const bool writable = !m_title.ReadOnly();
+    for (const ComposedPane& composed : ComposePage(m_plan, m_area->size())) {
+        const ProjectPane* row = nullptr;
+        for (const ProjectPane& pane : page.Panes)
+            if (pane.Number == composed.number)
+                row = &pane;
+        if (!row)
+            continue;
+        const QString name = QString::fromStdString(row->Name);
+        if (row->PaneType == 2) {
+            QString note;
+            QImage image = LoadPicture(row->Picture, note);
+            auto* picture = new PicturePane(row->PageIndex, std::move(image), note, composed.srColor, writable, m_area);
+            picture->setAccessibleName(name.isEmpty() ? QString("Picture pane %1").arg(row->PageIndex) : name);
+            picture->setProperty("picture", QString::fromStdString(row->Picture));
+            const int index = row->PageIndex;
+            connect(picture, &PicturePane::ChangeRequested, this, [this, index] { ChangePicture(index); });
+            m_placed.push_back({composed.number, row->PageIndex, picture, picture});
+        } else if (row->PaneType == 1 && row->TopicId != 0) {
+            QTextEdit* edit = MakeTextPaneWidget(m_area);
+            edit->setObjectName(QString("txtPane%1").arg(row->PageIndex));
+            edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(row->PageIndex) : name);
+            edit->setAcceptRichText(true);
+            edit->setFrameShape(QFrame::NoFrame);
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, composed.srColor);
+            edit->setPalette(palette);
+            LoadRtfIntoDocument(row->TopicText, *edit->document());
+            MarkNonScrollingRegion(*edit->document(), composed.nsrColor);
+            // Loading is no step the author can undo.
+            edit->document()->clearUndoRedoStacks();
+            edit->moveCursor(QTextCursor::Start);
+            // The bridge drops hidden text: a text with jumps is not written back through it.
+            if (HoldsHiddenText(row->TopicText) || !writable) {
+                edit->setReadOnly(true);
+                if (writable)
+                    edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
             }
+            const std::size_t index = m_textPanes.size();
+            connect(edit, &QTextEdit::textChanged, this, [this, index] {
+                if (m_rebuilding || index >= m_textPanes.size())
+                    return;
+                m_textPanes[index].Changed = true;
+                m_idle.start();
+            });
+            edit->installEventFilter(this);
+            m_textPanes.push_back({edit, row->TopicId, false});
+            m_placed.push_back({composed.number, row->PageIndex, edit, nullptr});
+        } else {
+            auto* label = new QLabel("Pane: " + name, m_area);
+            label->setObjectName(QString("lblPane%1").arg(row->PageIndex));
+            label->setFrameShape(QFrame::StyledPanel);
+            label->setAlignment(Qt::AlignCenter);
+            m_placed.push_back({composed.number, row->PageIndex, label, nullptr});
         }
     }
-    if (m_textPanes.empty())
-        m_panes->addStretch(1);
+    PlacePanes();
+    for (const PlacedPane& pane : m_placed)
+        pane.Frame->show();
     m_rebuilding = false;
+    emit PageShown();
+}
+
+void PageEditor::PlacePanes()
+{
+    const std::vector<ComposedPane> composed = ComposePage(m_plan, m_area->size());
+    for (const PlacedPane& pane : m_placed)
+        for (const ComposedPane& c : composed)
+            if (c.number == pane.Number)
+                pane.Frame->setGeometry(c.place);
 }
 
 bool PageEditor::CommitTyping()
@@ -103,7 +217,16 @@ bool PageEditor::CommitTyping()
 
 QTextEdit* PageEditor::FirstTextPane() const
 {
-    return m_textPanes.empty() ? nullptr : m_textPanes.front().Edit;
+    // The first in Page Index order, as the panes stand in the project.
+    const TextPane* first = nullptr;
+    int firstIndex = 0;
+    for (const PlacedPane& placed : m_placed)
+        for (const TextPane& pane : m_textPanes)
+            if (pane.Edit == placed.Frame && (!first || placed.PageIndex < firstIndex)) {
+                first = &pane;
+                firstIndex = placed.PageIndex;
+            }
+    return first ? first->Edit : nullptr;
 }
 
 void PageEditor::ToggleBold()
@@ -117,9 +240,59 @@ void PageEditor::ToggleBold()
     }
 }
 
+bool PageEditor::HasPicturePane() const
+{
+    for (const PlacedPane& pane : m_placed)
+        if (pane.Picture)
+            return true;
+    return false;
+}
+
+bool PageEditor::ChangePicture(int pageIndex)
+{
+    if (!CommitTyping() || m_title.ReadOnly() || m_pageId == 0)
+        return false;
+    FileDialogRequest request;
+    request.filter = kPictureFilter;
+    request.initialDir = TitleFolder();
+    request.flags = DlgFileMustExist | DlgHideReadOnly;
+    request.picturePreview = true;
+    const std::optional<std::string> file = Ui().ShowOpenDialog(request);
+    if (!file)
+        return false;
+    const std::int32_t pageId = m_pageId;
+    if (!ShowOutcome(m_title.Do(SetPanePicture(pageId, pageIndex, *file, TitleFolder()))))
+        return false;
+    ShowPage(pageId);
+    emit Edited();
+    return true;
+}
+
+void PageEditor::ChangeFocusedPicture()
+{
+    const PlacedPane* chosen = nullptr;
+    QWidget* focused = QApplication::focusWidget();
+    for (const PlacedPane& pane : m_placed)
+        if (pane.Picture && (!chosen || (focused && pane.Frame->isAncestorOf(focused))))
+            chosen = &pane;
+    if (chosen)
+        ChangePicture(chosen->PageIndex);
+}
+
 bool PageEditor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusOut && !m_rebuilding)
+    if (watched == m_area && event->type() == QEvent::Resize)
+        PlacePanes();
+    if (event->type() == QEvent::FocusOut && !m_rebuilding && watched != m_area)
         CommitTyping();
     return QWidget::eventFilter(watched, event);
+}
+
+void AddPictureActions(QMenu* pageMenu, PageEditor* editor, const OpenTitle& title)
+{
+    QAction* change = pageMenu->addAction("Change &Picture...", editor, &PageEditor::ChangeFocusedPicture);
+    change->setObjectName("actChangePicture");
+    const auto update = [change, editor, &title] { change->setEnabled(!title.ReadOnly() && editor->HasPicturePane()); };
+    QObject::connect(editor, &PageEditor::PageShown, change, update);
+    update();
 }

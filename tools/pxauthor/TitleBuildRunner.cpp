@@ -11,6 +11,7 @@
 #include "titlebuild/TopicLookups.h"
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/PageEditor.h"
+#include "tools/pxauthor/TitleActions.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -249,9 +250,7 @@ bool TitleBuildRunner::Build(bool preview)
 
 QMenu* TitleMenu(MainWindow& window)
 {
-    if (auto* menu = window.menuBar()->findChild<QMenu*>("mnuTitle"))
-        return menu;
-    QMenu* menu = window.menuBar()->addMenu("&Title");
+    QMenu* menu = MenuOf(window, "&Title");
     menu->setObjectName("mnuTitle");
     return menu;
 }

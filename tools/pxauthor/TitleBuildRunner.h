@@ -45,6 +45,5 @@ private:
 // it first) with Build and Build and Preview, run by a runner of the window.
 TitleBuildRunner* AddBuildActions(MainWindow& window, OpenTitle& title);
 
-// The main window's Title menu ("mnuTitle"), made after the menus there are
-// when there is none yet.
+// The main window's Title menu ("mnuTitle"; MenuOf of TitleActions.h).
 QMenu* TitleMenu(MainWindow& window);

@@ -7,15 +7,17 @@
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/RecentTitles.h"
 #include "tools/pxauthor/StartRecord.h"
+#include "tools/pxauthor/TitleActions.h"
 #include "tools/pxauthor/TitleManagerWindow.h"
+#include "tools/pxauthor/WindowLayout.h"
 #include "tools/pxauthor/WizardWaitWindow.h"
 #include "tools/pxauthor/PageEditor.h"
+#include "tools/pxauthor/frmOpening.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
 #include "platform/ui/UiService.h"
-#include <QAction>
-#include "tools/pxauthor/frmOpening.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
@@ -45,11 +47,20 @@ std::unique_ptr<QWidget> MakeTitleWindow(const std::string& titleFile)
     // names what was given (after the reason it did not open).
     if (FileExists(titleFile)) {
         auto title = std::make_unique<OpenTitle>();
-        const Outcome opened = title->Open(titleFile);
+        Outcome opened = title->Open(titleFile);
+        // Held by another program: looking at it is still possible.
+        if (!opened.Ok() && !title->HeldBy().empty()) {
+            if (MsgBox(opened.Failure()->text + "\n\nOpen it read-only, to look at its pages without changing them?",
+                       kTitleManagerCaption, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
+                return std::make_unique<TitleManagerWindow>(titleFile);
+            opened = title->Open(titleFile, TitleAccess::ReadOnly);
+        }
         if (opened.Ok()) {
             if (title->ReadOnly())
                 MsgBox(title->ReadOnlyNotice(), kTitleManagerCaption, MsgButtons::OK, MsgIcon::Information);
-            return std::make_unique<OwningMainWindow>(std::move(title));
+            auto window = std::make_unique<OwningMainWindow>(std::move(title));
+            RememberLayout(*window);
+            return window;
         }
         ShowOutcome(opened);
     }
@@ -123,6 +134,10 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
     WatchTitleWindow();
     if (place)
         m_titleWindow->setGeometry(*place);
+    // A recent title or a saved copy chosen in the window opens in its place.
+    if (auto* actions = m_titleWindow->findChild<TitleActions*>())
+        connect(actions, &TitleActions::titleChosen, this,
+                [this](const QString& chosen) { ShowTitle(chosen.toStdString()); }, Qt::QueuedConnection);
     m_titleWindow->show();
     m_titleFile = titleFile;
     m_making = false;

@@ -35,6 +35,7 @@ struct FileDialogRequest {
     std::string fileName;    // starting file name (Windows text), "" for none
     std::vector<std::string> places;  // folders offered beside the drives (Windows text)
     int flags = 0;
+    bool picturePreview = false;  // shows the chosen file's picture beside the list, where the dialog can
 };
 
 class UiService {

@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QUrl>
 #include <QFileSystemModel>
+#include <QImageReader>
+#include <QPixmap>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QGridLayout>
@@ -80,6 +82,36 @@ QString HostDirOf(const std::string& windowsDir)
     }
 }
 
+// A preview of the picture file the dialog points at, to the right of its list.
+void AddPicturePreview(QFileDialog& dialog)
+{
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return;
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName("lblPreview");
+    preview->setAccessibleName("Preview");
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    const int side = QFontMetrics(dialog.font()).height() * 12;
+    preview->setFixedSize(side, side);
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview, side](const QString& path) {
+        QImageReader reader(path);
+        const QSize size = reader.size();
+        // Only what reads quickly: a preview never holds the dialog up.
+        if (!size.isValid() || static_cast<qint64>(size.width()) * size.height() > 40'000'000) {
+            preview->setPixmap({});
+            preview->setText(size.isValid() ? QObject::tr("Too large to preview") : QString());
+            return;
+        }
+        reader.setScaledSize(size.scaled(side - 4, side - 4, Qt::KeepAspectRatio).expandedTo({1, 1}));
+        const QImage image = reader.read();
+        preview->setText(image.isNull() ? QObject::tr("No preview") : QString());
+        preview->setPixmap(QPixmap::fromImage(image));
+    });
+}
+
 std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save)
 {
     QFileDialog dialog(QApplication::activeWindow());
@@ -130,6 +162,8 @@ std::optional<std::string> RunDialog(const FileDialogRequest& request, bool save
     };
     QObject::connect(&dialog, &QFileDialog::directoryEntered, &dialog, nameFolder);
     nameFolder(dialog.directory().absolutePath());
+    if (request.picturePreview)
+        AddPicturePreview(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     try {

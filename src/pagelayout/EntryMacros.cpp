@@ -1,4 +1,4 @@
-#include "EntryMacros.h"
+#include "pagelayout/EntryMacros.h"
 
 #include "platform/TextCase.h"
 

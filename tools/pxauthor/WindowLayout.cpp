@@ -1,0 +1,90 @@
+#include "tools/pxauthor/WindowLayout.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr const char* kGroup = "MainWindow";
+
+// The window's splitters by object name, those without one by their place
+// among the window's children.
+QString SplitterKey(const QSplitter& splitter, int index)
+{
+    return "Splitter/" + (splitter.objectName().isEmpty() ? QString::number(index) : splitter.objectName());
+}
+
+class SaveOnClose : public QObject {
+public:
+    explicit SaveOnClose(QMainWindow& window) : QObject(&window), m_window(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &m_window && event->type() == QEvent::Close)
+            SaveLayout(m_window);
+        return false;
+    }
+
+private:
+    QMainWindow& m_window;
+};
+
+bool OnSomeScreen(const QRect& frame)
+{
+    for (const QScreen* screen : QGuiApplication::screens())
+        if (screen->availableGeometry().intersects(frame))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString LayoutFile()
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return config.isEmpty() ? QString() : QDir(config).filePath("Pandrel Author/Layout.ini");
+}
+
+void SaveLayout(const QMainWindow& window)
+{
+    const QString file = LayoutFile();
+    if (file.isEmpty())
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(kGroup);
+    settings.setValue("Geometry", window.saveGeometry());
+    settings.setValue("State", window.saveState());
+    const QList<QSplitter*> splitters = window.findChildren<QSplitter*>();
+    for (int i = 0; i < splitters.size(); ++i)
+        settings.setValue(SplitterKey(*splitters[i], i), splitters[i]->saveState());
+    settings.endGroup();
+    settings.sync();  // a file that cannot be written costs only the layout
+}
+
+void RememberLayout(QMainWindow& window)
+{
+    window.installEventFilter(new SaveOnClose(window));
+    const QString file = LayoutFile();
+    if (file.isEmpty() || !QFileInfo::exists(file))
+        return;
+    QSettings settings(file, QSettings::IniFormat);
+    settings.beginGroup(kGroup);
+    const QByteArray geometry = settings.value("Geometry").toByteArray();
+    const QRect before = window.geometry();
+    if (!geometry.isEmpty() && window.restoreGeometry(geometry) && !OnSomeScreen(window.frameGeometry()))
+        window.setGeometry(before);
+    window.restoreState(settings.value("State").toByteArray());
+    const QList<QSplitter*> splitters = window.findChildren<QSplitter*>();
+    for (int i = 0; i < splitters.size(); ++i) {
+        const QByteArray state = settings.value(SplitterKey(*splitters[i], i)).toByteArray();
+        if (!state.isEmpty())
+            splitters[i]->restoreState(state);
+    }
+    settings.endGroup();
+}
