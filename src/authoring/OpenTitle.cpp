@@ -155,6 +155,7 @@ Outcome OpenTitle::Open(const std::string& titleFile, TitleAccess access)
     m_readOnly = reason != ReadOnlyReason::None;
     m_readOnlyReason = reason;
     m_fileIdentity = FileIdentityOf(titleFile);
+    Changed();
     return {};
 }
 
@@ -277,7 +278,30 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
         return Outcome::Failed(ReadOnlyNotice(), kTitleManagerCaption);
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
-    return m_history.Push(m_project, std::move(command));
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Push(m_project, std::move(command));
+    if (done.Ok() && m_history.Index() != before)
+        Changed();
+    return done;
+}
+
+int OpenTitle::AddChangeListener(std::function<void()> listener)
+{
+    m_listeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void OpenTitle::RemoveChangeListener(int id)
+{
+    std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OpenTitle::Changed()
+{
+    // A copy: a listener may add or remove one meanwhile.
+    const auto listeners = m_listeners;
+    for (const auto& entry : listeners)
+        entry.second();
 }
 
 Outcome OpenTitle::Undo()
@@ -286,7 +310,11 @@ Outcome OpenTitle::Undo()
         return {};
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
-    return m_history.Undo(m_project);
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Undo(m_project);
+    if (m_history.Index() != before)
+        Changed();
+    return done;
 }
 
 Outcome OpenTitle::Redo()
@@ -295,5 +323,9 @@ Outcome OpenTitle::Redo()
         return {};
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
-    return m_history.Redo(m_project);
+    const std::size_t before = m_history.Index();
+    Outcome done = m_history.Redo(m_project);
+    if (m_history.Index() != before)
+        Changed();
+    return done;
 }

@@ -7,6 +7,7 @@
 #include "project/ProjectDatabase.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,12 +100,20 @@ public:
     Outcome Undo();
     Outcome Redo();
     UndoStack& History() { return m_history; }
+    // Called after every edit, undo and redo that went through, and after
+    // a title is opened (what shows the title's state listens); gives the
+    // number to remove it by, which its owner does before it goes.
+    int AddChangeListener(std::function<void()> listener);
+    void RemoveChangeListener(int id);
 
 private:
     ProjectDatabase m_project;
     UndoStack m_history;
     std::string m_titleFile;
     bool m_readOnly = false;
+    std::vector<std::pair<int, std::function<void()>>> m_listeners;
+    int m_lastListener = 0;
+    void Changed();
     enum class ReadOnlyReason { None, File, Folder, Asked } m_readOnlyReason = ReadOnlyReason::None;
     std::string m_heldBy;
     LockFile m_hold;

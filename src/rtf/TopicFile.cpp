@@ -66,8 +66,6 @@ bool IsUnderlined(const RtfCharFormat& format)
     return format.Underline == RtfUnderline::Single || format.Underline == RtfUnderline::Double;
 }
 
-// Hot text is an underlined run (or several in a row) followed at once by a
-// hidden run (or several) that names the target.
 void CollectJumps(const RtfDocument& region, std::vector<TopicJump>& jumps)
 {
     for (const RtfParagraph& paragraph : region.Paragraphs) {
@@ -187,4 +185,11 @@ std::vector<TopicFileEntry> ReadTopicFile(const std::string& rtfBytes)
         first = last;
     }
     return topics;
+}
+
+std::vector<TopicJump> DocumentJumps(const RtfDocument& document)
+{
+    std::vector<TopicJump> jumps;
+    CollectJumps(document, jumps);
+    return jumps;
 }

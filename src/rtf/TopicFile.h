@@ -28,6 +28,11 @@ struct TopicFileEntry {
     std::vector<TopicJump> Jumps;  // in text order
 };
 
+// The jumps of a document's text, in text order: hot text is an underlined
+// run (or several in a row) followed at once by hidden text naming the
+// target (its "%" or "*" dropped).
+std::vector<TopicJump> DocumentJumps(const RtfDocument& document);
+
 // The topics of a topic file's bytes, in file order. Never throws on
 // malformed input: what the RTF reader recovers is taken; a topic without a
 // footnote paragraph has empty values. A first paragraph that holds text

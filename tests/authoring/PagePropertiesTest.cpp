@@ -182,8 +182,9 @@ TEST_F(PagePropertiesTest, TheContextStringCheckAsTypedSaysWhyAndAgreesWithTheRe
         const Outcome renamed = title.Do(RenameContextString(item1, c.typed));
         EXPECT_EQ(renamed.Ok(), problem.empty()) << (renamed.Failure() ? renamed.Failure()->text : "");
         ExpectRelationsHold("after the rename");
-        if (renamed.Ok() && title.History().CanUndo())
+        if (renamed.Ok() && title.History().CanUndo()) {
             ASSERT_TRUE(title.Undo().Ok());
+        }
         EXPECT_EQ(Dump(), before);
     }
 }

@@ -10,6 +10,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QListView>
 #include <QUrl>
@@ -159,6 +162,59 @@ private slots:
         QVERIFY(seen.places.contains(QUrl::fromLocalFile("/")));
         QVERIFY(chosen.has_value());
         QCOMPARE(QString::fromStdString(*chosen), QString("E:\\Titles\\Shop.PXA"));
+    }
+    // A dialog asked for a picture previews the picture the user points at,
+    // and nothing for a file that is none; other dialogs have no preview.
+    void thePictureDialogPreviewsThePicturePointedAt()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QImage wide(64, 32, QImage::Format_RGB32);
+        wide.fill(Qt::red);
+        QVERIFY(wide.save(dir.filePath("wide.png"), "PNG"));
+        QFile notes(dir.filePath("notes.png"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write("not a picture");
+        notes.close();
+        for (const bool preview : {true, false}) {
+            QString wideShown, notesShown;
+            bool hasPreview = false;
+            QTimer poll;
+            poll.setInterval(20);
+            connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog)
+                    return;
+                poll.stop();
+                auto* label = dialog->findChild<QLabel*>("lblPreview");
+                hasPreview = label != nullptr;
+                const auto shown = [label] {
+                    const QPixmap pixmap = label->pixmap();
+                    return pixmap.isNull() ? "text " + label->text() : QString("%1x%2").arg(pixmap.width()).arg(pixmap.height());
+                };
+                if (label) {
+                    dialog->selectFile(dir.filePath("wide.png"));
+                    wideShown = shown();
+                    dialog->selectFile(dir.filePath("notes.png"));
+                    notesShown = shown();
+                }
+                dialog->reject();
+            });
+            poll.start();
+            QtUi ui;
+            FileDialogRequest request;
+            request.filter = "Picture Files (*.PNG)|*.PNG";
+            request.initialDir = WindowsFromHost(dir.path().toStdString());
+            request.picturePreview = preview;
+            QVERIFY(!ui.ShowOpenDialog(request).has_value());
+            QCOMPARE(hasPreview, preview);
+            if (!preview)
+                continue;
+            const QStringList size = wideShown.split('x');
+            QCOMPARE(size.size(), 2);
+            QCOMPARE(size[0].toInt(), 2 * size[1].toInt());
+            QCOMPARE(notesShown, QString("text "));
+        }
     }
     void scriptedServiceAnswersFromItsQueue()
     {

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QtTest>
@@ -174,6 +175,8 @@ void TitleBuildTest::buildCompilesTheTypedTextAndReadsTheFindings()
         }
     });
     watch.start(1);
+    auto* runner = m_window->findChild<TitleBuildRunner*>();
+    QSignalSpy logs(runner, &TitleBuildRunner::compilerLog);
     Press(QKeySequence("Ctrl+Shift+B"));
     watch.stop();
     QVERIFY(sawProgress);
@@ -190,9 +193,11 @@ void TitleBuildTest::buildCompilesTheTypedTextAndReadsTheFindings()
     QCOMPARE(hits.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(hits[0].context), QString("Item1"));
 
-    auto* runner = m_window->findChild<TitleBuildRunner*>();
+    // The log of this build goes to Checks.
+    QCOMPARE(logs.count(), 1);
+    QVERIFY(logs[0][0].value<std::string>().find("\"Nowhere\"") != std::string::npos);
     bool jumpFound = false;
-    for (const BuildFinding& f : runner->Findings())
+    for (const CompilerFinding& f : runner->Findings())
         jumpFound = jumpFound || (f.Number == 4644 && f.File == "T3.RTF" && f.Topic == "Item2" &&
                                   f.Text.find("\"Nowhere\"") != std::string::npos);
     QVERIFY2(jumpFound, "the compiler's finding on the jump to nowhere");

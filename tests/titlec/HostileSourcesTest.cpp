@@ -186,7 +186,9 @@ TEST(HostileSources, AStoppedOrLimitedCompilerLeavesNoTemporaryFile)
         topics.push_back(t);
     }
     drives.write('E', "Build/MANY.RTF", WriteTestTopicFile(topics));
-    drives.write('E', "Build/SHOP.PXP", "[OPTIONS]\r\nROOT=.\r\nTitle=SHOP\r\nCONTENTS=T0\r\n\r\n[FILES]\r\nMANY.RTF\r\n");
+    // Nothing leads to its pages: that they are not reported keeps the log
+    // below the file size limit that only the title is to reach.
+    drives.write('E', "Build/SHOP.PXP", "[WARNIGNORE]\r\n4661\r\n[OPTIONS]\r\nROOT=.\r\nTitle=SHOP\r\nCONTENTS=T0\r\n\r\n[FILES]\r\nMANY.RTF\r\n");
     const QString build = QString::fromStdString(drives.host('E') + "/Build");
     auto temporaries = [&] { return QDir(build).entryList({"~*.tmp"}, QDir::Files | QDir::Hidden); };
     auto start = [&](QProcess& run, std::function<void()> modifier) {

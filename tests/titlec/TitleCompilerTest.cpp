@@ -279,6 +279,14 @@ TEST_F(CompilerTest, EachFindingAndItsSuppression)
         {"undeclared browse group", FindingUndeclaredGroup, "T1.RTF", "Item1",
          [](TitleSpec& s) { s.Groups.erase(s.Groups.begin()); }},
         {"no title", FindingNoTitle, "__Pages.RTF", "__12_3", [](TitleSpec& s) { s.WarnIgnore = ""; }},
+        {"no home page", FindingNoHomePage, "SHOP.PXP", "", [](TitleSpec& s) { s.Contents = ""; }},
+        {"page nothing leads to", FindingUnreachablePage, "T3.RTF", "Lone",
+         [](TitleSpec& s) {
+             s.Files["T3.RTF"] = {Topic("Lone", "Lone", {TextParagraph("a page of its own")})};
+             s.FileOrder.push_back("T3.RTF");
+         }},
+        {"topic without text", FindingEmptyTopic, "T2.RTF", "T2",
+         [&](TitleSpec& s) { topicOf(s, "T2.RTF").Paragraphs = {TextParagraph("  "), TextParagraph("")}; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -309,6 +317,86 @@ TEST_F(CompilerTest, EachFindingAndItsSuppression)
             EXPECT_NE(log.find(", 1 findings\r\n"), std::string::npos) << log;
         }
     }
+}
+
+// What leads a reader to a page: the home page, a contents entry, a place
+// in a declared browse sequence, a keyword of a declared group, or a jump
+// from another page (to the page or to a topic shown beside it).
+TEST_F(CompilerTest, PagesNothingLeadsTo)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TestTopic& lone, TestTopic& beside, TitleSpec& s, std::string& toc)> Lead;
+        bool Reached;
+    };
+    const Case cases[] = {
+        {"nothing", [](TestTopic&, TestTopic&, TitleSpec&, std::string&) {}, false},
+        {"contents entry", [](TestTopic&, TestTopic&, TitleSpec&, std::string& toc) { toc += "Alone, apart,Lone,1\r\n"; }, true},
+        {"browse sequence", [](TestTopic& lone, TestTopic&, TitleSpec&, std::string&) { lone.GroupList = "_2:00020"; }, true},
+        {"undeclared browse group", [](TestTopic& lone, TestTopic&, TitleSpec& s, std::string&) {
+             lone.GroupList = "_7:00020";
+             s.WarnIgnore += " 4652";
+         }, false},
+        {"browse group without position", [](TestTopic& lone, TestTopic&, TitleSpec&, std::string&) { lone.GroupList = "_2"; }, false},
+        {"keyword", [](TestTopic& lone, TestTopic&, TitleSpec&, std::string&) { lone.Keywords = "K:lonely;"; }, true},
+        {"keyword of an undeclared group", [](TestTopic& lone, TestTopic&, TitleSpec& s, std::string&) {
+             lone.Keywords = "Z:lonely;";
+             s.WarnIgnore += " 4651";
+         }, false},
+        {"search group only", [](TestTopic& lone, TestTopic&, TitleSpec&, std::string&) { lone.GroupList = ";4;"; }, false},
+        {"jump from another page", [](TestTopic&, TestTopic&, TitleSpec& s, std::string&) {
+             s.Files["T1.RTF"][0].Paragraphs.push_back(JumpParagraph("see ", "alone", "LONE"));
+         }, true},
+        {"jump to the topic beside it", [](TestTopic&, TestTopic&, TitleSpec& s, std::string&) {
+             s.Files["T1.RTF"][0].Paragraphs.push_back(JumpParagraph("see ", "alone", "LoneNote"));
+         }, true},
+        {"jump from the topic beside it", [](TestTopic&, TestTopic& beside, TitleSpec&, std::string&) {
+             beside.Paragraphs.push_back(JumpParagraph("back to ", "the page", "Lone"));
+         }, false},
+        {"jump from itself", [](TestTopic& lone, TestTopic&, TitleSpec&, std::string&) {
+             lone.Paragraphs.push_back(JumpParagraph("top of ", "this page", "Lone"));
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TitleSpec spec = GoodTitle();
+        TestTopic lone = Topic("Lone", "Lone", {TextParagraph("a page of its own")});
+        TestTopic beside = Topic("LoneNote", "Lone", {TextParagraph("beside it")});
+        beside.EntryMacros = "@Lone";
+        std::string toc = "Home, the start,homepage,0\r\n";
+        c.Lead(lone, beside, spec, toc);
+        spec.Files["T3.RTF"] = {lone, beside};
+        spec.FileOrder.push_back("T3.RTF");
+        Write(spec);
+        drives.write('E', "Build/__TOC__", toc);
+        const CompileResult r = CompileTitle(project);
+        ASSERT_EQ(r.ExitCode, 0) << r.Error;
+        Strings findings;
+        for (const CompilerFinding& f : r.Findings)
+            findings.push_back(std::to_string(f.Number) + " " + f.File + " " + f.Topic);
+        EXPECT_EQ(findings, c.Reached ? Strings{} : Strings{"4661 T3.RTF Lone"}) << Log();
+    }
+}
+
+TEST_F(CompilerTest, PageTitlesUsedTwice)
+{
+    TitleSpec spec = GoodTitle();
+    // T2 shows beside Item1 under its title: no second page.
+    TestTopic again = Topic("Again", "ITEM1", {TextParagraph("a second kettle")});
+    again.GroupList = "_2:00020";
+    spec.Files["T3.RTF"] = {again};
+    spec.FileOrder.push_back("T3.RTF");
+    Write(spec);
+    const CompileResult r = CompileTitle(project);
+    ASSERT_EQ(r.ExitCode, 0) << r.Error;
+    Strings findings;
+    for (const CompilerFinding& f : r.Findings)
+        findings.push_back(std::to_string(f.Number) + " " + f.File + " " + f.Topic + ": " + f.Text);
+    EXPECT_EQ(findings, (Strings{"4663 T1.RTF Item1: another page has the title \"Item1\" too",
+                                 "4663 T3.RTF Again: another page has the title \"ITEM1\" too"}))
+        << Log();
+    EXPECT_NE(Log().find("\r\nWarning 4663: T3.RTF, topic Again: another page has the title \"ITEM1\" too\r\n"),
+              std::string::npos);
 }
 
 TEST_F(CompilerTest, WhatFindingsLeaveOut)

@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "ChecksPanel.h"
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
@@ -69,6 +70,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({380, 520});
     setCentralWidget(splitter);
+    AddChecksPanel(*this, m_title);
 
     QMenu* file = menuBar()->addMenu("&File");
     file->addAction("&Wizard...")->setObjectName("actWizard");  // the program around the window runs it

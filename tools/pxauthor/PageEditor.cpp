@@ -28,8 +28,23 @@
 
 namespace {
 
-// The widget a text pane is edited in.
-QTextEdit* MakeTextPaneWidget(QWidget* parent) { return new QTextEdit(parent); }
+// The widget a text pane is edited in, holding the topic's text (RTF).
+QTextEdit* MakeTextPaneWidget(QWidget* parent, const std::string& rtf, bool writable)
+{
+    auto* edit = new QTextEdit(parent);
+    edit->setAcceptRichText(true);
+    LoadRtfIntoDocument(rtf, *edit->document());
+    // The bridge drops hidden text: a text with jumps is not written back through it.
+    if (HoldsHiddenText(rtf) || !writable) {
+        edit->setReadOnly(true);
+        if (writable)
+            edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
+    }
+    return edit;
+}
+
+// The text of a text pane's widget, as the topic's RTF.
+std::string TextPaneRtf(const QTextEdit& edit) { return DocumentToRtf(*edit.document()); }
 
 // The leading paragraphs that the player keeps above the scrolling text,
 // shown on the pane's non-scrolling colour. Only the view changes: the
@@ -147,25 +162,17 @@ void PageEditor::ShowPage(std::int32_t pageId)
             connect(picture, &PicturePane::ChangeRequested, this, [this, index] { ChangePicture(index); });
             m_placed.push_back({composed.number, row->PageIndex, picture, picture});
         } else if (row->PaneType == 1 && row->TopicId != 0) {
-            QTextEdit* edit = MakeTextPaneWidget(m_area);
+            QTextEdit* edit = MakeTextPaneWidget(m_area, row->TopicText, writable);
             edit->setObjectName(QString("txtPane%1").arg(row->PageIndex));
             edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(row->PageIndex) : name);
-            edit->setAcceptRichText(true);
             edit->setFrameShape(QFrame::NoFrame);
             QPalette palette = edit->palette();
             palette.setColor(QPalette::Base, composed.srColor);
             edit->setPalette(palette);
-            LoadRtfIntoDocument(row->TopicText, *edit->document());
             MarkNonScrollingRegion(*edit->document(), composed.nsrColor);
             // Loading is no step the author can undo.
             edit->document()->clearUndoRedoStacks();
             edit->moveCursor(QTextCursor::Start);
-            // The bridge drops hidden text: a text with jumps is not written back through it.
-            if (HoldsHiddenText(row->TopicText) || !writable) {
-                edit->setReadOnly(true);
-                if (writable)
-                    edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
-            }
             const std::size_t index = m_textPanes.size();
             connect(edit, &QTextEdit::textChanged, this, [this, index] {
                 if (m_rebuilding || index >= m_textPanes.size())
@@ -208,7 +215,7 @@ bool PageEditor::CommitTyping()
         if (!pane.Changed)
             continue;
         pane.Changed = false;
-        ok = ShowOutcome(m_title.Do(SetTopicText(pane.TopicId, DocumentToRtf(*pane.Edit->document())))) && ok;
+        ok = ShowOutcome(m_title.Do(SetTopicText(pane.TopicId, TextPaneRtf(*pane.Edit)))) && ok;
     }
     if (ok)
         emit Edited();

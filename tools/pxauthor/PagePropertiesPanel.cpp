@@ -269,14 +269,16 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
         for (const NamedGroup& group : groups.Keyword)
             m_keywordGroup->addItem(Q(group.Name), group.GroupId);
         m_keywordGroup->setCurrentIndex(std::max(0, m_keywordGroup->findData(chosen)));
-        QStringList all;
-        if (page)
-            for (const std::string& keyword : TitleKeywords(m_title.Project()))
-                all << Q(keyword);
-        m_keywordModel->setStringList(all);
+        // The title's keywords are read when the field is used: a large
+        // catalog has tens of thousands, too many to read at every page change.
+        m_keywordsStale = true;
+        if (m_keyword->hasFocus())
+            LoadTitleKeywords();
     }
     const bool keywordGroups = !groups.Keyword.empty();
     m_keyword->setPlaceholderText(keywordGroups || !page ? "New keyword" : "No keyword groups yet");
+    // An empty choice of groups says nothing; the field says why instead.
+    m_keywordGroup->setVisible(keywordGroups);
 
     {
         const QSignalBlocker blocker(m_searchGroups);
@@ -315,6 +317,16 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
         });
     }
     m_busy = false;
+}
+
+void PagePropertiesPanel::LoadTitleKeywords()
+{
+    QStringList all;
+    if (m_pageId != 0)
+        for (const std::string& keyword : TitleKeywords(m_title.Project()))
+            all << Q(keyword);
+    m_keywordModel->setStringList(all);
+    m_keywordsStale = false;
 }
 
 void PagePropertiesPanel::UpdateEnabled()
@@ -531,6 +543,8 @@ bool PagePropertiesPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_commands && event->type() == QEvent::FocusOut)
         CommitEntryCommands();
+    if (watched == m_keyword && event->type() == QEvent::FocusIn && m_keywordsStale)
+        LoadTitleKeywords();
     // Undo and Redo in a field with nothing typed into it undo the title's
     // edits (the one just made there, most often) instead of the field's.
     if (event->type() == QEvent::ShortcutOverride) {
@@ -558,6 +572,7 @@ PagePropertiesPanel* AddPagePropertiesDock(QMainWindow& window, OpenTitle& title
     auto* panel = new PagePropertiesPanel(title, dock);
     auto* scroll = new QScrollArea(dock);
     scroll->setObjectName("scrPageProperties");
+    scroll->setAccessibleName("Page properties");
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(panel);

@@ -51,6 +51,7 @@ protected:
 
 private:
     void UpdateEnabled();
+    void LoadTitleKeywords();
     bool Apply(std::unique_ptr<EditCommand> command);
     void CommitTitle();
     void CheckContextString();
@@ -73,6 +74,7 @@ private:
     int m_shownPlace = 0;
     std::vector<std::int32_t> m_neighbours;
     bool m_keywordGroups = false;
+    bool m_keywordsStale = true;
     bool m_busy = false;
 
     QLineEdit* m_titleEdit;

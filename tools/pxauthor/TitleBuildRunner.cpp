@@ -9,6 +9,7 @@
 #include "platform/ui/UiService.h"
 #include "titlebuild/FinishedTitleBuild.h"
 #include "titlebuild/TopicLookups.h"
+#include "tools/pxauthor/ChecksPanel.h"
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/PageEditor.h"
 #include "tools/pxauthor/TitleActions.h"
@@ -25,6 +26,8 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace {
 
@@ -148,15 +151,15 @@ private:
 };
 
 // The compiler's log when this build wrote it (a log from before is an older build's).
-std::vector<BuildFinding> FindingsOfLog(const std::string& log, const QDateTime& since)
+std::optional<std::string> LogOfThisBuild(const std::string& log, const QDateTime& since)
 {
     try {
         const QFileInfo info(QString::fromStdString(HostFromWindows(log)));
         if (!info.isFile() || info.lastModified() < since)
-            return {};
-        return ReadCompilerFindings(ReadFileBytes(log));
+            return std::nullopt;
+        return ReadFileBytes(log);
     } catch (const RuntimeError&) {
-        return {};
+        return std::nullopt;
     }
 }
 
@@ -187,7 +190,7 @@ bool TitleBuildRunner::Build(bool preview)
         LetOutsideFilesIn(plan);
     }
 
-    std::vector<BuildFinding> findings;
+    std::vector<CompilerFinding> findings;
     std::vector<std::string> notices;
     const Notify collect = [&](const MessageRequest& message) {
         notices.push_back(message.text);
@@ -223,10 +226,14 @@ bool TitleBuildRunner::Build(bool preview)
             shown = m_preview.ShowPage(places, context);
         }
     }
-    for (BuildFinding& finding : FindingsOfLog(places.TitleBase + ".LOG", started))
-        findings.push_back(std::move(finding));
+    const std::optional<std::string> log = LogOfThisBuild(places.TitleBase + ".LOG", started);
+    if (log)
+        for (CompilerFinding& finding : ParseCompilerLog(*log))
+            findings.push_back(std::move(finding));
     m_findings = std::move(findings);
     emit findingsChanged(m_findings);
+    if (log)
+        emit compilerLog(*log);
 
     if (!built.Ok()) {
         if (built.Failure()) {
@@ -258,6 +265,9 @@ QMenu* TitleMenu(MainWindow& window)
 TitleBuildRunner* AddBuildActions(MainWindow& window, OpenTitle& title)
 {
     auto* runner = new TitleBuildRunner(window, title);
+    // The compiler's findings go into Checks.
+    if (auto* checks = window.findChild<ChecksPanel*>())
+        QObject::connect(runner, &TitleBuildRunner::compilerLog, checks, &ChecksPanel::ShowCompilerLog);
     QMenu* menu = TitleMenu(window);
     QAction* build = menu->addAction("&Build", runner, [runner] { runner->Build(false); });
     build->setObjectName("actBuild");

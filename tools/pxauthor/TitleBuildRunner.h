@@ -4,11 +4,12 @@
 // with a progress bar while the window keeps painting, its outcome shown
 // (a failure as a message), the findings of the build handed on, and for
 // Build and Preview the current page shown in the title's player.
-#include "authoring/BuildFindings.h"
+#include "compiled/Findings.h"
 #include "tools/pxauthor/PlayerPreview.h"
 
 #include <QObject>
 
+#include <string>
 #include <vector>
 
 class MainWindow;
@@ -25,19 +26,22 @@ public:
     // player. Gives true when the title was built (and shown, with preview).
     bool Build(bool preview);
     bool IsBuilding() const { return m_building; }
-    // The findings of the last build, in the order they were had.
-    const std::vector<BuildFinding>& Findings() const { return m_findings; }
+    // The findings of the last build, in the order they were had: the
+    // build's own notices (number 0) and the compiler's.
+    const std::vector<CompilerFinding>& Findings() const { return m_findings; }
     const PlayerPreview& Preview() const { return m_preview; }
 
 signals:
     // A build ended (built or not) with its findings.
-    void findingsChanged(const std::vector<BuildFinding>& findings);
+    void findingsChanged(const std::vector<CompilerFinding>& findings);
+    // The compiler's log of a build that ran it (its bytes), for Checks.
+    void compilerLog(const std::string& logBytes);
 
 private:
     MainWindow& m_window;
     OpenTitle& m_title;
     PlayerPreview m_preview;
-    std::vector<BuildFinding> m_findings;
+    std::vector<CompilerFinding> m_findings;
     bool m_building = false;
 };
 

@@ -10,6 +10,8 @@
 #include <QSplitter>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kGroup = "MainWindow";
@@ -43,6 +45,25 @@ bool OnSomeScreen(const QRect& frame)
     return false;
 }
 
+// The window within the screen, with room for the frame the window manager
+// adds; grown first to the size it asks for (a large font or scale asks for
+// more) when it has no size of the author's.
+void FitToScreen(QWidget& window, bool grow)
+{
+    const QScreen* screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize most = available.size() - QSize(16, 48);
+    window.resize((grow ? window.size().expandedTo(window.sizeHint()) : window.size()).boundedTo(most));
+    QRect frame = window.frameGeometry();
+    if (!available.contains(frame)) {
+        frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
+        frame.moveTop(std::max(available.top(), std::min(frame.top(), available.bottom() - frame.height())));
+        window.move(frame.topLeft());
+    }
+}
+
 }  // namespace
 
 QString LayoutFile()
@@ -71,8 +92,10 @@ void RememberLayout(QMainWindow& window)
 {
     window.installEventFilter(new SaveOnClose(window));
     const QString file = LayoutFile();
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (file.isEmpty() || !QFileInfo::exists(file)) {
+        FitToScreen(window, true);
         return;
+    }
     QSettings settings(file, QSettings::IniFormat);
     settings.beginGroup(kGroup);
     const QByteArray geometry = settings.value("Geometry").toByteArray();
@@ -87,4 +110,5 @@ void RememberLayout(QMainWindow& window)
             splitters[i]->restoreState(state);
     }
     settings.endGroup();
+    FitToScreen(window, geometry.isEmpty());
 }

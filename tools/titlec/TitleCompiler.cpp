@@ -596,7 +596,16 @@ struct SourceTopic {
     std::string NsrRtf;
     std::string SrRtf;
     std::string Body;   // the visible text, for the full-text index
+    bool Empty = false;  // a topic of text (no placeholder) without any
 };
+
+// The placeholder of a pane of a page (no entry macros of its own): an
+// embedded window, or a name of the build's own ("__<pane>_<media>") for a
+// pane that has no picture yet.
+bool IsPanePlaceholder(const TopicFileEntry& e)
+{
+    return TrimBlanks(e.EntryMacros).empty() && (!e.EmbeddedWindow.empty() || e.ContextString.rfind("__", 0) == 0);
+}
 
 void MakeRowTexts(SourceTopic& topic)
 {
@@ -605,8 +614,12 @@ void MakeRowTexts(SourceTopic& topic)
     if (topic.HasNonScrolling)
         topic.NsrRtf = WriteRtf(e.NonScrolling);
     topic.SrRtf = WriteRtf(e.Scrolling);
-    if (!e.Title.empty() && e.EmbeddedWindow.empty())
-        topic.Body = VisibleText(e);
+    if (e.EmbeddedWindow.empty()) {
+        std::string text = VisibleText(e);
+        topic.Empty = !IsPanePlaceholder(e) && TrimWhitespace(text).empty();
+        if (!e.Title.empty())
+            topic.Body = std::move(text);
+    }
     e.NonScrolling = RtfDocument();
     e.Scrolling = RtfDocument();
 }
@@ -641,6 +654,8 @@ private:
     bool Usable(const SourceFile& source, const std::string& listed, bool baggage);
     void WriteBaggage(SqliteDatabase& db);
     void Check(const TitleProject& project, const std::string& projectFile);
+    void CheckPages(const TitleProject& project, const std::string& projectFile);
+    std::vector<std::string> ContentsEntries();
     void Write(const TitleProject& project);
     void WriteRows(SqliteDatabase& db, const TitleProject& project);
 
@@ -671,7 +686,7 @@ void Compiler::Report(int number, const std::string& file, const std::string& to
 void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDir, const std::string& projectFile)
 {
     for (const std::string& line : project.NotUnderstood)
-        Report(FindingLineNotUnderstood, projectFile, "", "the line \"" + line + "\" is not understood");
+        Report(FindingLineNotUnderstood, projectFile, "", FindingMessage(FindingLineNotUnderstood, {line}));
     std::string bytes;   // one buffer for every topic file
     for (const std::string& file : project.Files) {
         SourceFile source = FindSource(rootDir, file, kMaxTopicFileBytes);
@@ -706,14 +721,13 @@ void Compiler::ReadTopics(const TitleProject& project, const std::string& rootDi
             const std::string& context = topic.Entry.ContextString;
             topic.Name = context.empty() ? "topic " + std::to_string(i + 1) + " of the file" : context;
             if (context.empty()) {
-                Report(FindingNoContextString, file, topic.Name, "the topic has no context string and is left out");
+                Report(FindingNoContextString, file, topic.Name, FindingMessage(FindingNoContextString));
                 continue;
             }
             const auto [it, added] = m_byContext.emplace(context, m_topics.size());
             if (!added) {
                 const SourceTopic& first = m_topics[it->second];
-                Report(FindingDuplicateContext, file, topic.Name,
-                       "the context string is already used by a topic of " + first.File + " and is left out");
+                Report(FindingDuplicateContext, file, topic.Name, FindingMessage(FindingDuplicateContext, {first.File}));
                 continue;
             }
             MakeRowTexts(topic);
@@ -745,7 +759,8 @@ bool Compiler::Usable(const SourceFile& source, const std::string& listed, bool 
     case SourceFile::Found:
         return true;
     case SourceFile::Missing:
-        Report(baggage ? FindingBaggageMissing : FindingTopicFileMissing, listed, "", std::string(what) + " does not exist");
+        Report(baggage ? FindingBaggageMissing : FindingTopicFileMissing, listed, "",
+               FindingMessage(baggage ? FindingBaggageMissing : FindingTopicFileMissing));
         return false;
     case SourceFile::NotAFile:
         Report(baggage ? FindingBaggageNotAFile : FindingTopicFileNotAFile, listed, "",
@@ -782,7 +797,7 @@ void Compiler::ReadBaggage(const TitleProject& project, const std::string& rootD
             continue;
         }
         if (!names.insert(Lower(name)).second) {
-            Report(FindingBaggageDuplicate, line, "", "a baggage file named " + name + " is already stored");
+            Report(FindingBaggageDuplicate, line, "", FindingMessage(FindingBaggageDuplicate, {name}));
             continue;
         }
         m_baggage.push_back({name, line, std::move(source)});
@@ -799,8 +814,7 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
     if (!project.Contents.empty()) {
         const auto it = m_byContext.find(project.Contents);
         if (it == m_byContext.end())
-            Report(FindingUnknownContents, projectFile, "",
-                   "CONTENTS= names the unknown context string \"" + project.Contents + "\"");
+            Report(FindingUnknownContents, projectFile, "", FindingMessage(FindingUnknownContents, {project.Contents}));
         else
             m_contents = m_topics[it->second].Entry.ContextString;
     }
@@ -810,30 +824,125 @@ void Compiler::Check(const TitleProject& project, const std::string& projectFile
         topic.Keywords = ParseKeywords(e.Keywords);
         topic.Groups = ParseGroupList(e.GroupList);
         if (e.Title.empty())
-            Report(FindingNoTitle, topic.File, topic.Name, "the topic has no title and is not in the full-text index");
+            Report(FindingNoTitle, topic.File, topic.Name, FindingMessage(FindingNoTitle));
         std::set<std::string> reportedTags;
         for (const KeywordEntry& k : topic.Keywords)
             if (!m_keywordTags.count(k.Tag) && reportedTags.insert(k.Tag).second)
-                Report(FindingUndeclaredKeywordTag, topic.File, topic.Name,
-                       "the keyword group tag \"" + k.Tag + "\" is not declared in [KEYINDEX]");
+                Report(FindingUndeclaredKeywordTag, topic.File, topic.Name, FindingMessage(FindingUndeclaredKeywordTag, {k.Tag}));
         const GroupList& groups = topic.Groups;
         if (groups.Browse && !m_groups.count(groups.Browse->Group))
             Report(FindingUndeclaredGroup, topic.File, topic.Name,
                    "the browse group \"" + groups.Browse->Group + "\" is not declared in [GROUPS]");
         for (const std::string& g : groups.Search)
             if (!m_groups.count(g))
-                Report(FindingUndeclaredGroup, topic.File, topic.Name,
-                       "the group \"" + g + "\" is not declared in [GROUPS]");
+                Report(FindingUndeclaredGroup, topic.File, topic.Name, FindingMessage(FindingUndeclaredGroup, {g}));
         for (const MacroReference& ref : MacroReferences(e.EntryMacros))
             if (!m_byContext.count(ref.Context))
                 Report(ref.IsPane ? FindingUnknownPaneTopic : FindingUnknownPageMacro, topic.File, topic.Name,
-                       "the entry macro \"" + ref.Macro + "\" names the unknown context string \"" + ref.Context
-                           + "\"");
+                       FindingMessage(ref.IsPane ? FindingUnknownPaneTopic : FindingUnknownPageMacro,
+                                      {ref.Macro, ref.Context}));
         for (const TopicJump& jump : e.Jumps)
             if (!m_byContext.count(jump.ContextString))
                 Report(FindingUnknownJump, topic.File, topic.Name,
-                       "the jump \"" + jump.HotText + "\" names the unknown context string \"" + jump.ContextString
-                           + "\"");
+                       FindingMessage(FindingUnknownJump, {jump.HotText, jump.ContextString}));
+    }
+    CheckPages(project, projectFile);
+}
+
+// A topic shown beside a page ("@<page>" first among its entry macros) or
+// the placeholder of a pane is part of a page; any other topic is a page of its own. Gives the context
+// string of the page it is part of ("" for a picture placeholder), or the
+// topic's own.
+std::string PageContextOf(const TopicFileEntry& e)
+{
+    const std::string macros = TrimBlanks(e.EntryMacros);
+    if (!macros.empty() && macros[0] == '@')
+        return TrimBlanks(SplitTopLevel(macros.substr(1), ';')[0]);
+    if (IsPanePlaceholder(e))
+        return "";
+    return e.ContextString;
+}
+
+// The context strings of the contents file (the baggage file "__TOC__",
+// lines "<text>,<context string>,<indent>"), as far as it can be read.
+std::vector<std::string> Compiler::ContentsEntries()
+{
+    std::vector<std::string> contexts;
+    for (const BaggageFile& file : m_baggage) {
+        if (!EqualsNoCase(file.Name, "__TOC__"))
+            continue;
+        SourceFile source = file.Source;
+        std::string bytes;
+        if (!SourceFiles::Read(source, kMaxBaggageFileBytes, bytes))
+            continue;
+        const std::string text = Utf8FromAnsi(bytes);
+        std::size_t pos = 0;
+        while (pos < text.size()) {
+            std::size_t end = text.find_first_of("\r\n", pos);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(pos, end - pos);
+            pos = end + 1;
+            // The text may hold commas; the context string and the indent do not.
+            const std::size_t last = line.rfind(',');
+            const std::size_t before = last == std::string::npos || last == 0 ? std::string::npos : line.rfind(',', last - 1);
+            if (before != std::string::npos)
+                contexts.push_back(TrimBlanks(line.substr(before + 1, last - before - 1)));
+        }
+    }
+    return contexts;
+}
+
+// What a reader would miss: a title without a home page, pages that nothing
+// leads to, topics without text, page titles that two pages share.
+void Compiler::CheckPages(const TitleProject& project, const std::string& projectFile)
+{
+    if (TrimBlanks(project.Contents).empty())
+        Report(FindingNoHomePage, projectFile, "", FindingMessage(FindingNoHomePage));
+
+    // The page of each topic, by the page's context string (letter case aside).
+    std::vector<std::string> pageOf(m_topics.size());
+    for (std::size_t i = 0; i < m_topics.size(); ++i)
+        pageOf[i] = Lower(PageContextOf(m_topics[i].Entry));
+    NoCaseMap<bool> reached;
+    const auto reach = [&](const std::string& context) {
+        const auto it = m_byContext.find(context);
+        if (it != m_byContext.end() && !pageOf[it->second].empty())
+            reached[pageOf[it->second]] = true;
+    };
+    reach(project.Contents);
+    for (const std::string& context : ContentsEntries())
+        reach(context);
+    for (std::size_t i = 0; i < m_topics.size(); ++i) {
+        const SourceTopic& topic = m_topics[i];
+        const GroupList& groups = topic.Groups;
+        bool listed = groups.Browse && groups.Browse->Position && m_groups.count(groups.Browse->Group);
+        for (const KeywordEntry& k : topic.Keywords)
+            listed = listed || m_keywordTags.count(k.Tag);
+        if (listed && !pageOf[i].empty())
+            reached[pageOf[i]] = true;
+        // A jump from a page to itself leads nowhere new.
+        for (const TopicJump& jump : topic.Entry.Jumps) {
+            const auto target = m_byContext.find(jump.ContextString);
+            if (target != m_byContext.end() && pageOf[target->second] != pageOf[i])
+                reach(jump.ContextString);
+        }
+    }
+
+    NoCaseMap<int> titles;
+    for (std::size_t i = 0; i < m_topics.size(); ++i)
+        if (!m_topics[i].Entry.Title.empty() && pageOf[i] == Lower(m_topics[i].Entry.ContextString))
+            ++titles[m_topics[i].Entry.Title];
+    for (std::size_t i = 0; i < m_topics.size(); ++i) {
+        const SourceTopic& topic = m_topics[i];
+        const bool isPage = pageOf[i] == Lower(topic.Entry.ContextString);
+        if (isPage && !reached.count(pageOf[i]))
+            Report(FindingUnreachablePage, topic.File, topic.Name, FindingMessage(FindingUnreachablePage));
+        if (topic.Empty)
+            Report(FindingEmptyTopic, topic.File, topic.Name, FindingMessage(FindingEmptyTopic));
+        if (isPage && !topic.Entry.Title.empty() && titles[topic.Entry.Title] > 1)
+            Report(FindingDuplicatePageTitle, topic.File, topic.Name,
+                   FindingMessage(FindingDuplicatePageTitle, {topic.Entry.Title}));
     }
 }
 

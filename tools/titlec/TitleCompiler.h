@@ -30,6 +30,8 @@
 // renamed at the end, so a failed compile leaves the previous title (and
 // log) as they were. A previous .P14 without write permission (read-only)
 // is not replaced.
+#include "compiled/Findings.h"
+
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -44,39 +46,14 @@ inline constexpr std::uint64_t kMaxBaggageFileBytes = std::uint64_t(512) << 20;
 // with them more than with the bytes.
 inline constexpr std::size_t kMaxTopicFileParagraphs = 4'000'000;
 
-// The findings of the log. What the compiler does with the offending item is
-// given after the dash.
-enum TitleFinding : int {
-    FindingLineNotUnderstood = 4605,     // a line of the title project file - skipped
-    FindingTopicFileMissing = 4611,      // a file of [FILES] does not exist - skipped
-    FindingTopicFileUnreadable = 4612,   // cannot be read, or is no RTF document - skipped
-    FindingTopicFileNotAFile = 4613,     // a named pipe, socket or device - not read
-    FindingTopicFileTooLarge = 4614,     // more than kMaxTopicFileBytes or kMaxTopicFileParagraphs - skipped
-    FindingTopicFileOutside = 4615,      // outside ROOT, or reached through a symbolic link - skipped
-    FindingBaggageMissing = 4621,        // a file of [BAGGAGE] does not exist - skipped
-    FindingBaggageUnreadable = 4622,     // cannot be read - skipped
-    FindingBaggageDuplicate = 4623,      // a second baggage file of the same name - skipped
-    FindingBaggageNotAFile = 4624,       // a named pipe, socket or device - not read
-    FindingBaggageTooLarge = 4625,       // larger than kMaxBaggageFileBytes - skipped
-    FindingBaggageOutside = 4626,        // outside ROOT and the installation's resources, or through a link - skipped
-    FindingNoContextString = 4631,       // a topic without "#" footnote - left out
-    FindingDuplicateContext = 4632,      // a context string already used - the later topic left out
-    FindingUnknownContents = 4641,       // CONTENTS= names no topic - the title has no contents topic
-    FindingUnknownPageMacro = 4642,      // an entry macro "@<context>" names no topic - kept as written
-    FindingUnknownPaneTopic = 4643,      // PaneTopic(n, <context>) names no topic - kept as written
-    FindingUnknownJump = 4644,           // a jump names no topic - left out of Jumps
-    FindingUndeclaredKeywordTag = 4651,  // a keyword group tag not in [KEYINDEX] - its keywords left out of the index
-    FindingUndeclaredGroup = 4652,       // a browse or search group not in [GROUPS] - left out of the group's lists
-    FindingNoTitle = 4686,               // a topic without "$" title - not in the full-text index
-};
-
-struct CompilerFinding {
-    int Number = 0;
-    std::string File;    // as the project file lists it (the project file itself for its own lines)
-    std::string Topic;   // context string, "topic n of the file", or empty
-    std::string Text;
-};
-
+// The findings of the log (their numbers, names and messages:
+// compiled/Findings.h). Besides what keeps a source out, the compiler reports
+// what a reader of the title would miss: pages that nothing leads to (a
+// page is a topic that is neither shown beside another, its entry macros
+// starting "@", nor the placeholder of a pane: no entry macros, and an
+// embedded window or a context string starting "__"; the
+// contents file is the baggage file "__TOC__"), topics without text, page
+// titles used twice, and an empty CONTENTS=.
 // The whole title project file.
 struct TitleProject {
     std::set<int> WarnIgnore;

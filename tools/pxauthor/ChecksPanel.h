@@ -1,0 +1,53 @@
+#pragma once
+// Checks (the dock at the bottom of the main window): the findings of the
+// open title, brought up to date after every edit, undo and redo, and the
+// title compiler's findings of the last build beside them. Each row gives
+// the rule's number, its name, the message and the page; double-click or
+// Return goes to the place.
+#include "compiled/Findings.h"
+
+#include <QDockWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class MainWindow;
+class OpenTitle;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class ChecksPanel : public QDockWidget {
+    Q_OBJECT
+public:
+    explicit ChecksPanel(OpenTitle& title, QWidget* parent = nullptr);
+    ~ChecksPanel() override;
+
+    // The findings of the title compiler's last build (they replace the
+    // earlier build's). Those of the rules the panel checks itself are kept
+    // current by it and are not listed twice; the others stay until the next
+    // build. The log form takes the bytes of the compiler's .LOG file.
+    void ShowCompilerFindings(const std::vector<CompilerFinding>& findings);
+    void ShowCompilerLog(const std::string& logBytes);
+
+    // Checks the title again now (after an edit it happens by itself).
+    void Refresh();
+    QTreeWidget* List() const { return m_list; }
+
+signals:
+    // The place of a finding: the page (never 0) and the pane's Page Index (0: none).
+    void GoToPlace(std::int32_t pageId, int paneIndex);
+
+private:
+    void GoTo(QTreeWidgetItem* item);
+
+    OpenTitle& m_title;
+    QTreeWidget* m_list;
+    int m_listener = 0;
+    bool m_pending = false;
+    std::vector<CompilerFinding> m_compiler;
+};
+
+// The panel docked at the bottom of the window, going to the places of its
+// findings there: the page selected, the pane focused when there is one.
+ChecksPanel* AddChecksPanel(MainWindow& window, OpenTitle& title);
