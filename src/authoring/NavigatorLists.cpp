@@ -67,6 +67,27 @@ std::vector<GroupPages> ReadBrowseGroups(ProjectDatabase& p, std::vector<PageRef
     return groups;
 }
 
+std::vector<GroupPages> ReadBrowseGroupNames(ProjectDatabase& p)
+{
+    return ReadGroups(*p.Db, kBrowseGroupsTable);
+}
+
+std::vector<PageRef> ReadBrowseGroupPages(ProjectDatabase& p, std::int32_t groupId)
+{
+    const std::string pages = "SELECT [Page ID], [Title] FROM [" + std::string(kPageInstancesTable) + "] WHERE ";
+    Recordset rs = groupId == 0
+                       ? p.Db->OpenRecordset(pages + "[Browse Group ID] IS NULL OR [Browse Group ID] NOT IN (SELECT [Group ID] FROM [" +
+                                                 kBrowseGroupsTable + "]) ORDER BY [Page ID]",
+                                             dbOpenSnapshot, dbForwardOnly)
+                       : p.Db->OpenRecordset(pages + "[Browse Group ID] = ? ORDER BY [Browse Group Position], [Page ID]",
+                                             dbOpenSnapshot, dbForwardOnly, {groupId});
+    std::vector<PageRef> found;
+    for (; !rs.Eof(); rs.MoveNext())
+        found.push_back({Long(rs.Fields(0)), TextOf(rs.Fields(1))});
+    rs.Close();
+    return found;
+}
+
 std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p)
 {
     Database& db = *p.Db;
@@ -81,6 +102,65 @@ std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p)
             group->Pages.push_back({Long(rs.Fields(1)), TextOf(rs.Fields(2))});
     rs.Close();
     return groups;
+}
+
+namespace {
+
+bool SameWord(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+               return std::tolower(x) == std::tolower(y);
+           });
+}
+
+// Adds a row of (keyword, page) read in keyword order to the keywords.
+void AddKeywordRow(std::vector<KeywordPages>& keywords, const std::string& keyword, PageRef page)
+{
+    if (keywords.empty() || !SameWord(keywords.back().Keyword, keyword))
+        keywords.push_back({keyword, {}});
+    if (keywords.back().Pages.empty() || !(keywords.back().Pages.back() == page))
+        keywords.back().Pages.push_back(std::move(page));
+}
+
+}  // namespace
+
+std::vector<GroupPages> ReadSearchGroupNames(ProjectDatabase& p)
+{
+    return ReadGroups(*p.Db, kSearchGroupsTable);
+}
+
+std::vector<PageRef> ReadSearchGroupPages(ProjectDatabase& p, std::int32_t groupId)
+{
+    std::vector<PageRef> pages;
+    Recordset rs = p.Db->OpenRecordset(
+        "SELECT DISTINCT pg.[Page ID], pg.[Title] FROM [Search Group Lookup] AS l INNER JOIN [Page Instances] AS pg "
+        "ON pg.[Page ID] = l.[Page ID] WHERE l.[Group ID] = ? ORDER BY pg.[Title], pg.[Page ID]",
+        dbOpenSnapshot, dbForwardOnly, {groupId});
+    for (; !rs.Eof(); rs.MoveNext())
+        pages.push_back({Long(rs.Fields(0)), TextOf(rs.Fields(1))});
+    rs.Close();
+    return pages;
+}
+
+std::vector<KeywordGroupEntry> ReadKeywordGroupNames(ProjectDatabase& p)
+{
+    std::vector<KeywordGroupEntry> groups;
+    for (GroupPages& g : ReadGroups(*p.Db, kKeywordGroupsTable))
+        groups.push_back({g.GroupId, std::move(g.Name), {}});
+    return groups;
+}
+
+std::vector<KeywordPages> ReadKeywords(ProjectDatabase& p, std::int32_t groupId)
+{
+    std::vector<KeywordPages> keywords;
+    Recordset rs = p.Db->OpenRecordset(
+        "SELECT DISTINCT k.[Keyword], pg.[Page ID], pg.[Title] FROM [Keyword Lookup] AS k INNER JOIN "
+        "[Page Instances] AS pg ON pg.[Page ID] = k.[Page ID] WHERE k.[Group ID] = ? ORDER BY k.[Keyword], pg.[Title], pg.[Page ID]",
+        dbOpenSnapshot, dbForwardOnly, {groupId});
+    for (; !rs.Eof(); rs.MoveNext())
+        AddKeywordRow(keywords, TextOf(rs.Fields(0)), {Long(rs.Fields(1)), TextOf(rs.Fields(2))});
+    rs.Close();
+    return keywords;
 }
 
 std::vector<KeywordGroupEntry> ReadKeywordGroups(ProjectDatabase& p)
@@ -102,18 +182,7 @@ std::vector<KeywordGroupEntry> ReadKeywordGroups(ProjectDatabase& p)
         const auto found = at.find(Long(rs.Fields(0)));
         if (found == at.end())
             continue;
-        std::vector<KeywordPages>& keywords = groups[found->second].Keywords;
-        const std::string keyword = TextOf(rs.Fields(1));
-        const auto sameWord = [](const std::string& a, const std::string& b) {
-            return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-                       return std::tolower(x) == std::tolower(y);
-                   });
-        };
-        if (keywords.empty() || !sameWord(keywords.back().Keyword, keyword))
-            keywords.push_back({keyword, {}});
-        PageRef page{Long(rs.Fields(2)), TextOf(rs.Fields(3))};
-        if (keywords.back().Pages.empty() || !(keywords.back().Pages.back() == page))
-            keywords.back().Pages.push_back(std::move(page));
+        AddKeywordRow(groups[found->second].Keywords, TextOf(rs.Fields(1)), {Long(rs.Fields(2)), TextOf(rs.Fields(3))});
     }
     rs.Close();
     return groups;

@@ -25,9 +25,17 @@ struct GroupPages {
 // (then Page ID); the pages in no browse group (or in one that is not there)
 // in Page ID order, in *ungrouped when given.
 std::vector<GroupPages> ReadBrowseGroups(ProjectDatabase& p, std::vector<PageRef>* ungrouped = nullptr);
+// The browse groups without their pages, and one group's pages in browse
+// order (groupId 0: the pages in no browse group, as above).
+std::vector<GroupPages> ReadBrowseGroupNames(ProjectDatabase& p);
+std::vector<PageRef> ReadBrowseGroupPages(ProjectDatabase& p, std::int32_t groupId);
 
 // Every search group in Group ID order with its pages in title order.
 std::vector<GroupPages> ReadSearchGroups(ProjectDatabase& p);
+// The search groups without their pages, and one group's pages: for a list
+// that reads a group's pages only when it is opened.
+std::vector<GroupPages> ReadSearchGroupNames(ProjectDatabase& p);
+std::vector<PageRef> ReadSearchGroupPages(ProjectDatabase& p, std::int32_t groupId);
 
 struct KeywordPages {
     std::string Keyword;
@@ -41,3 +49,7 @@ struct KeywordGroupEntry {
 // Every keyword group in Group ID order, its keywords with the pages that
 // have them in title order.
 std::vector<KeywordGroupEntry> ReadKeywordGroups(ProjectDatabase& p);
+// The keyword groups without their keywords, and one group's keywords with
+// their pages, ordered as above.
+std::vector<KeywordGroupEntry> ReadKeywordGroupNames(ProjectDatabase& p);
+std::vector<KeywordPages> ReadKeywords(ProjectDatabase& p, std::int32_t groupId);

@@ -443,6 +443,33 @@ std::unique_ptr<EditCommand> SetBrowsePlace(std::int32_t pageId, std::int32_t gr
     });
 }
 
+namespace {
+
+// A tag no keyword group has: the name's first letter in capitals when it is
+// free, else the first free letter, else "K" and a number. The title
+// project file names a keyword index by it, so it stays a single word.
+std::string FreeKeywordTag(Database& db, const std::string& name)
+{
+    auto taken = [&](const std::string& tag) {
+        return Scalar(db, "SELECT [Group ID] FROM " + Table(kKeywordGroupsTable) + " WHERE [PXTag] = ?", {tag}).has_value();
+    };
+    for (const char c : name)
+        if (std::isalpha(static_cast<unsigned char>(c))) {
+            const std::string first(1, static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+            if (!taken(first))
+                return first;
+            break;
+        }
+    for (char c = 'A'; c <= 'Z'; ++c)
+        if (!taken(std::string(1, c)))
+            return std::string(1, c);
+    for (int n = 1;; ++n)
+        if (!taken("K" + std::to_string(n)))
+            return "K" + std::to_string(n);
+}
+
+}  // namespace
+
 NewGroupCommand::NewGroupCommand(Kind kind, std::string name, std::string tag)
     : EditCommand(kind == Kind::Browse ? "New Browse Group" : "New Keyword Group"),
       m_kind(kind),
@@ -460,6 +487,10 @@ Outcome NewGroupCommand::Edit(ProjectDatabase& p, ChangeRecorder& recorder)
         return Refuse("There is a group named \"" + m_name + "\" already.");
     const std::optional<Variant> top = Scalar(*p.Db, "SELECT Max([Group ID]) FROM " + Table(table), {});
     m_groupId = (top && !top->IsNull() ? top->AsLong() : 0) + 1;
+    if (m_kind == Kind::Keyword && m_tag.empty())
+        m_tag = FreeKeywordTag(*p.Db, m_name);
+    else if (m_kind == Kind::Keyword && m_tag.find_first_of(",:;|\" \t") != std::string::npos)
+        return Refuse("A keyword group's tag cannot hold blanks, quotes or any of , : ; |.");
     recorder.Watch(table);
     if (m_kind == Kind::Browse)
         p.Db->Execute("INSERT INTO " + Table(table) + " ([Group ID], [Group Name]) VALUES (?, ?)", {m_groupId, m_name});

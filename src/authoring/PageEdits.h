@@ -77,7 +77,8 @@ std::unique_ptr<EditCommand> SetBrowsePlace(std::int32_t pageId, std::int32_t gr
 
 // A new browse group or keyword group (Group ID one above the largest); the
 // name must not be empty nor taken in its kind. The keyword group's tag is
-// what the title's keyword index calls it.
+// what the title's keyword index calls it; without one, a free tag is chosen
+// (the name's first letter in capitals when no group has it).
 class NewGroupCommand : public EditCommand {
 public:
     enum class Kind { Browse, Keyword };

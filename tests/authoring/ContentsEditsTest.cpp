@@ -248,6 +248,13 @@ TEST_F(ContentsEditsTest, ANewSearchGroupIsListedAndUndoneAndANameIsTakenOnce)
     EXPECT_EQ(groups[0].Name, "Kitchen");
     EXPECT_TRUE(groups[0].Pages.empty());
     EXPECT_EQ(groups[1].Pages, (std::vector<PageRef>{{item1, "Item1"}, {item2, "Item2"}}));
+    // Read a group at a time, as the list does when a group is opened.
+    const std::vector<GroupPages> names = ReadSearchGroupNames(title.Project());
+    ASSERT_EQ(names.size(), 2u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i].Name, groups[i].Name);
+        EXPECT_EQ(ReadSearchGroupPages(title.Project(), names[i].GroupId), groups[i].Pages);
+    }
 }
 
 TEST_F(ContentsEditsTest, TheBrowseAndKeywordListsFollowTheirOrders)
@@ -264,6 +271,11 @@ TEST_F(ContentsEditsTest, TheBrowseAndKeywordListsFollowTheirOrders)
     EXPECT_EQ(browse[0].Pages, (std::vector<PageRef>{{item2, "Item2"}, {item1, "Item1"}}));
     EXPECT_TRUE(browse[1].Pages.empty());
     EXPECT_EQ(ungrouped, (std::vector<PageRef>{{home, "Home Page"}}));
+    const std::vector<GroupPages> browseNames = ReadBrowseGroupNames(title.Project());
+    ASSERT_EQ(browseNames.size(), 2u);
+    for (std::size_t i = 0; i < browseNames.size(); ++i)
+        EXPECT_EQ(ReadBrowseGroupPages(title.Project(), browseNames[i].GroupId), browse[i].Pages) << browseNames[i].Name;
+    EXPECT_EQ(ReadBrowseGroupPages(title.Project(), 0), ungrouped);
 
     db.Execute("INSERT INTO [Keyword Groups] ([Group ID], [Group Name]) VALUES (1, 'Products')");
     db.Execute("INSERT INTO [Keyword Groups] ([Group ID], [Group Name]) VALUES (2, 'Colours')");
@@ -282,4 +294,14 @@ TEST_F(ContentsEditsTest, TheBrowseAndKeywordListsFollowTheirOrders)
     EXPECT_EQ(keywords[0].Keywords[0].Pages, (std::vector<PageRef>{{item2, "Item2"}}));
     EXPECT_EQ(keywords[0].Keywords[1].Pages, (std::vector<PageRef>{{item1, "Item1"}, {item2, "Item2"}}));
     EXPECT_TRUE(keywords[1].Keywords.empty());
+    // Read a group at a time, as the list does when a group is opened.
+    const std::vector<KeywordGroupEntry> names = ReadKeywordGroupNames(title.Project());
+    ASSERT_EQ(names.size(), 2u);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(names[i].Name, keywords[i].Name);
+        const std::vector<KeywordPages> one = ReadKeywords(title.Project(), names[i].GroupId);
+        ASSERT_EQ(one.size(), keywords[i].Keywords.size());
+        for (std::size_t k = 0; k < one.size(); ++k)
+            EXPECT_EQ(one[k].Pages, keywords[i].Keywords[k].Pages) << one[k].Keyword;
+    }
 }

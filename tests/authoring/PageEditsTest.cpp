@@ -187,6 +187,18 @@ TEST_F(PageEditsTest, RefusedEditsLeaveEveryRowAsItWasAndAreNotKeptForUndo)
     EXPECT_EQ(title.History().Count(), 1u);
 }
 
+// A keyword group made without a tag gets one the title project file can
+// name it by, and no two groups share a tag.
+TEST_F(PageEditsTest, AKeywordGroupWithoutATagGetsAFreeOne)
+{
+    for (const char* name : {"products", "Prices", "9 Colours"})
+        ASSERT_TRUE(title.Do(std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Keyword, name)).Ok());
+    EXPECT_EQ(Rows("SELECT \"Group Name\", PXTag FROM \"Keyword Groups\" ORDER BY \"Group ID\""),
+              "products|P\nPrices|A\n9 Colours|C\n");
+    ExpectRefused(std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Keyword, "Sizes", "S, M"), "tag");
+    ExpectRelationsHold("after the keyword groups");
+}
+
 TEST_F(PageEditsTest, DeletingAPageKeepsNoDeleteAndSharedTopicsAndUndoBringsBackEveryRow)
 {
     const std::int32_t item1 = PageId("Item1");

@@ -249,6 +249,9 @@ void NavigatorTabsTest::browseNewGroupDragKeysAndUndo()
     MainWindow window(*m_title);
     QTreeView* view = Open(window, "tabBrowse", "treBrowse");
     QVERIFY(view);
+    // The pages in no group, which may be thousands, are read when that group is opened.
+    QCOMPARE(Shown(view), QStringList({"Pages in no browse group"}));
+    view->expand(view->model()->index(0, 0));
     QCOMPARE(Shown(view), QStringList({"Pages in no browse group", "  Home Page", "  Item1", "  Item2"}));
 
     NewGroupByDialog(window.findChild<QPushButton*>("btnNewBrowseGroup"), "New Browse Group", "Kitchen");
@@ -322,6 +325,14 @@ void NavigatorTabsTest::browseNewGroupDragKeysAndUndo()
     window.Undo();  // the group Bedroom
     QCOMPARE(Shown(view), QStringList({"Kitchen", "  Item1", "  Item2", "Pages in no browse group", "  Home Page"}));
     ExpectRelations();
+
+    // A group closed through a refresh is read when a page is dropped onto it: the page goes at its end.
+    view->collapse(find("Kitchen"));
+    window.TitleEdited();
+    QCOMPARE(Shown(view), QStringList({"Kitchen", "Pages in no browse group", "  Home Page"}));
+    model = qobject_cast<BrowseModel*>(view->model());
+    drag("Home Page", -1, "Kitchen");
+    QTRY_COMPARE(places(), QStringList({"Item1|1|1", "Item2|1|2", "Home Page|1|3"}));
     QVERIFY(m_ui->messages().empty());
 }
 
@@ -342,6 +353,9 @@ void NavigatorTabsTest::keywordsAndSearchGroupsFollowEveryEdit()
     QVERIFY(m_title->Do(AddKeyword(item1, made->GroupId(), "kettle")).Ok());
     QVERIFY(m_title->Do(AddKeyword(item1, made->GroupId(), "blanket")).Ok());
     window.TitleEdited();
+    // A group's keywords are read when it is opened, and it stays open through the refreshes.
+    QCOMPARE(Shown(keywords), QStringList({"Products"}));
+    keywords->expand(keywords->model()->index(0, 0));
     QCOMPARE(Shown(keywords), QStringList({"Products", "  blanket", "    Item1", "  kettle", "    Item1", "    Item2"}));
     const QModelIndexList found =
         keywords->model()->match(keywords->model()->index(0, 0), Qt::DisplayRole, "Item2", 1, Qt::MatchExactly | Qt::MatchRecursive);
@@ -375,6 +389,10 @@ void NavigatorTabsTest::keywordsAndSearchGroupsFollowEveryEdit()
     QVERIFY(m_ui->messages()[0].text.find("already") != std::string::npos);
     QCOMPARE(Rows("SELECT [Group Name] FROM [Search Groups]"), QStringList({"Kitchen"}));
     m_title->Project().Db->Execute("INSERT INTO [Search Group Lookup] ([Group ID], [Page ID]) VALUES (1, ?)", {item2});
+    window.TitleEdited();
+    QCOMPARE(Shown(search), QStringList({"Kitchen"}));
+    search->expand(search->model()->index(0, 0));
+    QCOMPARE(Shown(search), QStringList({"Kitchen", "  Item2"}));
     window.TitleEdited();
     QCOMPARE(Shown(search), QStringList({"Kitchen", "  Item2"}));
     ExpectRelations();

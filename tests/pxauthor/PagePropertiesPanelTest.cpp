@@ -46,6 +46,7 @@ private slots:
     void homePageAndBrowsePlace();
     void keywordsSearchGroupsAndEntryCommands();
     void aReadOnlyTitleOffersNoEdit();
+    void everyFieldHasAMnemonicOfItsOwn();
 
 private:
     // The field of the panel by its object name, with the focus in it.
@@ -508,6 +509,29 @@ void PagePropertiesPanelTest::aReadOnlyTitleOffersNoEdit()
     QVERIFY(m_ui->messages().empty());
     m_title->Close();
     chmod(host.c_str(), 0644);
+}
+
+void PagePropertiesPanelTest::everyFieldHasAMnemonicOfItsOwn()
+{
+    QVERIFY(m_title->Do(std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Browse, "Kitchen")).Ok());
+    QVERIFY(m_title->Do(SetBrowsePlace(m_item1, std::stoi(Sql("SELECT [Group ID] FROM [Browse Groups]")), 0)).Ok());
+    MainWindow window(*m_title);
+    Show(window, m_item1);
+    const std::pair<Qt::Key, const char*> mnemonics[] = {
+        {Qt::Key_L, "txtPageTitle"},        {Qt::Key_X, "txtContextString"},    {Qt::Key_W, "cboBrowseGroup"},
+        {Qt::Key_I, "spnBrowsePosition"},   {Qt::Key_Y, "lstPageKeywords"},     {Qt::Key_U, "lstPageSearchGroups"},
+        {Qt::Key_R, "txtEntryCommands"},
+    };
+    for (const auto& [key, name] : mnemonics) {
+        window.findChild<QTreeWidget*>("lstPages")->setFocus();
+        QTest::keyClick(&window, key, Qt::AltModifier);
+        QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name, name);
+        QVERIFY2(!window.findChild<QWidget*>(name)->accessibleName().isEmpty(), name);
+    }
+    // The home page box's own: Alt+G makes the page the home page (the box clicks itself a moment later).
+    QTest::keyClick(&window, Qt::Key_G, Qt::AltModifier);
+    QTRY_COMPARE(Sql("SELECT [Page ID] FROM [Page Instances] WHERE [Is Home Page] <> 0"), std::to_string(m_item1) + "\n");
+    ExpectRelations("after the home page");
 }
 
 QTEST_MAIN(PagePropertiesPanelTest)

@@ -81,6 +81,9 @@ bool BrowseModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int
 {
     if (action != Qt::MoveAction)
         return false;
+    // A group not opened yet: its pages first, to find its end.
+    if (canFetchMore(parent.siblingAtColumn(0)))
+        fetchMore(parent.siblingAtColumn(0));
     const std::optional<Drop> drop = DropOf(data, row, parent);
     if (!drop)
         return false;
@@ -98,7 +101,7 @@ BrowseTab::BrowseTab(OpenTitle& title, std::function<std::int32_t()> currentPage
     m_view->setDefaultDropAction(Qt::MoveAction);
     m_view->setDropIndicatorShown(true);
     m_view->installEventFilter(this);
-    CloseAtFirst(GroupKey(0));  // the pages in no group may be thousands
+    LoadGroupsWhenOpened([this](QStandardItem& group) { LoadGroup(group); });
     // After the drop is over: the edit resets the model the drop came from.
     connect(m_browse, &BrowseModel::MoveAsked, this, &BrowseTab::Move, Qt::QueuedConnection);
 
@@ -114,29 +117,38 @@ BrowseTab::BrowseTab(OpenTitle& title, std::function<std::int32_t()> currentPage
 
 void BrowseTab::Rebuild()
 {
-    std::vector<PageRef> ungrouped;
-    const std::vector<GroupPages> groups = ReadBrowseGroups(m_title.Project(), &ungrouped);
-    Fill(
-        [&](QStandardItemModel& model) {
-            auto add = [&](std::int32_t groupId, const QString& name, const std::vector<PageRef>& pages) {
-                QStandardItem* group = GroupItem(name, GroupKey(groupId));
-                group->setData(groupId, BrowseModel::kGroupRole);
-                group->setDropEnabled(!m_title.ReadOnly());
-                for (const PageRef& page : pages) {
-                    QStandardItem* item = PageItem(TitleOf(page), PageKey(groupId, page.PageId), page.PageId);
-                    item->setData(groupId, BrowseModel::kGroupRole);
-                    item->setDropEnabled(groupId != 0 && !m_title.ReadOnly());
-                    item->setDragEnabled(!m_title.ReadOnly());
-                    group->appendRow(item);
-                }
-                model.appendRow(group);
-            };
-            for (const GroupPages& g : groups)
-                add(g.GroupId, QString::fromStdString(g.Name), g.Pages);
-            add(0, "Pages in no browse group", ungrouped);
-            model.invisibleRootItem()->setDropEnabled(false);
-        });
+    const std::vector<GroupPages> groups = ReadBrowseGroupNames(m_title.Project());
+    Fill([&](QStandardItemModel& model) {
+        auto add = [&](std::int32_t groupId, const QString& name) {
+            QStandardItem* group = PendingGroupItem(name, GroupKey(groupId));
+            group->setData(groupId, BrowseModel::kGroupRole);
+            group->setData(groupId, kGroupIdRole);
+            group->setDropEnabled(!m_title.ReadOnly());
+            model.appendRow(group);
+        };
+        // A title of a few groups shows their pages at once; the pages in
+        // no group, which may be thousands, only when asked.
+        for (const GroupPages& g : groups) {
+            if (groups.size() <= kGroupsOpenedAtFirst)
+                OpenAtFirst(GroupKey(g.GroupId));
+            add(g.GroupId, QString::fromStdString(g.Name));
+        }
+        add(0, "Pages in no browse group");
+        model.invisibleRootItem()->setDropEnabled(false);
+    });
     m_newGroup->setEnabled(!m_title.ReadOnly());
+}
+
+void BrowseTab::LoadGroup(QStandardItem& group)
+{
+    const std::int32_t groupId = group.data(kGroupIdRole).toInt();
+    for (const PageRef& page : ReadBrowseGroupPages(m_title.Project(), groupId)) {
+        QStandardItem* item = PageItem(TitleOf(page), PageKey(groupId, page.PageId), page.PageId);
+        item->setData(groupId, BrowseModel::kGroupRole);
+        item->setDropEnabled(groupId != 0 && !m_title.ReadOnly());
+        item->setDragEnabled(!m_title.ReadOnly());
+        group.appendRow(item);
+    }
 }
 
 void BrowseTab::NewGroup()

@@ -13,14 +13,14 @@ class QPushButton;
 
 // The groups and pages as items; a page dropped becomes MoveAsked (after the
 // drop is over) instead of moving items.
-class BrowseModel : public QStandardItemModel {
+class BrowseModel : public GroupTreeModel {
     Q_OBJECT
 public:
     static constexpr const char* kMimeType = "application/x-pandrel-browse-page";
     // The Group ID of a group's item and of its pages' items (0: in no group).
     static constexpr int kGroupRole = Qt::UserRole + 4;
 
-    explicit BrowseModel(QObject* parent = nullptr) : QStandardItemModel(parent) {}
+    explicit BrowseModel(QObject* parent = nullptr) : GroupTreeModel(parent) {}
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kMimeType}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -58,6 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Groups shown opened at first when the title has no more of them.
+    static constexpr std::size_t kGroupsOpenedAtFirst = 50;
+    void LoadGroup(QStandardItem& group);
     void Move(std::int32_t pageId, std::int32_t groupId, std::int32_t afterPageId);
     void MoveBy(int step);
 

@@ -13,39 +13,88 @@
 
 #include <map>
 
-ContentsModel::ContentsModel(QObject* parent) : QStandardItemModel(parent)
-{
-    setHorizontalHeaderLabels({"Entry", "Page"});
-}
+ContentsModel::ContentsModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 void ContentsModel::Fill(std::vector<ContentsEntry> entries, const std::vector<QString>& pageNames)
 {
-    clear();
-    setHorizontalHeaderLabels({"Entry", "Page"});
+    beginResetModel();
     m_entries = std::move(entries);
-    m_items.clear();
-    m_items.reserve(m_entries.size());
+    m_pageNames = pageNames;
+    m_pageNames.resize(m_entries.size());
+    const std::size_t n = m_entries.size();
+    m_parent.assign(n, -1);
+    m_row.assign(n, 0);
+    m_children.assign(n, {});
+    m_top.clear();
     // Each entry hangs below the nearest entry above it that is less indented.
-    std::vector<std::pair<int, QStandardItem*>> open;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const ContentsEntry& e = m_entries[i];
-        while (!open.empty() && open.back().first >= e.Indent)
+    std::vector<int> open;
+    for (std::size_t i = 0; i < n; ++i) {
+        while (!open.empty() && m_entries[open.back()].Indent >= m_entries[i].Indent)
             open.pop_back();
-        auto* item = new QStandardItem(QString::fromStdString(e.Text));
-        item->setData(static_cast<qulonglong>(i), kEntryRole);
-        item->setData(e.PageId, kNavigatorPageRole);
-        auto* page = new QStandardItem(i < pageNames.size() ? pageNames[i] : QString());
-        page->setData(e.PageId, kNavigatorPageRole);
-        QStandardItem* parent = open.empty() ? invisibleRootItem() : open.back().second;
-        parent->appendRow({item, page});
-        open.emplace_back(e.Indent, item);
-        m_items.push_back(item);
+        std::vector<int>& siblings = open.empty() ? m_top : m_children[open.back()];
+        m_parent[i] = open.empty() ? -1 : open.back();
+        m_row[i] = static_cast<int>(siblings.size());
+        siblings.push_back(static_cast<int>(i));
+        open.push_back(static_cast<int>(i));
     }
+    endResetModel();
 }
 
 QModelIndex ContentsModel::IndexOf(std::size_t entry) const
 {
-    return entry < m_items.size() ? m_items[entry]->index() : QModelIndex();
+    return entry < m_entries.size() ? createIndex(m_row[entry], 0, static_cast<quintptr>(entry)) : QModelIndex();
+}
+
+const std::vector<int>& ContentsModel::ChildrenOf(const QModelIndex& parent) const
+{
+    return parent.isValid() ? m_children[parent.internalId()] : m_top;
+}
+
+QModelIndex ContentsModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column < 0 || column > 1 || (parent.isValid() && parent.column() != 0))
+        return {};
+    const std::vector<int>& children = ChildrenOf(parent);
+    if (row < 0 || row >= static_cast<int>(children.size()))
+        return {};
+    return createIndex(row, column, static_cast<quintptr>(children[row]));
+}
+
+QModelIndex ContentsModel::parent(const QModelIndex& child) const
+{
+    if (!child.isValid())
+        return {};
+    const int up = m_parent[child.internalId()];
+    return up < 0 ? QModelIndex() : createIndex(m_row[up], 0, static_cast<quintptr>(up));
+}
+
+int ContentsModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() && parent.column() != 0)
+        return 0;
+    return static_cast<int>(ChildrenOf(parent).size());
+}
+
+QVariant ContentsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const std::size_t entry = index.internalId();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return index.column() == 0 ? QString::fromStdString(m_entries[entry].Text) : m_pageNames[entry];
+    case kEntryRole: return static_cast<qulonglong>(entry);
+    case kNavigatorPageRole: return m_entries[entry].PageId;
+    default: return {};
+    }
+}
+
+QVariant ContentsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == 0 ? QString("Entry") : QString("Page");
 }
 
 Qt::ItemFlags ContentsModel::flags(const QModelIndex& index) const

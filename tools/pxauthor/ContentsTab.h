@@ -7,16 +7,18 @@
 #include "NavigatorTab.h"
 #include "authoring/ContentsEdits.h"
 
-#include <QStandardItemModel>
+#include <QAbstractItemModel>
 
 #include <optional>
 #include <vector>
 
 class QPushButton;
 
-// The entries as items, each with its place in the table; drops become
-// MoveAsked (after the drop is over) instead of moving items.
-class ContentsModel : public QStandardItemModel {
+// The entries as a tree over the list read from the title (no item objects,
+// so that tens of thousands of entries show at once), each with its place in
+// the table; drops become MoveAsked (after the drop is over) instead of
+// moving rows.
+class ContentsModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     static constexpr int kEntryRole = Qt::UserRole + 2;
@@ -28,6 +30,12 @@ public:
     // The item of an entry.
     QModelIndex IndexOf(std::size_t entry) const;
 
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& = QModelIndex()) const override { return 2; }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kMimeType}; }
@@ -35,9 +43,6 @@ public:
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
-    // The view removes nothing after a drop: the edit shows the new order.
-    bool removeRows(int, int, const QModelIndex&) override { return false; }
-
 signals:
     void MoveAsked(std::size_t entry, std::size_t before, int indent);
 
@@ -47,8 +52,13 @@ private:
         ContentsPlace Place;
     };
     std::optional<Drop> DropOf(const QMimeData* data, int row, const QModelIndex& parent) const;
+    const std::vector<int>& ChildrenOf(const QModelIndex& parent) const;
     std::vector<ContentsEntry> m_entries;
-    std::vector<QStandardItem*> m_items;  // by entry
+    std::vector<QString> m_pageNames;
+    std::vector<int> m_parent;                  // by entry: the entry it hangs below (-1: none)
+    std::vector<int> m_row;                     // by entry: its row below its parent
+    std::vector<std::vector<int>> m_children;  // by entry
+    std::vector<int> m_top;
 };
 
 class ContentsTab : public NavigatorTab {

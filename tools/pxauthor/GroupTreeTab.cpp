@@ -5,7 +5,27 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-GroupTreeTab::GroupTreeTab(OpenTitle& title, std::function<std::int32_t()> currentPage, QStandardItemModel* model,
+bool GroupTreeModel::hasChildren(const QModelIndex& parent) const
+{
+    return (parent.isValid() && parent.data(kPendingRole).toBool()) || QStandardItemModel::hasChildren(parent);
+}
+
+bool GroupTreeModel::canFetchMore(const QModelIndex& parent) const
+{
+    return parent.isValid() && parent.data(kPendingRole).toBool();
+}
+
+void GroupTreeModel::fetchMore(const QModelIndex& parent)
+{
+    QStandardItem* group = itemFromIndex(parent);
+    if (!group || !group->data(kPendingRole).toBool())
+        return;
+    group->setData(false, kPendingRole);
+    if (Loader)
+        Loader(*group);
+}
+
+GroupTreeTab::GroupTreeTab(OpenTitle& title, std::function<std::int32_t()> currentPage, GroupTreeModel* model,
                            const QString& objectName, const QString& accessibleName, QWidget* parent)
     : NavigatorTab(title, std::move(currentPage), parent), m_model(model)
 {
@@ -20,12 +40,18 @@ GroupTreeTab::GroupTreeTab(OpenTitle& title, std::function<std::int32_t()> curre
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FollowPages(m_view);
     connect(m_view, &QTreeView::collapsed, this, [this](const QModelIndex& index) {
-        if (!m_rebuilding)
-            m_collapsed.insert(index.data(kKeyRole).toString());
+        if (m_rebuilding)
+            return;
+        m_collapsed.insert(index.data(kKeyRole).toString());
+        m_opened.remove(index.data(kKeyRole).toString());
     });
     connect(m_view, &QTreeView::expanded, this, [this](const QModelIndex& index) {
-        if (!m_rebuilding)
-            m_collapsed.remove(index.data(kKeyRole).toString());
+        if (m_model->canFetchMore(index))
+            m_model->fetchMore(index);
+        if (m_rebuilding)
+            return;
+        m_collapsed.remove(index.data(kKeyRole).toString());
+        m_opened.insert(index.data(kKeyRole).toString());
     });
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -52,6 +78,34 @@ QStandardItem* GroupTreeTab::PageItem(const QString& text, const QString& key, s
     return item;
 }
 
+void GroupTreeTab::LoadGroupsWhenOpened(std::function<void(QStandardItem& group)> load)
+{
+    m_lazy = true;
+    m_model->Loader = std::move(load);
+}
+
+void GroupTreeTab::OpenAtFirst(const QString& key)
+{
+    if (!m_offered.contains(key)) {
+        m_offered.insert(key);
+        m_opened.insert(key);
+    }
+}
+
+QStandardItem* GroupTreeTab::PendingGroupItem(const QString& text, const QString& key)
+{
+    QStandardItem* item = GroupItem(text, key);
+    item->setData(true, GroupTreeModel::kPendingRole);
+    return item;
+}
+
+void GroupTreeTab::Open(const QModelIndex& index)
+{
+    if (m_model->canFetchMore(index))
+        m_model->fetchMore(index);
+    m_view->expand(index);
+}
+
 QString GroupTreeTab::CurrentKey() const
 {
     return m_view->currentIndex().data(kKeyRole).toString();
@@ -75,15 +129,21 @@ void GroupTreeTab::Fill(const std::function<void(QStandardItemModel&)>& fill, co
     const QString before = CurrentKey();
     m_model->clear();
     fill(*m_model);
-    // Groups and, one level down, keywords.
+    // Groups and, one level down, keywords: open unless closed by the
+    // author, or, for groups made when opened, open when opened by the author.
+    const auto open = [this](const QModelIndex& index) {
+        const QString key = index.data(kKeyRole).toString();
+        return m_lazy ? m_opened.contains(key) : !m_collapsed.contains(key);
+    };
     for (int i = 0; i < m_model->rowCount(); ++i) {
         const QModelIndex group = m_model->index(i, 0);
-        if (!m_collapsed.contains(group.data(kKeyRole).toString()))
-            m_view->expand(group);
+        if (!open(group))
+            continue;
+        Open(group);
         for (int j = 0; j < m_model->rowCount(group); ++j) {
             const QModelIndex inner = m_model->index(j, 0, group);
-            if (m_model->hasChildren(inner) && !m_collapsed.contains(inner.data(kKeyRole).toString()))
-                m_view->expand(inner);
+            if (m_model->hasChildren(inner) && open(inner))
+                Open(inner);
         }
     }
     if (!ChooseKey(chooseKey))

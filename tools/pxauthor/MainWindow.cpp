@@ -17,11 +17,14 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +53,8 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_pages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_pages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_pages->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    // A narrow navigator scrolls the list rather than cutting the titles to "...".
+    m_pages->header()->setMinimumSectionSize(m_pages->fontMetrics().averageCharWidth() * 14);
     auto* pagesLayout = new QVBoxLayout(pagesTab);
     pagesLayout->setContentsMargins(0, 0, 0, 0);
     pagesLayout->addWidget(m_filter);
@@ -68,7 +73,9 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     splitter->addWidget(navigator);
     splitter->addWidget(m_editor);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({380, 520});
+    // The navigator wide enough for all its tabs (the window is fitted to the screen later).
+    const int navigatorWidth = std::max(380, navigator->tabBar()->sizeHint().width() + 8);
+    splitter->setSizes({navigatorWidth, 520});
     setCentralWidget(splitter);
     AddChecksPanel(*this, m_title);
 
@@ -114,7 +121,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     if (m_pages->topLevelItemCount() > 0)
         m_pages->setCurrentItem(m_pages->topLevelItem(0));
     m_pages->setFocus();
-    resize(900, 600);
+    resize(900 + navigatorWidth - 380, 680);
     AddTitleActions(*this, m_title);
 }
 

@@ -101,7 +101,7 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     m_template->setObjectName("txtTemplate");
     m_template->setAccessibleName("Template");
     m_template->setReadOnly(true);
-    m_home = new QCheckBox("Ho&me page", this);
+    m_home = new QCheckBox("Home pa&ge", this);
     m_home->setObjectName("chkHomePage");
     m_home->setAccessibleName("Home page");
     m_browseGroup = new QComboBox(this);
@@ -111,6 +111,7 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     m_browsePosition->setObjectName("spnBrowsePosition");
     m_browsePosition->setAccessibleName("Position in the browse group");
 
+    // The mnemonics of the panel keep clear of the menus' and the navigator's.
     auto* form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->addRow(BuddyLabel("Tit&le:", m_titleEdit, this), m_titleEdit);
@@ -118,8 +119,8 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     form->addRow(m_contextProblem);
     form->addRow(new QLabel("Template:", this), m_template);
     form->addRow(m_home);
-    form->addRow(BuddyLabel("&Browse group:", m_browseGroup, this), m_browseGroup);
-    form->addRow(BuddyLabel("Positio&n:", m_browsePosition, this), m_browsePosition);
+    form->addRow(BuddyLabel("Bro&wse group:", m_browseGroup, this), m_browseGroup);
+    form->addRow(BuddyLabel("Pos&ition:", m_browsePosition, this), m_browsePosition);
 
     // Keywords: the page's, by group, and a row to add one.
     m_keywords = new QTreeWidget(this);
@@ -151,11 +152,11 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
     m_completer = new QCompleter(m_keywordModel, this);
     m_completer->setCaseSensitivity(Qt::CaseInsensitive);
     m_keyword->setCompleter(m_completer);
-    m_addKeyword = new QPushButton("&Add", this);
+    m_addKeyword = new QPushButton("A&dd", this);
     m_addKeyword->setObjectName("btnAddKeyword");
     m_addKeyword->setAccessibleName("Add keyword");
     m_addKeyword->setAutoDefault(false);
-    m_removeKeyword = new QPushButton("&Remove", this);
+    m_removeKeyword = new QPushButton("Remo&ve", this);
     m_removeKeyword->setObjectName("btnRemoveKeyword");
     m_removeKeyword->setAccessibleName("Remove keyword");
     m_removeKeyword->setAutoDefault(false);
@@ -184,13 +185,13 @@ PagePropertiesPanel::PagePropertiesPanel(OpenTitle& title, QWidget* parent) : QW
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(BuddyLabel("&Keywords:", m_keywords, this));
+    layout->addWidget(BuddyLabel("Ke&ywords:", m_keywords, this));
     layout->addWidget(m_keywords, 1);
     layout->addLayout(addRow);
     layout->addLayout(buttonRow);
-    layout->addWidget(BuddyLabel("Search &groups:", m_searchGroups, this));
+    layout->addWidget(BuddyLabel("Search gro&ups:", m_searchGroups, this));
     layout->addWidget(m_searchGroups, 1);
-    layout->addWidget(BuddyLabel("On-entry comman&ds (one a line):", m_commands, this));
+    layout->addWidget(BuddyLabel("On-ent&ry commands (one a line):", m_commands, this));
     layout->addWidget(m_commands, 1);
     layout->addWidget(m_commandsProblem);
 

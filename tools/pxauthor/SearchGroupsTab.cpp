@@ -11,9 +11,15 @@
 #include <QVBoxLayout>
 
 SearchGroupsTab::SearchGroupsTab(OpenTitle& title, std::function<std::int32_t()> currentPage, QWidget* parent)
-    : GroupTreeTab(title, std::move(currentPage), new QStandardItemModel, "treSearchGroups", "Search groups", parent)
+    : GroupTreeTab(title, std::move(currentPage), new GroupTreeModel, "treSearchGroups", "Search groups", parent)
 {
     setObjectName("tabSearchGroups");
+    // A group's pages are read when it is opened.
+    LoadGroupsWhenOpened([this](QStandardItem& group) {
+        const QString key = group.data(kKeyRole).toString();
+        for (const PageRef& page : ReadSearchGroupPages(m_title.Project(), group.data(kGroupIdRole).toInt()))
+            group.appendRow(PageItem(QString::fromStdString(page.Title), key + QString("/p%1").arg(page.PageId), page.PageId));
+    });
     m_newGroup = new QPushButton("&New Group...", this);
     m_newGroup->setObjectName("btnNewSearchGroup");
     m_newGroup->setAccessibleName("New search group");
@@ -26,13 +32,11 @@ SearchGroupsTab::SearchGroupsTab(OpenTitle& title, std::function<std::int32_t()>
 
 void SearchGroupsTab::Rebuild()
 {
-    const std::vector<GroupPages> groups = ReadSearchGroups(m_title.Project());
+    const std::vector<GroupPages> groups = ReadSearchGroupNames(m_title.Project());
     Fill([&](QStandardItemModel& model) {
         for (const GroupPages& g : groups) {
-            const QString key = QString("g%1").arg(g.GroupId);
-            QStandardItem* group = GroupItem(QString::fromStdString(g.Name), key);
-            for (const PageRef& page : g.Pages)
-                group->appendRow(PageItem(QString::fromStdString(page.Title), key + QString("/p%1").arg(page.PageId), page.PageId));
+            QStandardItem* group = PendingGroupItem(QString::fromStdString(g.Name), QString("g%1").arg(g.GroupId));
+            group->setData(g.GroupId, kGroupIdRole);
             model.appendRow(group);
         }
     });
