@@ -205,9 +205,9 @@ Outcome NewPageCommand::Edit(ProjectDatabase& p, ChangeRecorder& recorder)
     return {};
 }
 
-std::unique_ptr<EditCommand> SetTopicText(std::int32_t topicId, const std::string& rtf)
+std::unique_ptr<EditCommand> SetTopicText(std::int32_t topicId, const std::string& rtf, const std::string& text)
 {
-    return std::make_unique<FunctionCommand>("Typing", [topicId, rtf](ProjectDatabase& p, ChangeRecorder& recorder) {
+    return std::make_unique<FunctionCommand>(text, [topicId, rtf](ProjectDatabase& p, ChangeRecorder& recorder) {
         if (!Scalar(*p.Db, "SELECT [Topic ID] FROM " + Table(kTopicsTable) + " WHERE [Topic ID] = ?", {topicId}))
             return Refuse("The topic " + std::to_string(topicId) + " is not in the title.");
         const TopicText topic = MakeTopicText(rtf);

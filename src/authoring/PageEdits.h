@@ -33,7 +33,9 @@ private:
 
 // A topic's text, from RTF as a word processor writes it: kept as the RTF
 // reader reads it (MakeTopicText), the non-scrolling region's end with it.
-std::unique_ptr<EditCommand> SetTopicText(std::int32_t topicId, const std::string& rtf);
+// text names the edit for Undo and Redo.
+std::unique_ptr<EditCommand> SetTopicText(std::int32_t topicId, const std::string& rtf,
+                                          const std::string& text = "Typing");
 
 // A page's title (not empty).
 std::unique_ptr<EditCommand> RenamePage(std::int32_t pageId, const std::string& title);

@@ -32,7 +32,7 @@ private slots:
     void captionAndPages();
     void newPageUndoRedoAndQuit();
     void deleteAsksFirstAndRefusesTheHomePage();
-    void aTextWithJumpsIsShownReadOnly();
+    void aTextWithJumpsIsEditable();
 
 private:
     std::string PaneText(std::int32_t pageId, int pageIndex) const;
@@ -257,8 +257,9 @@ void MainWindowTest::deleteAsksFirstAndRefusesTheHomePage()
     ExpectRelations();
 }
 
-// The editor drops hidden text, so a text that holds jumps is not offered for typing.
-void MainWindowTest::aTextWithJumpsIsShownReadOnly()
+// The editor keeps hidden text, so a text that holds jumps is offered for
+// typing like any other, and showing it writes nothing back.
+void MainWindowTest::aTextWithJumpsIsEditable()
 {
     const std::int32_t item1 = m_title->Pages()[1].PageId;
     std::int32_t topic = 0;
@@ -273,17 +274,14 @@ void MainWindowTest::aTextWithJumpsIsShownReadOnly()
     window.SelectPage(item1);
     auto* pane = window.findChild<QTextEdit*>("txtPane1");
     QVERIFY(pane);
-    QVERIFY(pane->isReadOnly());
-    // The details keep the wizard's sample jumps: read-only too; a text
-    // without jumps is editable.
-    QVERIFY(window.findChild<QTextEdit*>("txtPane2")->isReadOnly());
-    QVERIFY(m_title->Do(SetTopicText(topic, "{\\rtf1\\ansi No jumps here.\\par}")).Ok());
-    window.SelectPage(m_title->Pages()[2].PageId);
-    window.SelectPage(item1);
-    QVERIFY(!window.findChild<QTextEdit*>("txtPane1")->isReadOnly());
-    QVERIFY(m_title->Undo().Ok());
+    QVERIFY(!pane->isReadOnly());
+    // The details keep the wizard's sample jumps: editable too.
+    QVERIFY(!window.findChild<QTextEdit*>("txtPane2")->isReadOnly());
     window.SelectPage(m_title->Pages()[2].PageId);
     QCOMPARE(PaneText(item1, 1), stored);
+    QCOMPARE(m_title->History().UndoText(), std::string("Typing"));
+    QVERIFY(m_title->Undo().Ok());
+    QVERIFY(!m_title->History().CanUndo());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -3,6 +3,7 @@
 #include "RtfTestSupport.h"
 #include "rtf/RtfTextDocument.h"
 #include "rtf/RtfWriter.h"
+#include "rtf/TopicFile.h"
 #include "settings/WizardSettings.h"
 
 #include <QFont>
@@ -297,4 +298,188 @@ TEST(RtfTextDocument, ManyFontsCostNoMoreThanTwo)
     EXPECT_EQ(DocumentText(read), DocumentText(many));
     ASSERT_FALSE(read.Paragraphs.empty());
     EXPECT_EQ(RunsOf(read.Paragraphs[0]), RunsOf(many.Paragraphs[0])) << "every run keeps its own font";
+}
+
+namespace {
+
+// A document's paragraphs with hidden text in brackets: "plain[hidden] text".
+std::vector<std::string> Marked(const RtfDocument& doc)
+{
+    std::vector<std::string> out;
+    for (const RtfParagraph& p : doc.Paragraphs) {
+        std::string text;
+        bool inHidden = false;
+        for (const RtfRun& r : p.Runs) {
+            if (r.Footnote >= 0 || r.Length == 0)
+                continue;
+            const bool hidden = p.FormatOf(r).Hidden;
+            if (hidden != inHidden)
+                text += hidden ? "[" : "]";
+            inHidden = hidden;
+            text += p.TextOf(r);
+        }
+        if (inHidden)
+            text += "]";
+        out.push_back(text);
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> JumpsOf(const std::string& rtf)
+{
+    std::vector<std::pair<std::string, std::string>> jumps;
+    for (const TopicFileEntry& topic : ReadTopicFile(rtf))
+        for (const TopicJump& jump : topic.Jumps)
+            jumps.emplace_back(jump.HotText, jump.ContextString);
+    return jumps;
+}
+
+std::string Through(const std::string& rtf, bool jumpsAsLinks, QTextDocument& doc)
+{
+    LoadRtfIntoDocument(rtf, doc, RtfBridgeOptions{jumpsAsLinks});
+    return DocumentToRtf(doc);
+}
+
+} // namespace
+
+TEST(RtfTextDocument, HiddenTextComesBackWhereItWasAndIsNotShown)
+{
+    const struct {
+        const char* Rtf;
+        std::vector<std::string> Marked;  // also what a reader of the source finds
+        const char* Shown;
+    } cases[] = {
+        {"{\\rtf1\\ansi plain{\\v secret} after\\par}", {"plain[secret] after"}, "plain after"},
+        {"{\\rtf1\\ansi {\\v lead}text\\par}", {"[lead]text"}, "text"},
+        {"{\\rtf1\\ansi one\\par {\\v only}\\par two\\par}", {"one", "[only]", "two"}, "one\n\ntwo"},
+        {"{\\rtf1\\ansi a{\\v x}{\\v y}b\\par}", {"a[xy]b"}, "ab"},
+        {"{\\rtf1\\ansi a{\\v x\\line y}b\\par}", {"a[x\ny]b"}, "ab"},
+        {"{\\rtf1\\ansi caf\\'e9{\\v \\u8364?\\'e9}\\par}", {"caf\xC3\xA9[\xE2\x82\xAC\xC3\xA9]"}, "caf\xC3\xA9"},
+        {"{\\rtf1\\ansi \\u-10179?\\u-8694?{\\v h}\\par}", {"\xF0\x9F\x98\x8A[h]"}, "\xF0\x9F\x98\x8A"},
+        // A jump: with jumps shown as links and without, it comes back the same.
+        {"{\\rtf1\\ansi See {\\uldb Wool}{\\v %Item2}.\\par}", {"See Wool[%Item2]."}, "See Wool."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Marked(ReadRtf(c.Rtf)), c.Marked) << c.Rtf;
+        for (const bool links : {false, true}) {
+            QTextDocument doc;
+            const std::string back = Through(c.Rtf, links, doc);
+            EXPECT_EQ(doc.toPlainText(), QString::fromUtf8(c.Shown)) << c.Rtf;
+            EXPECT_EQ(Marked(ReadRtf(back)), c.Marked) << c.Rtf << " links " << links << "\n" << back;
+            QTextDocument again;
+            EXPECT_EQ(Through(back, links, again), back) << "a second pass changes nothing";
+        }
+    }
+}
+
+TEST(RtfTextDocument, JumpsAreLinksAndComeBackAsTheCompilerReadsThem)
+{
+    const struct {
+        const char* Rtf;
+        std::vector<std::pair<std::string, std::string>> Jumps;
+        std::vector<std::pair<std::string, std::string>> Links;  // hot text shown, href
+    } cases[] = {
+        {"{\\rtf1\\ansi See {\\uldb Wool}{\\v Item2} and {\\ul Home}{\\v %homepage}.\\par}",
+         {{"Wool", "Item2"}, {"Home", "homepage"}},
+         {{"Wool", "Item2"}, {"Home", "homepage"}}},
+        // Side by side, to the same target: still two jumps.
+        {"{\\rtf1\\ansi {\\ul A}{\\v X}{\\ul B}{\\v X}\\par}", {{"A", "X"}, {"B", "X"}}, {{"A", "X"}, {"B", "X"}}},
+        // Hot text in two formats, a secondary window, the "*" prefix, a second paragraph.
+        {"{\\rtf1\\ansi {\\ul a }{\\ul\\b b}{\\v T>win}\\par next {\\ul c}{\\v *U}\\par}",
+         {{"a b", "T>win"}, {"c", "U"}},
+         {{"a b", "T>win"}, {"c", "U"}}},
+        // Underlined text without hidden text after it is no jump; hidden text without hot text neither.
+        {"{\\rtf1\\ansi {\\ul plain} text{\\v X}\\par}", {}, {}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(JumpsOf(c.Rtf), c.Jumps) << c.Rtf;
+        QTextDocument doc;
+        const std::string back = Through(c.Rtf, true, doc);
+        EXPECT_EQ(JumpsOf(back), c.Jumps) << back;
+        EXPECT_EQ(DocumentText(ReadRtf(back)), DocumentText(ReadRtf(c.Rtf)));
+        std::vector<std::pair<std::string, std::string>> links;
+        int lastJump = 0;
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat f = it.fragment().charFormat();
+                if (!f.isAnchor()) {
+                    lastJump = 0;
+                    continue;
+                }
+                EXPECT_EQ(JumpTargetOf(f), f.anchorHref());
+                if (f.intProperty(kJumpProperty) == lastJump)
+                    links.back().first += it.fragment().text().toStdString();
+                else
+                    links.emplace_back(it.fragment().text().toStdString(), f.anchorHref().toStdString());
+                lastJump = f.intProperty(kJumpProperty);
+            }
+        EXPECT_EQ(links, c.Links) << c.Rtf;
+    }
+}
+
+TEST(RtfTextDocument, EditsAroundHiddenTextAndJumpsLoseNothing)
+{
+    QTextDocument doc;
+    LoadRtfIntoDocument("{\\rtf1\\ansi {\\v lead}Buy the {\\uldb copper kettle}{\\v Item2} now{\\v note}.\\par}", doc,
+                        RtfBridgeOptions{true});
+    ASSERT_EQ(doc.toPlainText(), QStringLiteral("Buy the copper kettle now."));
+    // Typing with the format of the character before, as a text cursor does:
+    // after the hidden text's character it rides along, but is written once.
+    QTextCursor c(&doc);
+    c.setPosition(QStringLiteral("Buy the copper kettle now").size());
+    c.insertText(QStringLiteral(" please"));
+    // At the end of the hot text, with the format an editor types with there.
+    c.setPosition(QStringLiteral("Buy the copper kettle").size());
+    c.insertText(QStringLiteral(" today"), TypingFormat(c.charFormat(), true));
+    // Inside the hot text: part of the jump.
+    c.setPosition(QStringLiteral("Buy the copper ").size());
+    c.insertText(QStringLiteral("big "));
+    // Enter at the start: the leading hidden text is written once.
+    c.setPosition(0);
+    c.insertBlock();
+    const std::string rtf = DocumentToRtf(doc);
+    EXPECT_EQ(Marked(ReadRtf(rtf)),
+              (std::vector<std::string>{"[lead]", "Buy the copper big kettle[Item2] today now please[note]."}))
+        << rtf;
+    EXPECT_EQ(JumpsOf(rtf), (std::vector<std::pair<std::string, std::string>>{{"copper big kettle", "Item2"}}));
+}
+
+TEST(RtfTextDocument, MakeJumpTurnsTheSelectionIntoHotText)
+{
+    QTextDocument doc;
+    LoadRtfIntoDocument("{\\rtf1\\ansi A cop{\\v H}per kettle.\\par Second\\par}", doc, RtfBridgeOptions{true});
+    QTextCursor c(&doc);
+    // Refused: no selection, an empty target, across paragraphs.
+    EXPECT_FALSE(MakeJump(c, QStringLiteral("Copper_Kettle")));
+    c.setPosition(2);
+    c.setPosition(8, QTextCursor::KeepAnchor);
+    EXPECT_FALSE(MakeJump(c, QString()));
+    QTextCursor across(&doc);
+    across.setPosition(9);
+    across.setPosition(doc.toPlainText().indexOf("Second") + 2, QTextCursor::KeepAnchor);
+    EXPECT_FALSE(MakeJump(across, QStringLiteral("X")));
+    const std::string before = DocumentToRtf(doc);
+    EXPECT_EQ(Marked(ReadRtf(before)), (std::vector<std::string>{"A cop[H]per kettle.", "Second"}));
+
+    // "copper": the hidden text its "p" carried goes before it.
+    ASSERT_EQ(doc.toPlainText().mid(2, 6), QStringLiteral("copper"));
+    ASSERT_TRUE(MakeJump(c, QStringLiteral("Copper_Kettle")));
+    const std::string rtf = DocumentToRtf(doc);
+    EXPECT_EQ(Marked(ReadRtf(rtf)), (std::vector<std::string>{"A [H]copper[Copper_Kettle] kettle.", "Second"})) << rtf;
+    EXPECT_EQ(JumpsOf(rtf), (std::vector<std::pair<std::string, std::string>>{{"copper", "Copper_Kettle"}}));
+    QTextCursor at(&doc);
+    at.setPosition(4);
+    EXPECT_EQ(JumpTargetOf(at.charFormat()), QStringLiteral("Copper_Kettle"));
+    EXPECT_TRUE(at.charFormat().fontUnderline());
+    // At the start of a paragraph, over a whole word again: retargeted.
+    QTextCursor word(&doc);
+    word.setPosition(2);
+    word.setPosition(8, QTextCursor::KeepAnchor);
+    ASSERT_TRUE(MakeJump(word, QStringLiteral("Item1")));
+    QTextCursor second(&doc);
+    second.setPosition(doc.toPlainText().indexOf("Second"));
+    second.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    ASSERT_TRUE(MakeJump(second, QStringLiteral("homepage")));
+    EXPECT_EQ(JumpsOf(DocumentToRtf(doc)),
+              (std::vector<std::pair<std::string, std::string>>{{"copper", "Item1"}, {"Second", "homepage"}}));
 }

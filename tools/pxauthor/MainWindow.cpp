@@ -7,6 +7,7 @@
 #include "TitleBuildRunner.h"
 #include "TitleActions.h"
 #include "PagePropertiesPanel.h"
+#include "TopicActions.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 
@@ -107,6 +108,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_bold->setObjectName("actBold");
     m_bold->setShortcut(QKeySequence("Ctrl+B"));
     AddBuildActions(*this, m_title);
+    new TopicActions(*this, m_title, *m_editor, *edit, *format);
 
     m_status = new QLabel(this);
     m_status->setObjectName("lblStatus");

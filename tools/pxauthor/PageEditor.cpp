@@ -2,7 +2,7 @@
 
 #include "PicturePane.h"
 #include "ProjectPage.h"
-#include "authoring/Jumps.h"
+#include "TopicEditor.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 #include "authoring/PictureEdit.h"
@@ -29,17 +29,12 @@
 namespace {
 
 // The widget a text pane is edited in, holding the topic's text (RTF).
-QTextEdit* MakeTextPaneWidget(QWidget* parent, const std::string& rtf, bool writable)
+TopicEditor* MakeTextPaneWidget(OpenTitle& title, std::int32_t topicId, QWidget* parent, const std::string& rtf,
+                                bool writable)
 {
-    auto* edit = new QTextEdit(parent);
-    edit->setAcceptRichText(true);
-    LoadRtfIntoDocument(rtf, *edit->document());
-    // The bridge drops hidden text: a text with jumps is not written back through it.
-    if (HoldsHiddenText(rtf) || !writable) {
-        edit->setReadOnly(true);
-        if (writable)
-            edit->setToolTip("This text holds jumps, which this editor does not keep yet: it is shown read-only.");
-    }
+    auto* edit = new TopicEditor(title, topicId, parent);
+    edit->SetTopicText(rtf);
+    edit->setReadOnly(!writable);
     return edit;
 }
 
@@ -162,7 +157,8 @@ void PageEditor::ShowPage(std::int32_t pageId)
             connect(picture, &PicturePane::ChangeRequested, this, [this, index] { ChangePicture(index); });
             m_placed.push_back({composed.number, row->PageIndex, picture, picture});
         } else if (row->PaneType == 1 && row->TopicId != 0) {
-            QTextEdit* edit = MakeTextPaneWidget(m_area, row->TopicText, writable);
+            TopicEditor* edit = MakeTextPaneWidget(m_title, row->TopicId, m_area, row->TopicText, writable);
+            connect(edit, &TopicEditor::JumpFollowed, this, &PageEditor::JumpFollowed);
             edit->setObjectName(QString("txtPane%1").arg(row->PageIndex));
             edit->setAccessibleName(name.isEmpty() ? QString("Text pane %1").arg(row->PageIndex) : name);
             edit->setFrameShape(QFrame::NoFrame);

@@ -49,6 +49,8 @@ public slots:
 signals:
     void Edited();
     void PageShown();
+    // Ctrl+click on a jump in a text pane: the target's context string.
+    void JumpFollowed(const QString& context);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

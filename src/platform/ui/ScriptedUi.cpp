@@ -35,6 +35,26 @@ std::optional<std::string> ScriptedUi::ShowSaveDialog(const FileDialogRequest& r
     return NextFile();
 }
 
+std::optional<FontChoice> ScriptedUi::ChooseFont(const FontChoice& current)
+{
+    m_records.push_back({Kind::FontDialog, {}, {}, current, {}});
+    if (m_fonts.empty())
+        return std::nullopt;
+    auto f = m_fonts.front();
+    m_fonts.pop_front();
+    return f;
+}
+
+std::optional<RgbColour> ScriptedUi::ChooseColour(const RgbColour& current)
+{
+    m_records.push_back({Kind::ColourDialog, {}, {}, {}, current});
+    if (m_colours.empty())
+        return std::nullopt;
+    auto c = m_colours.front();
+    m_colours.pop_front();
+    return c;
+}
+
 std::vector<MessageRequest> ScriptedUi::messages() const
 {
     std::vector<MessageRequest> out;
@@ -49,6 +69,8 @@ void ScriptedUi::clear()
     m_records.clear();
     m_answers.clear();
     m_files.clear();
+    m_fonts.clear();
+    m_colours.clear();
     m_busyChanges.clear();
     m_beeps = 0;
     m_unanswered = 0;

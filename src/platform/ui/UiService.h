@@ -38,6 +38,23 @@ struct FileDialogRequest {
     bool picturePreview = false;  // shows the chosen file's picture beside the list, where the dialog can
 };
 
+// A font as the font chooser offers and gives it.
+struct FontChoice {
+    std::string family;
+    double points = 12;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const FontChoice&) const = default;
+};
+
+struct RgbColour {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const RgbColour&) const = default;
+};
+
 class UiService {
 public:
     virtual ~UiService() = default;
@@ -48,6 +65,10 @@ public:
     virtual void Beep() = 0;
     // The hourglass over the whole screen while busy.
     virtual void SetBusyCursor(bool busy) = 0;
+    // The font and colour choosers, starting at current; nothing when the
+    // user cancelled (a service without choosers always cancels).
+    virtual std::optional<FontChoice> ChooseFont(const FontChoice& /*current*/) { return std::nullopt; }
+    virtual std::optional<RgbColour> ChooseColour(const RgbColour& /*current*/) { return std::nullopt; }
 };
 
 // The installed service (a scripted one until the program installs its own).

@@ -6,6 +6,7 @@
 #include "platform/WinPath.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include <QFileSystemModel>
 #include <QImageReader>
 #include <QPixmap>
+#include <QFontDialog>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QGridLayout>
@@ -305,4 +307,28 @@ void QtUi::SetBusyCursor(bool busy)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
+}
+
+std::optional<FontChoice> QtUi::ChooseFont(const FontChoice& current)
+{
+    QFont font(QString::fromStdString(current.family));
+    if (current.points > 0)
+        font.setPointSizeF(current.points);
+    font.setBold(current.bold);
+    font.setItalic(current.italic);
+    font.setUnderline(current.underline);
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, QApplication::activeWindow(), "Font");
+    if (!ok)
+        return std::nullopt;
+    return FontChoice{chosen.family().toStdString(), chosen.pointSizeF(), chosen.bold(), chosen.italic(), chosen.underline()};
+}
+
+std::optional<RgbColour> QtUi::ChooseColour(const RgbColour& current)
+{
+    const QColor chosen = QColorDialog::getColor(QColor(current.red, current.green, current.blue),
+                                                 QApplication::activeWindow(), "Colour");
+    if (!chosen.isValid())
+        return std::nullopt;
+    return RgbColour{chosen.red(), chosen.green(), chosen.blue()};
 }

@@ -11,6 +11,8 @@ public:
     std::optional<std::string> ShowSaveDialog(const FileDialogRequest& request) override;
     void Beep() override;
     void SetBusyCursor(bool busy) override;
+    std::optional<FontChoice> ChooseFont(const FontChoice& current) override;
+    std::optional<RgbColour> ChooseColour(const RgbColour& current) override;
 };
 
 // The names a file dialog shows for a Windows type filter: each description
