@@ -241,6 +241,22 @@ void NavigatorTabsTest::contentsAddIndentMoveDragAndUndo()
     window.Undo();
     QCOMPARE(Shown(view), QStringList({"Item2", "  Item1"}));
     ExpectRelations();
+
+    // F2 edits the entry's text in place (the page keeps its title); undo gives the text back.
+    m_ui->clear();
+    view->setCurrentIndex(qobject_cast<ContentsModel*>(view->model())->IndexOf(1));
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = view->findChild<QLineEdit*>()) && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kettles");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(toc().last(), entry(item1, "Kettles", 1));
+    QCOMPARE(Shown(view), QStringList({"Item2", "  Kettles"}));
+    QCOMPARE(Rows("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = " + std::to_string(item1)), QStringList({"Item1"}));
+    window.Undo();
+    QCOMPARE(Shown(view), QStringList({"Item2", "  Item1"}));
+    QVERIFY(m_ui->messages().empty());
 }
 
 void NavigatorTabsTest::browseNewGroupDragKeysAndUndo()

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -172,7 +173,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     QVERIFY(window.findChild<QLineEdit*>("txtTemplate")->isReadOnly());
 
     // F2 puts the focus in the title field with the title selected; typing replaces it.
-    window.findChild<QTreeWidget*>("lstPages")->setFocus();
+    window.findChild<QTreeView*>("lstPages")->setFocus();
     QTest::keyClick(&window, Qt::Key_F2);
     auto* title = window.findChild<QLineEdit*>("txtPageTitle");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(title));
@@ -180,7 +181,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     QTest::keyClicks(title, "Wool Blanket");
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Wool Blanket\n"));
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(0), QString("Wool Blanket"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(0).data().toString(), QString("Wool Blanket"));
     QCOMPARE(m_title->History().UndoText(), std::string("Rename Page"));
     ExpectRelations("after the rename");
 
@@ -199,7 +200,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     ExpectRelations("after the undo");
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Item1\n"));
     QCOMPARE(title->text(), QString("Item1"));
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(0), QString("Item1"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(0).data().toString(), QString("Item1"));
 }
 
 void PagePropertiesPanelTest::contextStringRefusedAsTypedKeepsTheTextAndTheRows()
@@ -289,7 +290,7 @@ void PagePropertiesPanelTest::contextStringRenameSaysHowManyJumpsFollow()
     const std::string detailsAfter = m_title->Panes(m_item1)[1].TopicText;
     QCOMPARE(CountJumpsTo(detailsAfter, "Blanket"), 1);
     QCOMPARE(CountJumpsTo(detailsAfter, "Item2"), 0);
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(1), QString("Blanket"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(1).data().toString(), QString("Blanket"));
     QCOMPARE(context->text(), QString("Blanket"));
     ExpectRelations("after the rename");
 
@@ -523,7 +524,7 @@ void PagePropertiesPanelTest::everyFieldHasAMnemonicOfItsOwn()
         {Qt::Key_R, "txtEntryCommands"},
     };
     for (const auto& [key, name] : mnemonics) {
-        window.findChild<QTreeWidget*>("lstPages")->setFocus();
+        window.findChild<QTreeView*>("lstPages")->setFocus();
         QTest::keyClick(&window, key, Qt::AltModifier);
         QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name, name);
         QVERIFY2(!window.findChild<QWidget*>(name)->accessibleName().isEmpty(), name);

@@ -3,7 +3,9 @@
 // open title, brought up to date after every edit, undo and redo, and the
 // title compiler's findings of the last build beside them. Each row gives
 // the rule's number, its name, the message and the page; double-click or
-// Return goes to the place.
+// Return goes to the place; F8 and Shift+F8 step through them from
+// anywhere in the window.
+#include "authoring/Checks.h"
 #include "compiled/Findings.h"
 
 #include <QDockWidget>
@@ -32,6 +34,9 @@ public:
 
     // Checks the title again now (after an edit it happens by itself).
     void Refresh();
+    // Chooses the next finding (by -1: the one before; round at the ends)
+    // and goes to its place.
+    void Step(int by);
     QTreeWidget* List() const { return m_list; }
 
 signals:
@@ -46,6 +51,7 @@ private:
     int m_listener = 0;
     bool m_pending = false;
     std::vector<CompilerFinding> m_compiler;
+    CheckMemory m_memory;   // what the last check read from the topics' texts
 };
 
 // The panel docked at the bottom of the window, going to the places of its
