@@ -132,7 +132,7 @@ QMimeData* ContentsModel::mimeData(const QModelIndexList& indexes) const
 
 std::optional<ContentsModel::Drop> ContentsModel::DropOf(const QMimeData* data, int row, const QModelIndex& parent) const
 {
-    if (!data || !data->hasFormat(kMimeType))
+    if (!m_writable || !data || !data->hasFormat(kMimeType))
         return std::nullopt;
     bool ok = false;
     const std::size_t entry = data->data(kMimeType).toULongLong(&ok);
@@ -215,6 +215,8 @@ ContentsTab::ContentsTab(OpenTitle& title, std::function<std::int32_t()> current
     m_remove->setAccessibleName("Remove the entry from the contents");
     connect(m_add, &QPushButton::clicked, this, &ContentsTab::AddCurrentPage);
     connect(m_remove, &QPushButton::clicked, this, &ContentsTab::RemoveEntry);
+    m_add->setEnabled(!title.ReadOnly());
+    m_remove->setEnabled(!title.ReadOnly());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_remove);
