@@ -59,12 +59,16 @@ private:
         if (!QTest::qWaitForWindowActive(&window))
             return nullptr;
         auto* w = window.findChild<W*>(name);
-        if (w) {
+        if (!w)
+            return nullptr;
+        // The offscreen platform may still hand the activation to a popup that
+        // is gone (the completions), taking the focus along: once more then.
+        for (int attempt = 0; attempt < 2 && !w->hasFocus(); ++attempt) {
+            window.activateWindow();
             w->setFocus(Qt::TabFocusReason);
-            if (!w->hasFocus())
-                return nullptr;
+            QCoreApplication::processEvents();
         }
-        return w;
+        return w->hasFocus() ? w : nullptr;
     }
     void Show(MainWindow& window, std::int32_t pageId);
     std::string Sql(const std::string& sql, const std::vector<Variant>& parameters = {}) const;
@@ -429,6 +433,16 @@ void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
     QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
     QCOMPARE(groups->item(0)->checkState(), Qt::Unchecked);
     ExpectRelations("after the search group");
+    // Space again takes it out, and once more puts it back: the keyboard stays on the row.
+    QCOMPARE(groups->currentRow(), 1);
+    QVERIFY(groups->hasFocus());
+    QTest::keyClick(groups, Qt::Key_Space);
+    QTRY_COMPARE(Sql("SELECT Count(*) FROM [Search Group Lookup]"), std::string("0\n"));
+    QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(groups->currentRow(), 1);
+    QTest::keyClick(groups, Qt::Key_Space);
+    QTRY_COMPARE(Sql("SELECT [Group ID], [Page ID] FROM [Search Group Lookup]"), "2|" + std::to_string(m_item1) + "\n");
+    ExpectRelations("after the search group again");
 
     // On-entry commands, one a line, committed when the focus leaves them; one left open is kept with the reason.
     auto* commands = Field<QPlainTextEdit>(window, "txtEntryCommands");
@@ -471,6 +485,11 @@ void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
     QCOMPARE(commands->toPlainText(), QString());
     Undo(window);
     QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    Undo(window);
+    QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
+    Undo(window);
+    QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(Sql("SELECT Count(*) FROM [Search Group Lookup]"), std::string("0\n"));
     Undo(window);
     QCOMPARE(keywords->topLevelItemCount(), 0);
     QCOMPARE(PropertyRows(), start);
