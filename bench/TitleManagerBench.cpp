@@ -30,6 +30,7 @@
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"
+#include "tools/pxauthor/ChecksPanel.h"
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/PageEditor.h"
 #include "tools/pxauthor/PageListModel.h"
@@ -95,6 +96,21 @@ void Painted(QWidget* window)
 {
     QCoreApplication::processEvents();
     window->repaint();
+}
+
+// The Checks panel checks the title after a pause in the edits: waited for
+// between the steps measured, outside them, and measured on its own.
+void ChecksSettled(QWidget* window)
+{
+    auto* checks = window->findChild<ChecksPanel*>("dockChecks");
+    QElapsedTimer clock;
+    clock.start();
+    while (checks && checks->CheckPending()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (clock.elapsed() > 60000)
+            throw std::runtime_error("the checks did not come");
+    }
+    Painted(window);
 }
 
 // ---------------------------------------------------------------- raw SQLite
@@ -320,6 +336,7 @@ private:
         m_window->show();
         Painted(m_window.get());
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        ChecksSettled(m_window.get());
         if (m_window->CurrentPageId() == 0)
             throw std::runtime_error("the window shows no page");
         return seconds;
@@ -349,11 +366,16 @@ private:
     {
         // Once each first: the first window of the process pays for the style and the fonts.
         OpenOnce();
+        m_window.reset();
+        m_title.reset();
         OpenFloorOnce();
         std::vector<double> times;
         std::vector<double> floors;
         for (int i = 0; i < m_runs; ++i) {
             times.push_back(OpenOnce());
+            // Its idle work (the page list's texts) is not the floor's.
+            m_window.reset();
+            m_title.reset();
             floors.push_back(OpenFloorOnce());
         }
         const double time = Median(times);
@@ -493,16 +515,19 @@ private:
                 edit();
                 Painted(m_window.get());
             }));
+            ChecksSettled(m_window.get());
             if (m_title->History().Index() != edits + 1)
                 throw std::runtime_error(name + " was not committed");
             undone.push_back(Seconds([&] {
                 undo->trigger();
                 Painted(m_window.get());
             }));
+            ChecksSettled(m_window.get());
             redone.push_back(Seconds([&] {
                 redo->trigger();
                 Painted(m_window.get());
             }));
+            ChecksSettled(m_window.get());
             if (m_title->History().Index() != edits + 1)
                 throw std::runtime_error(name + ": undo and redo did not take it back and again");
             // The engine lets its read transaction go a tenth of a second after the
@@ -535,6 +560,28 @@ private:
         });
         QAction* duplicate = m_window->findChild<QAction*>("actDuplicate");
         EditFigures("Duplicate page", [&] { duplicate->trigger(); });
+        Checks();
+    }
+
+    // The whole title checked again, as the Checks panel does after a pause in the edits.
+    void Checks()
+    {
+        auto* checks = m_window->findChild<ChecksPanel*>("dockChecks");
+        if (!checks)
+            return;
+        std::vector<double> times;
+        for (int i = 0; i < std::max(1, m_runs / 3); ++i)
+            times.push_back(Seconds([&] {
+                checks->Refresh();
+                Painted(m_window.get());
+            }));
+        const double floor = Seconds([&] {
+            RawStatement s(m_db->Handle(), "SELECT \"Topic ID\", \"Text\" FROM \"Topics\"");
+            while (s.Step()) {
+            }
+        });
+        Row("Title Manager: Checks, after a pause in the edits", Median(times), "", "raw SQLite reading every topic text",
+            floor);
     }
 
     std::string m_titleFile;

@@ -174,15 +174,20 @@ void PageIndex::Noted(const ChangeSet& changes)
 
 bool PageIndex::Refresh()
 {
+    m_pagesChanged.clear();
+    m_everyPageChanged = false;
     if (m_title.OpenSerial() != m_openSerial || (!m_title.IsOpen() && !m_pages.empty())) {
         Rebuild();
+        m_everyPageChanged = true;
         return true;
     }
     const bool changed =
         !m_changedPages.empty() || !m_changedPanesOf.empty() || !m_changedTopics.empty() || m_templatesChanged;
     if (!changed)
         return false;
+    m_pagesChanged.assign(m_changedPages.begin(), m_changedPages.end());
     if (m_templatesChanged) {
+        m_everyPageChanged = true;
         ReadTemplates();
         for (ListedPage& page : m_pages)
             page.TemplateName = m_templateNames[page.Page.TemplateId];

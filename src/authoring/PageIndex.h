@@ -45,6 +45,11 @@ public:
     // panes and topics they changed are read again. True when anything the
     // list shows or filters on changed.
     bool Refresh();
+    // What the last Refresh changed in what the list shows: the pages whose
+    // rows changed (title, context string, template, home page), or, when
+    // the title was read again or a template renamed, every page.
+    const std::vector<std::int32_t>& PagesChanged() const { return m_pagesChanged; }
+    bool EveryPageChanged() const { return m_everyPageChanged; }
 
     // Every page, in Page ID order.
     const std::vector<ListedPage>& Pages() const { return m_pages; }
@@ -80,6 +85,8 @@ private:
     std::set<std::int32_t> m_changedPanesOf;
     std::set<std::int32_t> m_changedTopics;
     bool m_templatesChanged = false;
+    std::vector<std::int32_t> m_pagesChanged;
+    bool m_everyPageChanged = false;
 
     // The last filter and what it matched: a filter that holds it (one more
     // letter typed) looks only at those pages.

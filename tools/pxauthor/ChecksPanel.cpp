@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole;
 constexpr int kPaneRole = Qt::UserRole + 1;
+// The pause in the edits after which the title is checked again.
+constexpr int kCheckPauseMs = 300;
 
 // The rules the panel checks on the project itself.
 bool CheckedHere(int number)
@@ -60,6 +62,9 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setStretchLastSection(false);
+    // Columns sized by the rows about the ones shown: a large title can have
+    // thousands of findings, measured again at every paint otherwise.
+    m_list->header()->setResizeContentsPrecision(64);
     m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -68,17 +73,23 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
     // Double-click and Return both activate a row.
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { GoTo(item); });
 
-    // Checked once the edit's own work is done, however many edits came.
-    m_listener = m_title.AddChangeListener([this] {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            Refresh();
-        });
+    // Checked after a pause in the edits, once the edit's own work is done
+    // and shown: a check of a large title takes a good part of a second, and
+    // an author undoing step after step, or a title opening, does not wait
+    // for it.
+    m_later = new QTimer(this);
+    m_later->setSingleShot(true);
+    m_later->setInterval(kCheckPauseMs);
+    connect(m_later, &QTimer::timeout, this, [this] {
+        m_pending = false;
+        Refresh();
     });
-    Refresh();
+    m_listener = m_title.AddChangeListener([this] {
+        m_pending = true;
+        m_later->start();
+    });
+    m_pending = true;
+    m_later->start();
 }
 
 ChecksPanel::~ChecksPanel()
@@ -99,6 +110,8 @@ void ChecksPanel::ShowCompilerLog(const std::string& logBytes)
 
 void ChecksPanel::Refresh()
 {
+    m_later->stop();
+    m_pending = false;
     // The finding chosen before stays chosen when it is still there.
     const int row = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
     QStringList chosen;

@@ -16,6 +16,7 @@
 
 class MainWindow;
 class OpenTitle;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -32,8 +33,10 @@ public:
     void ShowCompilerFindings(const std::vector<CompilerFinding>& findings);
     void ShowCompilerLog(const std::string& logBytes);
 
-    // Checks the title again now (after an edit it happens by itself).
+    // Checks the title again now (after an edit it happens by itself, after a pause).
     void Refresh();
+    // Whether a check after an edit is still to come.
+    bool CheckPending() const { return m_pending; }
     // Chooses the next finding (by -1: the one before; round at the ends)
     // and goes to its place.
     void Step(int by);
@@ -50,6 +53,7 @@ private:
     QTreeWidget* m_list;
     int m_listener = 0;
     bool m_pending = false;
+    QTimer* m_later;  // the check after a pause in the author's edits
     std::vector<CompilerFinding> m_compiler;
     CheckMemory m_memory;   // what the last check read from the topics' texts
 };

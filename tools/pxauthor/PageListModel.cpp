@@ -46,7 +46,12 @@ void PageListModel::Refresh()
 {
     if (!m_index->Refresh())
         return;
-    Show(m_index->Match(m_filter), true);
+    Show(m_index->Match(m_filter), m_index->EveryPageChanged());
+    // Only the rows of the pages the edit changed are drawn again.
+    if (!m_index->EveryPageChanged())
+        for (const std::int32_t pageId : m_index->PagesChanged())
+            if (const int row = RowOf(pageId); row >= 0)
+                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
     StartIndexing();
 }
 
