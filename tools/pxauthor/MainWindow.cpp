@@ -126,6 +126,13 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     AddTitleActions(*this, m_title);
 }
 
+MainWindow::~MainWindow()
+{
+    // Closing the window as a widget moves the focus out of a text pane, which
+    // commits its typing and tells this window, no longer a MainWindow then.
+    m_editor->disconnect(this);
+}
+
 std::int32_t MainWindow::CurrentPageId() const
 {
     const QModelIndex current = m_pages->currentIndex();
