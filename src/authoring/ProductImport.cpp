@@ -701,8 +701,8 @@ ImportProductsCommand::ImportProductsCommand(Sheet sheet, ImportMap map, ImportO
 
 Outcome ImportProductsCommand::Edit(ProjectDatabase& p, ChangeRecorder& recorder)
 {
-    m_report = ImportReport();
-    Importer importer(p, recorder, m_sheet, m_map, m_options, m_report);
+    *m_report = ImportReport();
+    Importer importer(p, recorder, m_sheet, m_map, m_options, *m_report);
     Outcome outcome = importer.Run();
     if (outcome.Ok() && m_options.DryRun)
         return Outcome::Failed("A dry run: nothing was written.", kTitleManagerCaption);

@@ -9,6 +9,7 @@
 #include "sheets/Sheet.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,8 +51,10 @@ std::vector<std::string> CheckMap(const ImportMap& map, const SheetRow& headers,
 class ImportProductsCommand : public EditCommand {
 public:
     ImportProductsCommand(Sheet sheet, ImportMap map, ImportOptions options);
-    // The report of the first Do.
-    const ImportReport& Report() const { return m_report; }
+    // The report of the first Do; the handle keeps it after the title's
+    // history lets the command go (a dry run, an import that changed nothing).
+    const ImportReport& Report() const { return *m_report; }
+    std::shared_ptr<const ImportReport> ReportHandle() const { return m_report; }
 
 protected:
     Outcome Edit(ProjectDatabase& p, ChangeRecorder& recorder) override;
@@ -60,7 +63,7 @@ private:
     Sheet m_sheet;
     ImportMap m_map;
     ImportOptions m_options;
-    ImportReport m_report;
+    std::shared_ptr<ImportReport> m_report = std::make_shared<ImportReport>();
 };
 
 // The table that remembers which page each product key made.

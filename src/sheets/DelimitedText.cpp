@@ -26,9 +26,41 @@ std::string Decode(QStringConverter::Encoding encoding, std::string_view bytes)
 
 bool IsUtf8(std::string_view bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    return !decoder.hasError();
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        int more = 0;
+        unsigned long code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+            code = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            code = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (i + static_cast<std::size_t>(more) >= bytes.size())
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            const unsigned char n = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
+            if ((n & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (n & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are not UTF-8.
+        if ((more == 2 && code < 0x800) || (more == 3 && (code < 0x10000 || code > 0x10FFFF)) || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
 }
 
 // Windows-1252's characters 0x80-0x9F (0: not used; read as the C1 control).
@@ -87,7 +119,7 @@ DecodedText DecodeText(std::string_view bytes)
     if (!page.empty()) {
         QStringDecoder decoder(page.c_str());
         if (decoder.isValid())
-            return {decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))).toStdString(), page};
+            return {QString(decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())))).toStdString(), page};
     }
     return {DecodeCp1252(bytes), "Windows-1252"};
 }

@@ -231,8 +231,9 @@ std::string FormatDate(double value, const Section& s, bool date1904)
         } else if (c == 'a' && (t.compare(i, 3, "A/P") == 0 || t.compare(i, 3, "a/p") == 0)) {
             out += hour < 12 ? "A" : "P";
             i += 3;
-        } else if (c == '0' || c == '.') {
-            ++i;  // fractions of seconds are not shown
+        } else if (c == '.' && i + 1 < t.size() && t[i + 1] == '0') {
+            while (++i < t.size() && t[i] == '0') {
+            }  // fractions of seconds are not shown
         } else {
             out += t[i];
             ++i;
@@ -252,7 +253,7 @@ std::string FormatFixed(double value, const Section& s)
             out += c == '\x01' ? s.Literals[literal++] : c;
         return out;
     }
-    std::size_t last = t.find_last_of("0#?.,%");
+    std::size_t last = t.find_last_of("0#?.,");
     bool percent = false;
     for (char c : t)
         if (c == '%')

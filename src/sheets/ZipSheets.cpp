@@ -168,15 +168,21 @@ std::map<QString, QString> Relationships(const std::string& bytes)
 {
     std::map<QString, QString> targets;
     QXmlStreamReader xml = ReaderOf(bytes);
-    while (xml.readNextStartElement() || !xml.atEnd()) {
+    while (!xml.atEnd()) {
+        xml.readNext();
         if (xml.isStartElement() && xml.name() == u"Relationship")
             targets[xml.attributes().value("Id").toString()] = xml.attributes().value("Target").toString();
-        if (xml.hasError())
-            break;
-        if (!xml.isStartElement())
-            xml.readNext();
     }
     return targets;
+}
+
+// An attribute by its local name, whatever prefix the file gives its namespace.
+QStringView Attribute(const QXmlStreamAttributes& attributes, QStringView localName)
+{
+    for (const QXmlStreamAttribute& a : attributes)
+        if (a.name() == localName)
+            return a.value();
+    return {};
 }
 
 }  // namespace
@@ -384,7 +390,7 @@ std::string OdsCellText(QXmlStreamReader& xml)
                 if (paragraphs++ > 0)
                     text += '\n';
             } else if (name == u"s") {
-                const int count = std::clamp(xml.attributes().value("c").toInt(), 1, 1000);
+                const int count = std::clamp(Attribute(xml.attributes(), u"c").toInt(), 1, 1000);
                 text += QString(count, ' ');
             } else if (name == u"tab") {
                 text += '\t';
@@ -429,7 +435,7 @@ Sheet ReadOds(std::string_view bytes, const std::string& sheetName)
             continue;
         const auto name = xml.name();
         if (name == u"table") {
-            const std::string tableName = xml.attributes().value("table:name").toString().toStdString();
+            const std::string tableName = Attribute(xml.attributes(), u"name").toString().toStdString();
             names.push_back(tableName);
             reading = sheetName.empty() ? names.size() == 1
                                         : QString::fromStdString(tableName).compare(QString::fromStdString(sheetName),
@@ -441,7 +447,7 @@ Sheet ReadOds(std::string_view bytes, const std::string& sheetName)
         if (!reading)
             continue;
         if (name == u"table-row") {
-            const std::size_t repeat = std::clamp<qulonglong>(xml.attributes().value("table:number-rows-repeated").toULongLong(), 1, kMaxRows);
+            const std::size_t repeat = std::clamp<qulonglong>(Attribute(xml.attributes(), u"number-rows-repeated").toULongLong(), 1, kMaxRows);
             // The row's cells, then the row repeated; a blank row repeated
             // (the sheet's unused end) adds nothing unless content follows.
             SheetRow cells;
@@ -463,14 +469,14 @@ Sheet ReadOds(std::string_view bytes, const std::string& sheetName)
                 }
                 const auto attrs = xml.attributes();
                 const std::size_t cellRepeat =
-                    std::clamp<qulonglong>(attrs.value("table:number-columns-repeated").toULongLong(), 1, kMaxColumns);
+                    std::clamp<qulonglong>(Attribute(attrs, u"number-columns-repeated").toULongLong(), 1, kMaxColumns);
                 const std::size_t spanColumns =
-                    std::clamp<qulonglong>(attrs.value("table:number-columns-spanned").toULongLong(), 1, kMaxColumns);
-                const std::size_t spanRows = std::clamp<qulonglong>(attrs.value("table:number-rows-spanned").toULongLong(), 1, kMaxRows);
+                    std::clamp<qulonglong>(Attribute(attrs, u"number-columns-spanned").toULongLong(), 1, kMaxColumns);
+                const std::size_t spanRows = std::clamp<qulonglong>(Attribute(attrs, u"number-rows-spanned").toULongLong(), 1, kMaxRows);
                 std::string text = OdsCellText(xml);
                 if (text.empty() && cellName == u"table-cell") {
                     // A value without a paragraph shows as its value.
-                    const QString value = attrs.value("office:string-value").toString();
+                    const QString value = Attribute(attrs, u"string-value").toString();
                     text = value.toStdString();
                 }
                 if (!text.empty()) {

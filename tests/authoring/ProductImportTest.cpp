@@ -32,11 +32,8 @@ protected:
         for (const auto& [name, picture] : TemplatePaneNames(title.Project(), Options().TemplateId))
             panes.push_back(name);
         auto command = std::make_unique<ImportProductsCommand>(sheet, MapByHeaders(sheet.Rows.front(), panes, key), Options(dryRun));
-        ImportProductsCommand* import = command.get();
-        const ImportReport* report = nullptr;
+        const std::shared_ptr<const ImportReport> report = command->ReportHandle();
         Outcome done = title.Do(std::move(command));
-        // The command stays with the undo history when it changed anything.
-        report = &import->Report();
         if (outcome)
             *outcome = done;
         else if (!dryRun)
@@ -66,7 +63,7 @@ std::string SevenProducts()
     for (int i = 1; i <= 6; ++i) {
         const std::string n = std::to_string(i);
         csv += "P" + n + ";Product " + n + ";\"Text of " + n + "; fine\";" + (i == 6 ? "Gone/P6.PNG" : "p" + n + ".png") +
-               ";copper; item" + n + ";" + categories[i - 1] + ";Sale;Shop\n";
+               ";\"copper; item" + n + "\";" + categories[i - 1] + ";\"Sale;Shop\"\n";
     }
     return csv;
 }
@@ -125,7 +122,7 @@ TEST_F(ProductImportTest, RefusedAndPartlyTakenRowsEachHaveALine)
               "Row 5 refused: no key in the column Product No.\n"
               "Row 6 (key A3) partly taken: the context string \"bad context!\" cannot be used (it takes 1 to 255 letters, digits, \"_\" and \".\"); "
               "the page's context string was made from its title.\n"
-              "Row 6 (key A3) partly taken: the file E:\\Sheets\\text.png is not a picture the player can show; the page has no picture in Picture.\n"
+              "Row 6 (key A3) partly taken: the file E:\\Sheets\\text.png is not a picture: the player shows BMP, PNG, JPEG and GIF pictures; the page has no picture in Picture.\n"
               "Row 7 (key A4) partly taken: the context string \"Item1\" is used by another page or topic; the page's context string was made from its title.\n"
               "Row 7 (key A4) partly taken: no picture for the pane Picture.\n"
               "Pages added: 3, updated: 0, unchanged: 0, refused: 3.\n");
@@ -149,9 +146,9 @@ TEST_F(ProductImportTest, AReImportUpdatesByKeyAddsNewKeysListsGoneOnesAndKeepsT
                              "Pages added: 1, updated: 2, unchanged: 0, refused: 0.\n");
     EXPECT_NE(PaneText("A", 1).find("New kettle"), std::string::npos);
     EXPECT_NE(PaneText("A", 2).find("The author's own words."), std::string::npos);
-    EXPECT_EQ(Page("B"), "Big pot|MyPot|Pots|2\n");
-    EXPECT_EQ(Page("C"), "Pan|Pan|Pots|3\n");
-    EXPECT_EQ(Page("D"), "Lid|Lid|Pots|4\n");
+    EXPECT_EQ(Page("B"), "Big pot|MyPot|Pots|1\n");
+    EXPECT_EQ(Page("C"), "Pan|Pan|Pots|2\n");
+    EXPECT_EQ(Page("D"), "Lid|Lid|Pots|3\n");
 
     // The same sheet again changes nothing and keeps no edit.
     const std::string before = Dump();
@@ -166,9 +163,9 @@ TEST_F(ProductImportTest, AReImportUpdatesByKeyAddsNewKeysListsGoneOnesAndKeepsT
     ImportOptions options = Options();
     options.RemoveGone = true;
     auto command = std::make_unique<ImportProductsCommand>(sheet, MapByHeaders(sheet.Rows.front(), {"Description"}, "Product No"), options);
-    ImportProductsCommand* import = command.get();
+    const std::shared_ptr<const ImportReport> removal = command->ReportHandle();
     ASSERT_TRUE(title.Do(std::move(command)).Ok());
-    EXPECT_EQ(import->Report().Removed, 1);
+    EXPECT_EQ(removal->Removed, 1);
     EXPECT_EQ(Page("C"), "");
     EXPECT_EQ(Rows("SELECT count(*) FROM \"Page Instances\" WHERE Title = 'Pan'"), "0\n");
     ExpectRelationsHold("after removing the gone page");
@@ -200,7 +197,7 @@ TEST_F(ProductImportTest, AMapFileGivesFormattedPaneTextsAndABadMapIsRefusedWhol
     auto command = std::make_unique<ImportProductsCommand>(sheet, map, Options());
     ASSERT_TRUE(title.Do(std::move(command)).Ok());
     const std::string text = PaneText("1", 1);
-    for (const char* part : {"\\b Kettle\\b0", "Shiny \\{new\\}", "Price: 12.50 \\u8364"})
+    for (const char* part : {"\\b Kettle\\par", "\\pard\\plain\\fs20 Shiny \\{new\\}\\par", "Price: 12.50 \\'80\\par"})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     EXPECT_EQ(Rows("SELECT g.\"Group Name\", kw.Keyword FROM \"Keyword Lookup\" kw JOIN \"Keyword Groups\" g ON g.\"Group ID\" = kw.\"Group ID\" "
                    "WHERE kw.Keyword = 'copper'"),

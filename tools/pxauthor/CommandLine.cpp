@@ -4,6 +4,7 @@
 #include "authoring/ProductImport.h"
 #include "engine/Dao.h"
 #include "platform/PathHelpers.h"
+#include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "project/ProjectDatabase.h"
 #include "settings/TitlePaths.h"
@@ -166,7 +167,7 @@ int Import(const Arguments& a, OpenTitle& title, std::ostream& out, std::ostream
         out << ", separated by " << (sheet.Separator == '\t' ? std::string("tabs") : std::string("\"") + sheet.Separator + "\"");
     out << "), " << sheet.Rows.size() - 1 << " rows.\n";
     auto command = std::make_unique<ImportProductsCommand>(std::move(sheet), std::move(map), options);
-    ImportProductsCommand& import = *command;
+    const std::shared_ptr<const ImportReport> report = command->ReportHandle();
     const Outcome done = title.Do(std::move(command));
     if (!done.Ok() && !a.DryRun) {
         err << (done.Failure() ? done.Failure()->text : std::string("The import failed.")) << "\n";
@@ -181,8 +182,8 @@ int Import(const Arguments& a, OpenTitle& title, std::ostream& out, std::ostream
         }
         out << "A dry run: nothing was written.\n";
     }
-    out << import.Report().Text();
-    return import.Report().Refused > 0 ? kRefused : kDone;
+    out << report->Text();
+    return report->Refused > 0 ? kRefused : kDone;
 }
 
 int Build(OpenTitle& title, std::ostream& out, std::ostream& err)
@@ -217,7 +218,19 @@ int Build(OpenTitle& title, std::ostream& out, std::ostream& err)
         out << message.text << "\n";
         told = true;
     };
-    const Outcome built = BuildTitle(title.Project(), notify, buildDir, TitleBasePath(titleFile), options);
+    // The title compiler is found as the wizard finds it: from the wizard's folder.
+    const std::string before = CurrentDirectory();
+    Outcome built;
+    try {
+        ChangeDirectory(root + "\\Wizards\\Catalog");
+        built = BuildTitle(title.Project(), notify, buildDir, TitleBasePath(titleFile), options);
+    } catch (const std::exception& e) {
+        built = Outcome::Failed(std::string("The title was not built: ") + e.what(), kBuildFailedCaption);
+    }
+    try {
+        ChangeDirectory(before);
+    } catch (const std::exception&) {
+    }
     if (!built.Ok()) {
         if (built.Failure())
             err << built.Failure()->text << "\n";
