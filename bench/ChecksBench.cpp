@@ -1,6 +1,9 @@
 // checks_bench: a full check of the open title (authoring/Checks.h) on a
 // generated project, as the Title Manager runs it after every edit.
-//   build/bench/checks_bench [pages] [runs]
+//   build/bench/checks_bench [pages] [runs] [--jumps] [--pictures]
+// --jumps: every topic jumps to the next page, so that the check reads where
+// every topic is and follows every jump; --pictures: the pages' pictures are
+// on disk (the generator writes none, so that every one is missing).
 #include "Generator.h"
 #include "authoring/Checks.h"
 #include "platform/WinPath.h"
@@ -14,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +29,11 @@ int main(int argc, char** argv)
 {
     const int pages = argc > 1 ? std::atoi(argv[1]) : 16000;
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+    bool jumps = false, pictures = false;
+    for (int i = 3; i < argc; ++i) {
+        jumps = jumps || std::string(argv[i]) == "--jumps";
+        pictures = pictures || std::string(argv[i]) == "--pictures";
+    }
     InstallScriptedUi();
     InstallRecordingProgress();
     char pattern[] = "/tmp/checks_bench.XXXXXX";
@@ -47,15 +57,44 @@ int main(int argc, char** argv)
         CloseProgress();
         const std::string folder = WindowsFromHost(dir.string()) + "\\";
         std::vector<double> times;
-        std::size_t findings = 0;
+        if (pictures) {
+            fs::create_directories(dir / "Media");
+            for (int n = 1; n <= pages; ++n)
+                std::ofstream(dir / "Media" / ("PIC" + std::to_string(n) + ".BMP"));
+        }
+        if (jumps) {
+            // Every topic of page n jumps to page n + 1 (the last one's to nothing).
+            p.Db->Execute("UPDATE [Topics] SET [Text] = substr([Text], 1, length([Text]) - 1) || "
+                          "'{\\ul next}{\\v P' || ([Topic ID] / 2 + 1) || '}}' WHERE [Topic ID] > 1");
+        }
+        std::vector<CheckFinding> findings;
+        // The first check of a session, then the checks after an edit, which
+        // find the texts they read before.
+        CheckMemory memory;
+        std::vector<double> again;
         for (int run = 0; run < runs; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            findings = CheckTitle(p, folder).size();
+            auto start = std::chrono::steady_clock::now();
+            findings = CheckTitle(p, folder);
             times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            if (run == 0)
+                CheckTitle(p, folder, &memory);
+            start = std::chrono::steady_clock::now();
+            findings = CheckTitle(p, folder, &memory);
+            again.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
         std::sort(times.begin(), times.end());
-        std::printf("full check, %d pages: best %.1f ms, median %.1f ms over %d runs (%zu findings)\n", pages, times.front(),
-                    times[times.size() / 2], runs, findings);
+        std::sort(again.begin(), again.end());
+        std::map<int, int> byRule;
+        for (const CheckFinding& f : findings)
+            ++byRule[f.Rule];
+        std::string rules;
+        for (const auto& [rule, count] : byRule)
+            rules += " " + std::to_string(count) + " x " + std::to_string(rule);
+        std::printf("full check, %d pages%s%s: best %.1f ms, median %.1f ms; again with the texts read before: best "
+                    "%.1f ms, median %.1f ms; %d runs (findings:%s)\n",
+                    pages, jumps ? ", a jump in every topic" : "", pictures ? ", the pictures on disk" : "",
+                    times.front(), times[times.size() / 2], again.front(), again[again.size() / 2], runs,
+                    rules.empty() ? " none" : rules.c_str());
         CloseProject(p);
     } catch (const std::exception& e) {
         std::cerr << "checks_bench: " << e.what() << "\n";

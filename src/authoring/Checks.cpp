@@ -200,6 +200,94 @@ private:
     std::unordered_map<std::string, std::unordered_set<std::string>> m_folders;
 };
 
+// Where each topic is, as the build writes it: the first pane that shows a
+// topic decides; the topic of a page's master pane goes under the page's
+// context string, any other under its own. Read whole, once, and only when
+// asked for (a title without faults and jumps never needs it).
+struct TopicPlace {
+    std::int32_t PageId = 0;
+    int PaneIndex = 0;
+    std::string Context;    // the compiled topic's
+    std::int32_t Unit = 0;  // the page it is part of, or minus its ID when no pane shows it
+};
+
+class TopicPlaces {
+public:
+    TopicPlaces(ProjectDatabase& p, const std::vector<std::pair<std::int32_t, std::string>>& topicContexts, bool needed)
+    {
+        if (!needed)
+            return;
+        std::unordered_map<std::int32_t, std::string> pageContexts;
+        {
+            Recordset rs = Rows(p, "SELECT [Page ID], [Context String] FROM [Page Instances]");
+            for (; !rs.Eof(); rs.MoveNext()) {
+                std::string context = Text(rs, 1);
+                if (!Key(context).empty())
+                    m_units.emplace(Key(context), Long(rs, 0));
+                pageContexts.emplace(Long(rs, 0), std::move(context));
+            }
+        }
+        std::set<std::int32_t> masterPanes;
+        {
+            Recordset rs = Rows(p, "SELECT [Pane Info ID] FROM [Template Panes] WHERE [Is Master] = True");
+            for (; !rs.Eof(); rs.MoveNext())
+                masterPanes.insert(Long(rs, 0));
+        }
+        std::set<std::int32_t> masterTopics;
+        {
+            Recordset rs = Rows(p, "SELECT [Topic ID], [Page ID], [Page Index], [Pane Info ID] FROM [Panes] "
+                                   "WHERE [Topic ID] <> 0 ORDER BY [Topic ID], [Pane ID]");
+            for (; !rs.Eof(); rs.MoveNext()) {
+                const std::int32_t topic = Long(rs, 0);
+                if (m_places.count(topic))
+                    continue;
+                TopicPlace& place = m_places[topic];
+                place.PageId = Long(rs, 1);
+                place.PaneIndex = Long(rs, 2);
+                place.Unit = place.PageId;
+                if (masterPanes.count(Long(rs, 3))) {
+                    masterTopics.insert(topic);
+                    const auto context = pageContexts.find(place.PageId);
+                    if (context != pageContexts.end())
+                        place.Context = context->second;
+                }
+            }
+        }
+        for (const auto& [topic, context] : topicContexts) {
+            // A master topic's own name is not in the compiled title.
+            if (masterTopics.count(topic))
+                continue;
+            auto it = m_places.find(topic);
+            if (it == m_places.end())
+                it = m_places.emplace(topic, TopicPlace{0, 0, {}, -topic}).first;
+            it->second.Context = context;
+            if (!Key(it->second.Context).empty())
+                m_units.emplace(Key(it->second.Context), it->second.Unit);
+        }
+    }
+
+    const TopicPlace& Of(std::int32_t topic) const
+    {
+        static const TopicPlace none;
+        const auto it = m_places.find(topic);
+        return it == m_places.end() ? none : it->second;
+    }
+
+    // The page (or the topic of no pane, as minus its ID) a jump to the
+    // context string leads to; nothing when the compiled title has no such topic.
+    std::optional<std::int32_t> UnitOfContext(const std::string& context) const
+    {
+        const auto it = m_units.find(Key(context));
+        if (it == m_units.end())
+            return std::nullopt;
+        return it->second;
+    }
+
+private:
+    std::unordered_map<std::int32_t, TopicPlace> m_places;
+    std::unordered_map<std::string, std::int32_t> m_units;
+};
+
 }  // namespace
 
 TopicTextFacts ScanTopicText(const std::string& topicText)
@@ -221,7 +309,19 @@ TopicTextFacts ScanTopicText(const std::string& topicText)
     return facts;
 }
 
-std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder)
+const CheckMemory::TextFacts& CheckMemory::Of(std::int32_t topicId, const std::string& text)
+{
+    Entry& entry = m_entries[topicId];
+    if (entry.Text.empty() || entry.Text != text) {
+        const TopicTextFacts facts = ScanTopicText(text);
+        entry.Text = text;
+        entry.Facts.Visible = facts.Visible;
+        entry.Facts.Jumps = facts.Hidden && LooksLikeRtf(text) ? DocumentJumps(ReadRtf(text)) : std::vector<TopicJump>{};
+    }
+    return entry.Facts;
+}
+
+std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder, CheckMemory* memory)
 {
     std::vector<CheckFinding> findings;
     const auto add = [&](TitleFinding rule, std::vector<std::string> values, std::int32_t page, std::int32_t topic,
@@ -272,91 +372,69 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
         Recordset rs = Rows(p, "SELECT DISTINCT kl.[Page ID], kl.[Group ID], kg.[Group ID], p.[Context String] "
                                "FROM ([Keyword Lookup] AS kl INNER JOIN [Page Instances] AS p ON p.[Page ID] = kl.[Page ID]) "
                                "LEFT JOIN [Keyword Groups] AS kg ON kg.[Group ID] = kl.[Group ID] "
-                               "WHERE kg.[Group ID] IS NULL OR kg.[PXTag] IS NULL OR Trim(kg.[PXTag]) = '' "
+                               "WHERE NOT kl.[Group ID] IN (SELECT [Group ID] FROM [Keyword Groups] WHERE Trim([PXTag]) <> '') "
                                "ORDER BY kl.[Page ID], kl.[Group ID]");
         for (; !rs.Eof(); rs.MoveNext())
             add(FindingUndeclaredKeywordTag, {rs.Fields(2).IsNull() ? "group " + std::to_string(Long(rs, 1)) : std::string()},
                 Long(rs, 0), 0, 0, Text(rs, 3));
     }
 
-    // The topics, as the build writes them: the topic of a page's master
-    // pane under the page's context string, any other under its own; the
-    // first pane that shows a topic decides, as the build judges it.
+    // The topics' texts, each read through once: those without text, and
+    // the jumps of those with hidden text.
     const std::optional<std::int32_t> instructions = FindInstructionsTopic(*p.Db);
-    struct TopicRow {
-        std::int32_t Id = 0;
-        std::string Context;    // as compiled
-        std::int32_t PageId = 0;
-        int PaneIndex = 0;
-        std::int32_t Unit = 0;  // the page it is part of, or minus its ID when no pane shows it
-        std::vector<TopicJump> Jumps;
-    };
-    std::vector<TopicRow> topics;
-    // What a context string leads to: a page (its ID), or a topic that no
-    // pane shows (minus its Topic ID), which the compiled title keeps as a
-    // page of its own. Pages without topics are looked up when jumped to.
-    std::unordered_map<std::string, std::int32_t> unitOfContext;
-    bool anyJumps = false;
+    std::vector<std::int32_t> empty;
+    std::vector<std::pair<std::int32_t, const std::vector<TopicJump>*>> jumping;
+    std::vector<std::pair<std::int32_t, std::string>> contexts;   // every topic's own
+    // Topics that no pane shows, with their context strings: the compiled
+    // title keeps each as a page of its own.
+    std::vector<std::pair<std::int32_t, std::string>> paneless;
+    CheckMemory once;
+    CheckMemory& read = memory ? *memory : once;
     {
-        Recordset rs = Rows(p,
-                            "SELECT t.[Topic ID], t.[Context String], t.[Text], fp.[Page ID], fp.[Page Index], "
-                            "tp.[Is Master], pg.[Context String] FROM (([Topics] AS t "
-                            "LEFT JOIN [Panes] AS fp ON fp.[Pane ID] = (SELECT Min(x.[Pane ID]) FROM [Panes] AS x "
-                            "WHERE x.[Topic ID] = t.[Topic ID])) "
-                            "LEFT JOIN [Template Panes] AS tp ON tp.[Pane Info ID] = fp.[Pane Info ID]) "
-                            "LEFT JOIN [Page Instances] AS pg ON pg.[Page ID] = fp.[Page ID] "
-                            "ORDER BY t.[Topic ID]");
+        Recordset rs = Rows(p, "SELECT [Topic ID], [Text], [Topic ID] IN (SELECT [Topic ID] FROM [Panes]), "
+                               "[Context String] FROM [Topics] ORDER BY [Topic ID]");
         for (; !rs.Eof(); rs.MoveNext()) {
-            TopicRow topic;
-            topic.Id = Long(rs, 0);
-            if (topic.Id == instructions)
+            const std::int32_t id = Long(rs, 0);
+            if (id == instructions)
                 continue;
-            const bool shown = !rs.Fields(3).IsNull();
-            const bool master = shown && !rs.Fields(5).IsNull() && rs.Fields(5).AsBool();
-            topic.PageId = Long(rs, 3);
-            topic.PaneIndex = Long(rs, 4);
-            topic.Context = master ? Text(rs, 6) : Text(rs, 1);
-            topic.Unit = shown ? topic.PageId : -topic.Id;
-            const std::string text = Text(rs, 2);
-            const TopicTextFacts facts = ScanTopicText(text);
+            contexts.emplace_back(id, Text(rs, 3));
+            if (Long(rs, 2) == 0)
+                paneless.emplace_back(id, contexts.back().second);
+            const CheckMemory::TextFacts& facts = read.Of(id, Text(rs, 1));
             if (!facts.Visible)
-                add(FindingEmptyTopic, {}, topic.PageId, topic.Id, topic.PaneIndex, topic.Context);
-            if (facts.Hidden && LooksLikeRtf(text)) {
-                topic.Jumps = DocumentJumps(ReadRtf(text));
-                anyJumps = anyJumps || !topic.Jumps.empty();
-            }
-            topics.push_back(std::move(topic));
+                empty.push_back(id);
+            if (!facts.Jumps.empty())
+                jumping.emplace_back(id, &facts.Jumps);
         }
     }
+
+    // Where the topics are, as the build writes them: the first pane that
+    // shows a topic decides; the topic of a page's master pane goes under
+    // the page's context string, any other under its own. Read only when a
+    // finding or a jump needs it.
+    TopicPlaces places(p, contexts, !empty.empty() || !jumping.empty());
+    for (const std::int32_t id : empty) {
+        const TopicPlace& place = places.Of(id);
+        add(FindingEmptyTopic, {}, place.PageId, id, place.PaneIndex, place.Context);
+    }
     std::set<std::int32_t> reached;
-    if (anyJumps) {
-        for (const TopicRow& topic : topics)
-            if (!Key(topic.Context).empty())
-                unitOfContext.emplace(Key(topic.Context), topic.Unit);
-        for (const TopicRow& topic : topics)
-            for (const TopicJump& jump : topic.Jumps) {
-                const std::string key = Key(jump.ContextString);
-                auto target = unitOfContext.find(key);
-                if (target == unitOfContext.end() && !key.empty()) {
-                    // A page that no topic carries (its master pane a picture).
-                    Recordset page = Rows(p, "SELECT [Page ID] FROM [Page Instances] WHERE UCase([Context String]) = UCase(?)",
-                                          {TrimBlanks(jump.ContextString)});
-                    if (!page.Eof())
-                        target = unitOfContext.emplace(key, Long(page, 0)).first;
-                }
-                if (target == unitOfContext.end())
-                    add(FindingUnknownJump, {jump.HotText, jump.ContextString}, topic.PageId, topic.Id, topic.PaneIndex,
-                        topic.Context);
-                else if (target->second != topic.Unit)
-                    reached.insert(target->second);
-            }
+    for (const auto& [id, jumps] : jumping) {
+        const TopicPlace& place = places.Of(id);
+        for (const TopicJump& jump : *jumps) {
+            const std::optional<std::int32_t> target = places.UnitOfContext(jump.ContextString);
+            if (!target)
+                add(FindingUnknownJump, {jump.HotText, jump.ContextString}, place.PageId, id, place.PaneIndex,
+                    place.Context);
+            else if (*target != place.Unit)
+                reached.insert(*target);
+        }
     }
     for (const Candidate& page : unlisted)
         if (!reached.count(page.PageId))
             add(FindingUnreachablePage, {}, page.PageId, 0, 0, page.Context);
-    for (const TopicRow& topic : topics)
-        if (topic.Unit < 0 && !reached.count(topic.Unit))
-            add(FindingUnreachablePage, {}, 0, topic.Id, 0, topic.Context);
+    for (const auto& [id, context] : paneless)
+        if (!reached.count(-id))
+            add(FindingUnreachablePage, {}, 0, id, 0, context);
 
     // Page titles that two pages share (the title's letter case aside, as it compares).
     {
@@ -367,25 +445,31 @@ std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titl
             add(FindingDuplicatePageTitle, {Text(rs, 1)}, Long(rs, 0), 0, 0, Text(rs, 2));
     }
 
-    // The files of the media elements, where the build lists them, with the
-    // panes that show them.
+    // The files of the media elements, where the build lists them, and the
+    // panes that show those that are missing.
     {
         FolderFiles files;
-        Recordset rs = Rows(p, "SELECT m.[ID], m.[Path], m.[File Name], pa.[Page ID], pa.[Page Index] "
-                               "FROM [Media Elements] AS m LEFT JOIN [Panes] AS pa ON pa.[Media Element ID] = m.[ID] "
-                               "ORDER BY m.[ID], pa.[Page ID], pa.[Page Index]");
-        std::int32_t last = 0;
-        bool missing = false;
-        std::string listed;
-        for (; !rs.Eof(); rs.MoveNext()) {
-            const std::int32_t id = Long(rs, 0);
-            if (id != last) {
-                last = id;
-                listed = Text(rs, 1) + Text(rs, 2);
-                missing = !TrimBlanks(listed).empty() && !files.Exists(IsAbsolute(listed) ? listed : titleFolder + listed);
+        std::map<std::int32_t, std::string> missing;
+        Recordset media = Rows(p, "SELECT [ID], coalesce([Path], '') || coalesce([File Name], '') FROM [Media Elements] ORDER BY [ID]");
+        for (; !media.Eof(); media.MoveNext()) {
+            const std::string listed = Text(media, 1);
+            if (!TrimBlanks(listed).empty() && !files.Exists(IsAbsolute(listed) ? listed : titleFolder + listed))
+                missing.emplace(Long(media, 0), listed);
+        }
+        if (!missing.empty()) {
+            std::set<std::int32_t> shown;
+            Recordset panes = Rows(p, "SELECT [Media Element ID], [Page ID], [Page Index] FROM [Panes] "
+                                      "WHERE [Media Element ID] <> 0 ORDER BY [Page ID], [Page Index]");
+            for (; !panes.Eof(); panes.MoveNext()) {
+                const auto it = missing.find(Long(panes, 0));
+                if (it == missing.end())
+                    continue;
+                add(FindingBaggageMissing, {}, Long(panes, 1), 0, Long(panes, 2), "", it->second);
+                shown.insert(it->first);
             }
-            if (missing)
-                add(FindingBaggageMissing, {}, Long(rs, 3), 0, Long(rs, 4), "", listed);
+            for (const auto& [id, listed] : missing)
+                if (!shown.count(id))
+                    add(FindingBaggageMissing, {}, 0, 0, 0, "", listed);
         }
     }
 

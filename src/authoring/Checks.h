@@ -12,9 +12,11 @@
 // the compiled topic: the page's for the topic of a page's master pane, the
 // topic's own for any other) and as the author finds it (page, topic, pane).
 #include "compiled/Findings.h"
+#include "rtf/TopicFile.h"
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct ProjectDatabase;
@@ -29,10 +31,29 @@ struct CheckFinding {
     std::string Context;        // the compiled topic's context string; "" when no topic is concerned
 };
 
+// What the checks read from the topics' texts, kept from one check to the
+// next (by Topic ID, with the text it was read from), so that a text that
+// has not changed is not read again.
+class CheckMemory {
+public:
+    struct TextFacts {
+        bool Visible = false;
+        std::vector<TopicJump> Jumps;
+    };
+    const TextFacts& Of(std::int32_t topicId, const std::string& text);
+
+private:
+    struct Entry {
+        std::string Text;
+        TextFacts Facts;
+    };
+    std::unordered_map<std::int32_t, Entry> m_entries;
+};
+
 // Every finding of the project, by rule, then page, topic and pane.
 // titleFolder (a Windows path ending in "\") is where relative media paths
 // lie, as the build finds them. Engine errors reach the caller.
-std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder);
+std::vector<CheckFinding> CheckTitle(ProjectDatabase& p, const std::string& titleFolder, CheckMemory* memory = nullptr);
 
 // What a compiled title's place (a context string, letter case aside) is in
 // the project: the page, the topic and the pane that show it; all 0 when the

@@ -238,6 +238,22 @@ std::unique_ptr<EditCommand> AddToContents(std::int32_t pageId, int after)
     });
 }
 
+std::unique_ptr<EditCommand> SetContentsText(std::size_t index, const std::string& text)
+{
+    return std::make_unique<ContentsCommand>("Rename Contents Entry", [index, text](Database& db, ChangeRecorder& recorder,
+                                                                                    std::vector<Row>& rows) {
+        if (index >= rows.size())
+            return NoSuchEntry(index);
+        if (text.find_first_not_of(" \t") == std::string::npos)
+            return Refuse("A contents entry needs a text.");
+        if (!rows[index].Text.IsNull() && rows[index].Text.AsString() == text)
+            return Outcome();
+        recorder.Watch(kTableOfContentsTable, "rowid = ?", {Variant(rows[index].RowId)});
+        db.Execute("UPDATE " + kToc + " SET [TOC Text] = ? WHERE rowid = ?", {text, Variant(rows[index].RowId)});
+        return Outcome();
+    });
+}
+
 std::unique_ptr<EditCommand> RemoveFromContents(std::size_t index)
 {
     return std::make_unique<ContentsCommand>("Remove from Contents", [index](Database& db, ChangeRecorder& recorder,

@@ -51,6 +51,9 @@ inline constexpr int kContentsEnd = -1;
 // level, or as its first subentry when it has subentries.
 std::unique_ptr<EditCommand> AddToContents(std::int32_t pageId, int after);
 
+// An entry's text, not empty (the page it opens stays).
+std::unique_ptr<EditCommand> SetContentsText(std::size_t index, const std::string& text);
+
 // Removes an entry; its subentries move up one level in its place.
 std::unique_ptr<EditCommand> RemoveFromContents(std::size_t index);
 

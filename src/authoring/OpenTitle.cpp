@@ -155,6 +155,7 @@ Outcome OpenTitle::Open(const std::string& titleFile, TitleAccess access)
     m_readOnly = reason != ReadOnlyReason::None;
     m_readOnlyReason = reason;
     m_fileIdentity = FileIdentityOf(titleFile);
+    ++m_openSerial;
     Changed();
     return {};
 }
@@ -208,24 +209,52 @@ std::string OpenTitle::BaseName() const
     return name;
 }
 
+namespace {
+
+constexpr const char* kPageColumns =
+    "[Page ID], [Context String], [Title], [Template ID], [Is Home Page], [Browse Group ID], [Browse Group Position]";
+
+std::string TextOr(const Variant& v) { return v.IsNull() ? std::string() : v.AsString(); }
+std::int32_t LongOr(const Variant& v) { return v.IsNull() ? 0 : v.AsLong(); }
+
+// A row of kPageColumns, each field read once.
+PageEntry ReadPage(const Recordset& rs)
+{
+    PageEntry e;
+    e.PageId = rs.Fields(0).AsLong();
+    e.ContextString = TextOr(rs.Fields(1).Value());
+    e.Title = TextOr(rs.Fields(2).Value());
+    e.TemplateId = LongOr(rs.Fields(3).Value());
+    e.IsHomePage = rs.Fields(4).AsBool();
+    e.BrowseGroupId = LongOr(rs.Fields(5).Value());
+    e.BrowseGroupPosition = LongOr(rs.Fields(6).Value());
+    return e;
+}
+
+}  // namespace
+
 std::vector<PageEntry> OpenTitle::Pages()
 {
     std::vector<PageEntry> pages;
-    Recordset rs = m_project.Db->OpenRecordset("SELECT * FROM [" + std::string(kPageInstancesTable) + "] ORDER BY [Page ID]",
+    Recordset rs = m_project.Db->OpenRecordset(std::string("SELECT ") + kPageColumns + " FROM [" + kPageInstancesTable +
+                                                   "] ORDER BY [Page ID]",
                                                dbOpenSnapshot, dbForwardOnly);
-    for (; !rs.Eof(); rs.MoveNext()) {
-        PageEntry e;
-        e.PageId = rs.Fields("Page ID").AsLong();
-        e.ContextString = rs.Fields("Context String").IsNull() ? "" : rs.Fields("Context String").AsString();
-        e.Title = rs.Fields("Title").IsNull() ? "" : rs.Fields("Title").AsString();
-        e.TemplateId = rs.Fields("Template ID").IsNull() ? 0 : rs.Fields("Template ID").AsLong();
-        e.IsHomePage = rs.Fields("Is Home Page").AsBool();
-        e.BrowseGroupId = rs.Fields("Browse Group ID").IsNull() ? 0 : rs.Fields("Browse Group ID").AsLong();
-        e.BrowseGroupPosition = rs.Fields("Browse Group Position").IsNull() ? 0 : rs.Fields("Browse Group Position").AsLong();
-        pages.push_back(std::move(e));
-    }
+    for (; !rs.Eof(); rs.MoveNext())
+        pages.push_back(ReadPage(rs));
     rs.Close();
     return pages;
+}
+
+std::optional<PageEntry> OpenTitle::Page(std::int32_t pageId)
+{
+    Recordset rs = m_project.Db->OpenRecordset(std::string("SELECT ") + kPageColumns + " FROM [" + kPageInstancesTable +
+                                                   "] WHERE [Page ID] = ?",
+                                               dbOpenSnapshot, dbForwardOnly, {pageId});
+    std::optional<PageEntry> page;
+    if (!rs.Eof())
+        page = ReadPage(rs);
+    rs.Close();
+    return page;
 }
 
 std::vector<TemplateEntry> OpenTitle::Templates()
@@ -279,7 +308,10 @@ Outcome OpenTitle::Do(std::unique_ptr<EditCommand> command)
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     const std::size_t before = m_history.Index();
+    const EditCommand* latest = m_history.Latest();
     Outcome done = m_history.Push(m_project, std::move(command));
+    if (m_history.Latest() != latest)
+        RowsChanged(m_history.Latest());
     if (done.Ok() && m_history.Index() != before)
         Changed();
     return done;
@@ -294,6 +326,26 @@ int OpenTitle::AddChangeListener(std::function<void()> listener)
 void OpenTitle::RemoveChangeListener(int id)
 {
     std::erase_if(m_listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+int OpenTitle::AddRowsListener(RowsListener listener)
+{
+    m_rowsListeners.emplace_back(++m_lastListener, std::move(listener));
+    return m_lastListener;
+}
+
+void OpenTitle::RemoveRowsListener(int id)
+{
+    std::erase_if(m_rowsListeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void OpenTitle::RowsChanged(const EditCommand* command)
+{
+    if (!command)
+        return;
+    const auto listeners = m_rowsListeners;
+    for (const auto& entry : listeners)
+        entry.second(command->Changes());
 }
 
 void OpenTitle::Changed()
@@ -311,9 +363,12 @@ Outcome OpenTitle::Undo()
     if (!FileIsThere())
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     const std::size_t before = m_history.Index();
+    const EditCommand* undone = m_history.Latest();
     Outcome done = m_history.Undo(m_project);
-    if (m_history.Index() != before)
+    if (m_history.Index() != before) {
+        RowsChanged(undone);
         Changed();
+    }
     return done;
 }
 
@@ -325,7 +380,9 @@ Outcome OpenTitle::Redo()
         return Outcome::Failed(FileGoneText(), kTitleManagerCaption);
     const std::size_t before = m_history.Index();
     Outcome done = m_history.Redo(m_project);
-    if (m_history.Index() != before)
+    if (m_history.Index() != before) {
+        RowsChanged(m_history.Latest());
         Changed();
+    }
     return done;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
 
     // Every page, in Page ID order; every template, in Template ID order.
     std::vector<PageEntry> Pages();
+    // One page by its ID (nothing when there is none).
+    std::optional<PageEntry> Page(std::int32_t pageId);
     std::vector<TemplateEntry> Templates();
     // The panes of a page in Page Index order, with the text of their topics.
     std::vector<PaneEntry> Panes(std::int32_t pageId);
@@ -105,6 +108,14 @@ public:
     // number to remove it by, which its owner does before it goes.
     int AddChangeListener(std::function<void()> listener);
     void RemoveChangeListener(int id);
+    // Views that follow the title row by row (the page list): told, after
+    // every edit, undo and redo that changed rows, which rows it changed.
+    // OpenSerial counts the opens, so that such a view sees the title
+    // opened again and reads it whole.
+    using RowsListener = std::function<void(const ChangeSet&)>;
+    int AddRowsListener(RowsListener listener);
+    void RemoveRowsListener(int id);
+    std::uint64_t OpenSerial() const { return m_openSerial; }
 
 private:
     ProjectDatabase m_project;
@@ -114,6 +125,9 @@ private:
     std::vector<std::pair<int, std::function<void()>>> m_listeners;
     int m_lastListener = 0;
     void Changed();
+    std::uint64_t m_openSerial = 0;
+    std::vector<std::pair<int, RowsListener>> m_rowsListeners;
+    void RowsChanged(const EditCommand* command);
     enum class ReadOnlyReason { None, File, Folder, Asked } m_readOnlyReason = ReadOnlyReason::None;
     std::string m_heldBy;
     LockFile m_hold;

@@ -13,6 +13,7 @@
 struct NamedGroup {
     std::int32_t GroupId = 0;
     std::string Name;
+    bool operator==(const NamedGroup&) const = default;
 };
 
 // The title's groups of each kind, in Group ID order.

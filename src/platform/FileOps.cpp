@@ -352,6 +352,14 @@ std::vector<std::string> ListFiles(const std::string& directory)
     while (dirent* e = ::readdir(d)) {
         if (e->d_name[0] == '.')
             continue;
+        // The entry's type when the file system gives it; a link, or no
+        // type, is asked of the file it leads to.
+        if (e->d_type == DT_REG) {
+            names.emplace_back(e->d_name);
+            continue;
+        }
+        if (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN)
+            continue;
         struct stat st{};
         if (HostStat(host + "/" + e->d_name, st) && S_ISREG(st.st_mode))
             names.emplace_back(e->d_name);

@@ -240,3 +240,24 @@ TEST_F(ChecksTest, TheCompilerFindsWhatChecksFind)
             c.pop_back();
     EXPECT_EQ(compiler, checks) << log;
 }
+
+// A check that keeps what it read of the texts reads a changed text again.
+TEST_F(ChecksTest, TextsReadBeforeAreReadAgainOnceChanged)
+{
+    CheckMemory memory;
+    const auto jumpsToNothing = [&] {
+        std::vector<std::string> shown;
+        for (const CheckFinding& f : CheckTitle(title.Project(), "D:\\Titles\\", &memory))
+            shown.push_back(Short(f));
+        return shown;
+    };
+    EXPECT_EQ(jumpsToNothing(), std::vector<std::string>{});
+    Do(SetTopicText(3, WithParagraph(3, kLostJump)));
+    EXPECT_EQ(jumpsToNothing(), std::vector<std::string>{"4644 page 2 topic 3 pane 2 T2"});
+    Do(SetTopicText(3, "{\\rtf1\\ansi \\par}"));
+    // Nothing leads to Item2 once T2's jumps to it are gone.
+    EXPECT_EQ(jumpsToNothing(), (std::vector<std::string>{"4661 page 3 topic 0 pane 0 Item2", "4662 page 2 topic 3 pane 2 T2"}));
+    ASSERT_TRUE(title.Undo().Ok());
+    ASSERT_TRUE(title.Undo().Ok());
+    EXPECT_EQ(jumpsToNothing(), std::vector<std::string>{});
+}

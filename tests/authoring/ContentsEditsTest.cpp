@@ -109,6 +109,8 @@ TEST_F(ContentsEditsTest, EachEditLeavesTheRowsInOrderAndUndoAndRedoGiveBackExac
          "Welcome/0 Products/0 Kettles/1 Blankets/1 Wool/2 Home Page/2 More/0 Deep/1"},
         {"add at the end", [&] { return AddToContents(item1, kContentsEnd); },
          "Welcome/0 Products/0 Kettles/1 Blankets/1 Wool/2 More/0 Deep/1 Item1/0"},
+        {"rename an entry", [] { return SetContentsText(1, "Our products"); },
+         "Welcome/0 Our products/0 Kettles/1 Blankets/1 Wool/2 More/0 Deep/1"},
         {"remove a leaf", [] { return RemoveFromContents(2); }, "Welcome/0 Products/0 Blankets/1 Wool/2 More/0 Deep/1"},
         {"remove a heading: its subentries move up", [] { return RemoveFromContents(1); },
          "Welcome/0 Kettles/0 Blankets/0 Wool/1 More/0 Deep/1"},
@@ -182,6 +184,8 @@ TEST_F(ContentsEditsTest, RefusalsSayWhyAndLeaveEveryRow)
         {[] { return IndentInContents(4); }, "at most one level below the entry above it"},
         {[] { return IndentInContents(9); }, "no entry 10"},
         {[] { return OutdentInContents(5); }, "at the top level already"},
+        {[] { return SetContentsText(1, " "); }, "needs a text"},
+        {[] { return SetContentsText(7, "x"); }, "no entry 8"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mention);

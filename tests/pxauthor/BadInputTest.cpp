@@ -19,7 +19,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -48,8 +48,8 @@ QStringList Texts(const ScriptedUi& ui)
 
 int PageRows(QWidget& window)
 {
-    auto* pages = window.findChild<QTreeWidget*>("lstPages");
-    return pages ? pages->topLevelItemCount() : -1;
+    auto* pages = window.findChild<QTreeView*>("lstPages");
+    return pages ? pages->model()->rowCount() : -1;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -132,6 +133,32 @@ void ChecksPanelTest::aBrokenJumpComesWithTheEditAndGoesWithItsUndo()
     list->setFocus();
     list->setCurrentItem(item);
     QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(window.CurrentPageId(), expected);
+
+    // A page the page list's filter hides is shown all the same.
+    auto* filter = window.findChild<QLineEdit*>("txtFilter");
+    QTest::keyClicks(filter, "Home");
+    QVERIFY(window.CurrentPageId() != expected);
+    list->setFocus();
+    list->setCurrentItem(item);
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_COMPARE(window.CurrentPageId(), expected);
+    QCOMPARE(filter->text(), QString());
+
+    // F8 from anywhere steps to the next finding and its page; the list keeps the focus.
+    window.SelectPage(other);
+    list->setCurrentItem(list->topLevelItem(broken.size() - 1));
+    auto* pageList = window.findChild<QWidget*>("lstPages");
+    QVERIFY(pageList);
+    pageList->setFocus();
+    QTest::keyClick(pageList, Qt::Key_F8);
+    QCOMPARE(list->currentItem(), list->topLevelItem(0));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(list));
+    QTest::keyClick(list, Qt::Key_F8, Qt::ShiftModifier);
+    QCOMPARE(list->currentItem(), list->topLevelItem(broken.size() - 1));
+    for (int i = 0; i < broken.size() && list->currentItem() != item; ++i)
+        QTest::keyClick(list, Qt::Key_F8);
+    QCOMPARE(list->currentItem(), item);
     QTRY_COMPARE(window.CurrentPageId(), expected);
 }
 

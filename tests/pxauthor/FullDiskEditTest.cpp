@@ -13,7 +13,7 @@
 #include <QAction>
 #include <QFile>
 #include <QProcess>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <filesystem>
@@ -38,7 +38,7 @@ QString Rows(const QString& hostFile)
 
 int PageRows(QWidget& window)
 {
-    return window.findChild<QTreeWidget*>("lstPages")->topLevelItemCount();
+    return window.findChild<QTreeView*>("lstPages")->model()->rowCount();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTextEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 #include <memory>
@@ -68,10 +68,10 @@ void MainWindowTest::cleanup()
 
 QStringList MainWindowTest::PageTitles(MainWindow& window) const
 {
-    auto* pages = window.findChild<QTreeWidget*>("lstPages");
+    auto* pages = window.findChild<QTreeView*>("lstPages");
     QStringList titles;
-    for (int i = 0; pages && i < pages->topLevelItemCount(); ++i)
-        titles << pages->topLevelItem(i)->text(0);
+    for (int i = 0; pages && i < pages->model()->rowCount(); ++i)
+        titles << pages->model()->index(i, 0).data().toString();
     return titles;
 }
 

@@ -4,6 +4,7 @@
 // Alt+Down) making the edits; new groups through their dialog; a page chosen
 // in a tab chosen in the window.
 #include "WizardTitleFile.h"
+#include "authoring/ContentsEdits.h"
 #include "authoring/OpenTitle.h"
 #include "authoring/PageEdits.h"
 #include "authoring/Relations.h"
@@ -26,6 +27,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 class NavigatorTabsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -34,6 +37,7 @@ private slots:
     void contentsAddIndentMoveDragAndUndo();
     void browseNewGroupDragKeysAndUndo();
     void keywordsAndSearchGroupsFollowEveryEdit();
+    void aReadOnlyTitleOffersNoEditAndKeepsTabForTheFocus();
 
 private:
     // Shows the window with the tab of that object name current.
@@ -241,6 +245,22 @@ void NavigatorTabsTest::contentsAddIndentMoveDragAndUndo()
     window.Undo();
     QCOMPARE(Shown(view), QStringList({"Item2", "  Item1"}));
     ExpectRelations();
+
+    // F2 edits the entry's text in place (the page keeps its title); undo gives the text back.
+    m_ui->clear();
+    view->setCurrentIndex(qobject_cast<ContentsModel*>(view->model())->IndexOf(1));
+    QTest::keyClick(view, Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    QTRY_VERIFY((editor = view->findChild<QLineEdit*>()) && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, "Kettles");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(toc().last(), entry(item1, "Kettles", 1));
+    QCOMPARE(Shown(view), QStringList({"Item2", "  Kettles"}));
+    QCOMPARE(Rows("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = " + std::to_string(item1)), QStringList({"Item1"}));
+    window.Undo();
+    QCOMPARE(Shown(view), QStringList({"Item2", "  Item1"}));
+    QVERIFY(m_ui->messages().empty());
 }
 
 void NavigatorTabsTest::browseNewGroupDragKeysAndUndo()
@@ -401,6 +421,67 @@ void NavigatorTabsTest::keywordsAndSearchGroupsFollowEveryEdit()
     QVERIFY(Shown(search).isEmpty());
     QVERIFY(Rows("SELECT * FROM [Search Groups]").isEmpty());
     ExpectRelations();
+}
+
+void NavigatorTabsTest::aReadOnlyTitleOffersNoEditAndKeepsTabForTheFocus()
+{
+    const std::int32_t item1 = Page("Item1");
+    const std::int32_t item2 = Page("Item2");
+    QVERIFY(m_title->Do(AddToContents(item1, kContentsEnd)).Ok());
+    QVERIFY(m_title->Do(AddToContents(item2, kContentsEnd)).Ok());
+    auto group = std::make_unique<NewGroupCommand>(NewGroupCommand::Kind::Browse, "Kitchen");
+    NewGroupCommand* made = group.get();
+    QVERIFY(m_title->Do(std::move(group)).Ok());
+    QVERIFY(m_title->Do(SetBrowsePlace(item1, made->GroupId(), 0)).Ok());
+    const std::string file = m_title->TitleFile();
+    m_title->Close();
+    QCOMPARE(chmod((m_drives->host('D') + "/Titles/Shop.PXA").c_str(), 0444), 0);
+    QVERIFY(m_title->Open(file).Ok());
+    QVERIFY(m_title->ReadOnly());
+    const auto rows = [this] {
+        return Rows("SELECT rowid, * FROM [Table of Contents]") + Rows("SELECT * FROM [Page Instances]") +
+               Rows("SELECT * FROM [Browse Groups]") + Rows("SELECT * FROM [Search Groups]");
+    };
+    const QStringList before = rows();
+
+    MainWindow window(*m_title);
+    QTreeView* contents = Open(window, "tabContents", "treContents");
+    QVERIFY(contents);
+    QCOMPARE(Shown(contents), QStringList({"Item1", "Item2"}));
+    for (const char* name : {"btnAddToContents", "btnRemoveFromContents"})
+        QVERIFY2(!window.findChild<QPushButton*>(name)->isEnabled(), name);
+    auto* model = qobject_cast<ContentsModel*>(contents->model());
+    const QModelIndex second = model->IndexOf(1);
+    QVERIFY(!(model->flags(second) & (Qt::ItemIsDragEnabled | Qt::ItemIsEditable | Qt::ItemIsDropEnabled)));
+    std::unique_ptr<QMimeData> data(model->mimeData({second}));
+    QVERIFY(!model->dropMimeData(data.get(), Qt::MoveAction, 0, 0, QModelIndex()));
+    // Tab goes on to the next control; Alt+Up and Delete change nothing.
+    contents->setCurrentIndex(second);
+    QTest::keyClick(contents, Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(contents, Qt::Key_Delete);
+    QTest::keyClick(contents, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != contents);
+    QCOMPARE(Shown(contents), QStringList({"Item1", "Item2"}));
+
+    QTreeView* browse = Open(window, "tabBrowse", "treBrowse");
+    QVERIFY(browse);
+    QVERIFY(!window.findChild<QPushButton*>("btnNewBrowseGroup")->isEnabled());
+    auto* browseModel = qobject_cast<BrowseModel*>(browse->model());
+    const QModelIndex kitchen = browseModel->index(0, 0);
+    const QModelIndex page = browseModel->index(0, 0, kitchen);
+    QCOMPARE(page.data().toString(), QString("Item1"));
+    QVERIFY(!(browseModel->flags(page) & Qt::ItemIsDragEnabled));
+    data.reset(browseModel->mimeData({page}));
+    QVERIFY(!browseModel->dropMimeData(data.get(), Qt::MoveAction, -1, 0, browseModel->index(1, 0)));
+    browse->setCurrentIndex(page);
+    QTest::keyClick(browse, Qt::Key_Down, Qt::AltModifier);
+    QVERIFY(!window.findChild<QPushButton*>("btnNewSearchGroup")->isEnabled());
+
+    QCoreApplication::processEvents();  // a queued edit would have run
+    QCOMPARE(rows(), before);
+    QVERIFY(m_ui->messages().empty());
+    m_title->Close();
+    chmod((m_drives->host('D') + "/Titles/Shop.PXA").c_str(), 0644);
 }
 
 QTEST_MAIN(NavigatorTabsTest)

@@ -28,6 +28,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -58,12 +59,16 @@ private:
         if (!QTest::qWaitForWindowActive(&window))
             return nullptr;
         auto* w = window.findChild<W*>(name);
-        if (w) {
+        if (!w)
+            return nullptr;
+        // The offscreen platform may still hand the activation to a popup that
+        // is gone (the completions), taking the focus along: once more then.
+        for (int attempt = 0; attempt < 2 && !w->hasFocus(); ++attempt) {
+            window.activateWindow();
             w->setFocus(Qt::TabFocusReason);
-            if (!w->hasFocus())
-                return nullptr;
+            QCoreApplication::processEvents();
         }
-        return w;
+        return w->hasFocus() ? w : nullptr;
     }
     void Show(MainWindow& window, std::int32_t pageId);
     std::string Sql(const std::string& sql, const std::vector<Variant>& parameters = {}) const;
@@ -172,7 +177,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     QVERIFY(window.findChild<QLineEdit*>("txtTemplate")->isReadOnly());
 
     // F2 puts the focus in the title field with the title selected; typing replaces it.
-    window.findChild<QTreeWidget*>("lstPages")->setFocus();
+    window.findChild<QTreeView*>("lstPages")->setFocus();
     QTest::keyClick(&window, Qt::Key_F2);
     auto* title = window.findChild<QLineEdit*>("txtPageTitle");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(title));
@@ -180,7 +185,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     QTest::keyClicks(title, "Wool Blanket");
     QTest::keyClick(title, Qt::Key_Return);
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Wool Blanket\n"));
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(0), QString("Wool Blanket"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(0).data().toString(), QString("Wool Blanket"));
     QCOMPARE(m_title->History().UndoText(), std::string("Rename Page"));
     ExpectRelations("after the rename");
 
@@ -199,7 +204,7 @@ void PagePropertiesPanelTest::titleRenamedFromF2AndUndone()
     ExpectRelations("after the undo");
     QCOMPARE(Sql("SELECT [Title] FROM [Page Instances] WHERE [Page ID] = ?", {m_item1}), std::string("Item1\n"));
     QCOMPARE(title->text(), QString("Item1"));
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(0), QString("Item1"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(0).data().toString(), QString("Item1"));
 }
 
 void PagePropertiesPanelTest::contextStringRefusedAsTypedKeepsTheTextAndTheRows()
@@ -289,7 +294,7 @@ void PagePropertiesPanelTest::contextStringRenameSaysHowManyJumpsFollow()
     const std::string detailsAfter = m_title->Panes(m_item1)[1].TopicText;
     QCOMPARE(CountJumpsTo(detailsAfter, "Blanket"), 1);
     QCOMPARE(CountJumpsTo(detailsAfter, "Item2"), 0);
-    QCOMPARE(window.findChild<QTreeWidget*>("lstPages")->currentItem()->text(1), QString("Blanket"));
+    QCOMPARE(window.findChild<QTreeView*>("lstPages")->currentIndex().siblingAtColumn(1).data().toString(), QString("Blanket"));
     QCOMPARE(context->text(), QString("Blanket"));
     ExpectRelations("after the rename");
 
@@ -428,6 +433,16 @@ void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
     QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
     QCOMPARE(groups->item(0)->checkState(), Qt::Unchecked);
     ExpectRelations("after the search group");
+    // Space again takes it out, and once more puts it back: the keyboard stays on the row.
+    QCOMPARE(groups->currentRow(), 1);
+    QVERIFY(groups->hasFocus());
+    QTest::keyClick(groups, Qt::Key_Space);
+    QTRY_COMPARE(Sql("SELECT Count(*) FROM [Search Group Lookup]"), std::string("0\n"));
+    QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(groups->currentRow(), 1);
+    QTest::keyClick(groups, Qt::Key_Space);
+    QTRY_COMPARE(Sql("SELECT [Group ID], [Page ID] FROM [Search Group Lookup]"), "2|" + std::to_string(m_item1) + "\n");
+    ExpectRelations("after the search group again");
 
     // On-entry commands, one a line, committed when the focus leaves them; one left open is kept with the reason.
     auto* commands = Field<QPlainTextEdit>(window, "txtEntryCommands");
@@ -470,6 +485,11 @@ void PagePropertiesPanelTest::keywordsSearchGroupsAndEntryCommands()
     QCOMPARE(commands->toPlainText(), QString());
     Undo(window);
     QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    Undo(window);
+    QCOMPARE(groups->item(1)->checkState(), Qt::Checked);
+    Undo(window);
+    QCOMPARE(groups->item(1)->checkState(), Qt::Unchecked);
+    QCOMPARE(Sql("SELECT Count(*) FROM [Search Group Lookup]"), std::string("0\n"));
     Undo(window);
     QCOMPARE(keywords->topLevelItemCount(), 0);
     QCOMPARE(PropertyRows(), start);
@@ -523,7 +543,7 @@ void PagePropertiesPanelTest::everyFieldHasAMnemonicOfItsOwn()
         {Qt::Key_R, "txtEntryCommands"},
     };
     for (const auto& [key, name] : mnemonics) {
-        window.findChild<QTreeWidget*>("lstPages")->setFocus();
+        window.findChild<QTreeView*>("lstPages")->setFocus();
         QTest::keyClick(&window, key, Qt::AltModifier);
         QTRY_VERIFY2(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == name, name);
         QVERIFY2(!window.findChild<QWidget*>(name)->accessibleName().isEmpty(), name);

@@ -289,6 +289,26 @@ void TopicEditorTest::aBrokenJumpIsMarked()
     TopicEditor* pane = ShowPane(window, item1, 1);
     QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), QStringList{"NoSuchPage"});
+    // Drawn: red under "gone", none under "there".
+    const QImage shot = pane->viewport()->grab().toImage();
+    const auto redUnder = [&](const QString& word) {
+        const QTextCursor found = pane->document()->find(word);
+        QTextCursor from(pane->document());
+        from.setPosition(found.selectionStart());
+        QTextCursor to(pane->document());
+        to.setPosition(found.selectionEnd());
+        const QRect start = pane->cursorRect(from);
+        const int dpr = qRound(shot.devicePixelRatio());
+        for (int x = start.left(); x < pane->cursorRect(to).left(); ++x)
+            for (int y = start.center().y(); y <= start.bottom() + 3; ++y) {
+                const QColor c = shot.pixelColor(x * dpr, y * dpr);
+                if (c.red() > 160 && c.green() < 100 && c.blue() < 100)
+                    return true;
+            }
+        return false;
+    };
+    QVERIFY(redUnder("gone"));
+    QVERIFY(!redUnder("there"));
     QCOMPARE(pane->ToolTipAt(PointOf(pane, "gone")), QString("No page or topic has the context string NoSuchPage"));
     QVERIFY(!pane->ToolTipAt(PointOf(pane, "there")).startsWith("No page"));
     QVERIFY(pane->ToolTipAt(PointOf(pane, "See")).isEmpty());
@@ -432,6 +452,16 @@ void TopicEditorTest::formatMenu()
     QTest::keyClicks(pane, "lined");
     QTest::keyClick(pane, Qt::Key_U, Qt::ControlModifier);
     QTest::keyClicks(pane, " mono red");
+    // Alignment from the keys word processors use, the paragraph the cursor is in.
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "centred");
+    QTest::keyClick(pane, Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClicks(pane, "right");
+    QTest::keyClick(pane, Qt::Key_R, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Return);
+    QTest::keyClick(pane, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClicks(pane, "left");
     // Font... and Colour... on a selection, answered by the scripted choosers.
     Select(pane, "mono");
     m_ui->QueueFont(FontChoice{"Liberation Mono", 14, true, false, false});
@@ -452,7 +482,12 @@ void TopicEditorTest::formatMenu()
     QCOMPARE(m_ui->records()[3].kind, ScriptedUi::Kind::ColourDialog);
     QVERIFY(!m_ui->records()[2].font.family.empty());
     const std::string rtf = PaneText(item1, 1);
-    QCOMPARE(DocumentText(ReadRtf(rtf)), std::string("plain slanted lined mono red"));
+    const RtfDocument read = ReadRtf(rtf);
+    QCOMPARE(DocumentText(read), std::string("plain slanted lined mono red\ncentred\nright\nleft"));
+    QCOMPARE(read.Paragraphs[0].Format.Alignment, RtfAlignment::Left);
+    QCOMPARE(read.Paragraphs[1].Format.Alignment, RtfAlignment::Center);
+    QCOMPARE(read.Paragraphs[2].Format.Alignment, RtfAlignment::Right);
+    QCOMPARE(read.Paragraphs[3].Format.Alignment, RtfAlignment::Left);
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.Italic; }), std::string("slanted"));
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.Underline != RtfUnderline::None; }), std::string("lined"));
     QCOMPARE(RunsWhere(rtf, [](const RtfCharFormat& f) { return f.FontFamily == "Liberation Mono" && f.HalfPoints == 28 && f.Bold; }),

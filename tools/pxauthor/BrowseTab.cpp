@@ -46,7 +46,7 @@ QMimeData* BrowseModel::mimeData(const QModelIndexList& indexes) const
 
 std::optional<BrowseModel::Drop> BrowseModel::DropOf(const QMimeData* data, int row, const QModelIndex& parent) const
 {
-    if (!data || !data->hasFormat(kMimeType) || !parent.isValid())
+    if (!Writable || !data || !data->hasFormat(kMimeType) || !parent.isValid())
         return std::nullopt;  // not between the groups
     const QList<QByteArray> fields = data->data(kMimeType).split(' ');
     if (fields.size() != 2)
@@ -109,6 +109,7 @@ BrowseTab::BrowseTab(OpenTitle& title, std::function<std::int32_t()> currentPage
     m_newGroup->setObjectName("btnNewBrowseGroup");
     m_newGroup->setAccessibleName("New browse group");
     connect(m_newGroup, &QPushButton::clicked, this, &BrowseTab::NewGroup);
+    m_newGroup->setEnabled(!title.ReadOnly());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_newGroup);
     buttons->addStretch(1);
@@ -118,6 +119,7 @@ BrowseTab::BrowseTab(OpenTitle& title, std::function<std::int32_t()> currentPage
 void BrowseTab::Rebuild()
 {
     const std::vector<GroupPages> groups = ReadBrowseGroupNames(m_title.Project());
+    m_browse->Writable = !m_title.ReadOnly();
     Fill([&](QStandardItemModel& model) {
         auto add = [&](std::int32_t groupId, const QString& name) {
             QStandardItem* group = PendingGroupItem(name, GroupKey(groupId));

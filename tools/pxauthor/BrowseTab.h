@@ -21,6 +21,8 @@ public:
     static constexpr int kGroupRole = Qt::UserRole + 4;
 
     explicit BrowseModel(QObject* parent = nullptr) : GroupTreeModel(parent) {}
+    // False for a read-only title: nothing can be dropped.
+    bool Writable = true;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kMimeType}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;

@@ -6,7 +6,9 @@
 #include "authoring/OpenTitle.h"
 #include "platform/PathHelpers.h"
 
+#include <QAction>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QTimer>
 #include <QTreeWidget>
@@ -18,6 +20,8 @@ namespace {
 
 constexpr int kPageRole = Qt::UserRole;
 constexpr int kPaneRole = Qt::UserRole + 1;
+// The pause in the edits after which the title is checked again.
+constexpr int kCheckPauseMs = 300;
 
 // The rules the panel checks on the project itself.
 bool CheckedHere(int number)
@@ -58,6 +62,9 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
     m_list->setUniformRowHeights(true);
     m_list->setAllColumnsShowFocus(true);
     m_list->header()->setStretchLastSection(false);
+    // Columns sized by the rows about the ones shown: a large title can have
+    // thousands of findings, measured again at every paint otherwise.
+    m_list->header()->setResizeContentsPrecision(64);
     m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(2, QHeaderView::Stretch);
@@ -66,17 +73,23 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
     // Double-click and Return both activate a row.
     connect(m_list, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) { GoTo(item); });
 
-    // Checked once the edit's own work is done, however many edits came.
-    m_listener = m_title.AddChangeListener([this] {
-        if (m_pending)
-            return;
-        m_pending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_pending = false;
-            Refresh();
-        });
+    // Checked after a pause in the edits, once the edit's own work is done
+    // and shown: a check of a large title takes a good part of a second, and
+    // an author undoing step after step, or a title opening, does not wait
+    // for it.
+    m_later = new QTimer(this);
+    m_later->setSingleShot(true);
+    m_later->setInterval(kCheckPauseMs);
+    connect(m_later, &QTimer::timeout, this, [this] {
+        m_pending = false;
+        Refresh();
     });
-    Refresh();
+    m_listener = m_title.AddChangeListener([this] {
+        m_pending = true;
+        m_later->start();
+    });
+    m_pending = true;
+    m_later->start();
 }
 
 ChecksPanel::~ChecksPanel()
@@ -97,7 +110,13 @@ void ChecksPanel::ShowCompilerLog(const std::string& logBytes)
 
 void ChecksPanel::Refresh()
 {
+    m_later->stop();
+    m_pending = false;
+    // The finding chosen before stays chosen when it is still there.
     const int row = m_list->currentItem() ? m_list->indexOfTopLevelItem(m_list->currentItem()) : -1;
+    QStringList chosen;
+    if (const QTreeWidgetItem* item = m_list->currentItem())
+        chosen = {item->text(0), item->text(2), item->text(3)};
     m_list->clear();
     if (!m_title.IsOpen()) {
         setWindowTitle("Checks");
@@ -111,7 +130,7 @@ void ChecksPanel::Refresh()
         std::string folder = DirectoryPart(m_title.TitleFile());
         if (!folder.empty() && folder.back() != '\\')
             folder += '\\';
-        findings = CheckTitle(m_title.Project(), folder);
+        findings = CheckTitle(m_title.Project(), folder, &m_memory);
     } catch (const std::exception& e) {
         auto* item = new QTreeWidgetItem(m_list, {"", "", QString("The title could not be checked: %1").arg(e.what()), ""});
         item->setData(0, kPageRole, 0);
@@ -141,8 +160,30 @@ void ChecksPanel::Refresh()
     }
     const int count = m_list->topLevelItemCount();
     setWindowTitle(count == 0 ? QString("Checks") : QString("Checks (%1)").arg(count));
-    if (count > 0 && row >= 0)
-        m_list->setCurrentItem(m_list->topLevelItem(std::min(row, count - 1)));
+    if (count == 0 || row < 0)
+        return;
+    for (int i = 0; i < count; ++i) {
+        const QTreeWidgetItem* item = m_list->topLevelItem(i);
+        if (QStringList({item->text(0), item->text(2), item->text(3)}) == chosen) {
+            m_list->setCurrentItem(m_list->topLevelItem(i));
+            return;
+        }
+    }
+    m_list->setCurrentItem(m_list->topLevelItem(std::min(row, count - 1)));
+}
+
+void ChecksPanel::Step(int by)
+{
+    const int count = m_list->topLevelItemCount();
+    if (count == 0)
+        return;
+    QTreeWidgetItem* current = m_list->currentItem();
+    const int row = current ? m_list->indexOfTopLevelItem(current) : (by > 0 ? -1 : count);
+    QTreeWidgetItem* item = m_list->topLevelItem(((row + by) % count + count) % count);
+    m_list->setCurrentItem(item);
+    m_list->scrollToItem(item);
+    GoTo(item);
+    m_list->setFocus(Qt::ShortcutFocusReason);
 }
 
 void ChecksPanel::GoTo(QTreeWidgetItem* item)
@@ -160,8 +201,15 @@ ChecksPanel* AddChecksPanel(MainWindow& window, OpenTitle& title)
     window.addDockWidget(Qt::BottomDockWidgetArea, panel);
     QObject::connect(panel, &ChecksPanel::GoToPlace, &window, [&window](std::int32_t pageId, int paneIndex) {
         window.SelectPage(pageId);
-        if (window.CurrentPageId() != pageId)
-            return;
+        if (window.CurrentPageId() != pageId) {
+            // The page list's filter hides the page: it goes.
+            if (auto* filter = window.findChild<QLineEdit*>("txtFilter"); filter && !filter->text().isEmpty()) {
+                filter->clear();
+                window.SelectPage(pageId);
+            }
+            if (window.CurrentPageId() != pageId)
+                return;
+        }
         PageEditor* editor = window.Editor();
         QWidget* pane = nullptr;
         if (paneIndex != 0)
@@ -173,5 +221,19 @@ ChecksPanel* AddChecksPanel(MainWindow& window, OpenTitle& title)
         if (pane)
             pane->setFocus(Qt::OtherFocusReason);
     });
+    // F8 from anywhere in the window: the next finding, and its place
+    // (Shift+F8 the one before); the list keeps the focus.
+    auto* next = new QAction("Next Finding", &window);
+    next->setObjectName("actNextFinding");
+    next->setShortcut(QKeySequence(Qt::Key_F8));
+    next->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(next, &QAction::triggered, panel, [panel] { panel->Step(1); });
+    auto* previous = new QAction("Previous Finding", &window);
+    previous->setObjectName("actPreviousFinding");
+    previous->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    previous->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(previous, &QAction::triggered, panel, [panel] { panel->Step(-1); });
+    window.addAction(next);
+    window.addAction(previous);
     return panel;
 }

@@ -3,7 +3,9 @@
 // open title, brought up to date after every edit, undo and redo, and the
 // title compiler's findings of the last build beside them. Each row gives
 // the rule's number, its name, the message and the page; double-click or
-// Return goes to the place.
+// Return goes to the place; F8 and Shift+F8 step through them from
+// anywhere in the window.
+#include "authoring/Checks.h"
 #include "compiled/Findings.h"
 
 #include <QDockWidget>
@@ -14,6 +16,7 @@
 
 class MainWindow;
 class OpenTitle;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -30,8 +33,13 @@ public:
     void ShowCompilerFindings(const std::vector<CompilerFinding>& findings);
     void ShowCompilerLog(const std::string& logBytes);
 
-    // Checks the title again now (after an edit it happens by itself).
+    // Checks the title again now (after an edit it happens by itself, after a pause).
     void Refresh();
+    // Whether a check after an edit is still to come.
+    bool CheckPending() const { return m_pending; }
+    // Chooses the next finding (by -1: the one before; round at the ends)
+    // and goes to its place.
+    void Step(int by);
     QTreeWidget* List() const { return m_list; }
 
 signals:
@@ -45,7 +53,9 @@ private:
     QTreeWidget* m_list;
     int m_listener = 0;
     bool m_pending = false;
+    QTimer* m_later;  // the check after a pause in the author's edits
     std::vector<CompilerFinding> m_compiler;
+    CheckMemory m_memory;   // what the last check read from the topics' texts
 };
 
 // The panel docked at the bottom of the window, going to the places of its

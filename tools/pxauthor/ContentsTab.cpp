@@ -15,9 +15,10 @@
 
 ContentsModel::ContentsModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-void ContentsModel::Fill(std::vector<ContentsEntry> entries, const std::vector<QString>& pageNames)
+void ContentsModel::Fill(std::vector<ContentsEntry> entries, const std::vector<QString>& pageNames, bool writable)
 {
     beginResetModel();
+    m_writable = writable;
     m_entries = std::move(entries);
     m_pageNames = pageNames;
     m_pageNames.resize(m_entries.size());
@@ -82,6 +83,7 @@ QVariant ContentsModel::data(const QModelIndex& index, int role) const
     const std::size_t entry = index.internalId();
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
     case Qt::AccessibleTextRole:
         return index.column() == 0 ? QString::fromStdString(m_entries[entry].Text) : m_pageNames[entry];
     case kEntryRole: return static_cast<qulonglong>(entry);
@@ -99,10 +101,21 @@ QVariant ContentsModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags ContentsModel::flags(const QModelIndex& index) const
 {
-    Qt::ItemFlags flags = Qt::ItemIsDropEnabled;
-    if (index.isValid())
-        flags |= Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags flags = m_writable ? Qt::ItemIsDropEnabled : Qt::NoItemFlags;
+    if (index.isValid()) {
+        flags |= Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (m_writable)
+            flags |= Qt::ItemIsDragEnabled | (index.column() == 0 ? Qt::ItemIsEditable : Qt::NoItemFlags);
+    }
     return flags;
+}
+
+bool ContentsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.column() != 0 || role != Qt::EditRole || !m_writable)
+        return false;
+    emit RenameAsked(index.internalId(), value.toString());
+    return true;
 }
 
 QMimeData* ContentsModel::mimeData(const QModelIndexList& indexes) const
@@ -119,7 +132,7 @@ QMimeData* ContentsModel::mimeData(const QModelIndexList& indexes) const
 
 std::optional<ContentsModel::Drop> ContentsModel::DropOf(const QMimeData* data, int row, const QModelIndex& parent) const
 {
-    if (!data || !data->hasFormat(kMimeType))
+    if (!m_writable || !data || !data->hasFormat(kMimeType))
         return std::nullopt;
     bool ok = false;
     const std::size_t entry = data->data(kMimeType).toULongLong(&ok);
@@ -176,7 +189,8 @@ ContentsTab::ContentsTab(OpenTitle& title, std::function<std::int32_t()> current
     m_view = new QTreeView(this);
     m_view->setObjectName("treContents");
     m_view->setAccessibleName("Contents");
-    m_view->setAccessibleDescription("Tab and Shift+Tab indent and outdent the entry, Alt+Up and Alt+Down move it, Delete removes it");
+    m_view->setAccessibleDescription(
+        "Tab and Shift+Tab indent and outdent the entry, Alt+Up and Alt+Down move it, Delete removes it, F2 edits its text");
     m_view->setModel(m_model);
     m_view->setUniformRowHeights(true);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -189,6 +203,9 @@ ContentsTab::ContentsTab(OpenTitle& title, std::function<std::int32_t()> current
     FollowPages(m_view);
     // After the drop is over: the edit resets the model the drop came from.
     connect(m_model, &ContentsModel::MoveAsked, this, &ContentsTab::Move, Qt::QueuedConnection);
+    // After the editor has closed.
+    connect(m_model, &ContentsModel::RenameAsked, this, &ContentsTab::Rename, Qt::QueuedConnection);
+    m_view->setEditTriggers(QAbstractItemView::EditKeyPressed);
 
     m_add = new QPushButton("&Add Page", this);
     m_add->setObjectName("btnAddToContents");
@@ -198,6 +215,8 @@ ContentsTab::ContentsTab(OpenTitle& title, std::function<std::int32_t()> current
     m_remove->setAccessibleName("Remove the entry from the contents");
     connect(m_add, &QPushButton::clicked, this, &ContentsTab::AddCurrentPage);
     connect(m_remove, &QPushButton::clicked, this, &ContentsTab::RemoveEntry);
+    m_add->setEnabled(!title.ReadOnly());
+    m_remove->setEnabled(!title.ReadOnly());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_add);
     buttons->addWidget(m_remove);
@@ -228,7 +247,7 @@ void ContentsTab::Rebuild()
         const auto found = names.find(e.PageId);
         pageNames.push_back(found == names.end() ? QString() : QString::fromStdString(found->second));
     }
-    m_model->Fill(std::move(entries), pageNames);
+    m_model->Fill(std::move(entries), pageNames, !m_title.ReadOnly());
     m_view->expandAll();
     const std::size_t count = m_model->Entries().size();
     if (chosen && count > 0)
@@ -292,6 +311,13 @@ void ContentsTab::MoveEntryDown()
             Move(*current, place->Before, place->Indent);
 }
 
+void ContentsTab::Rename(std::size_t entry, const QString& text)
+{
+    m_chooseAfterEdit = entry;
+    Do(SetContentsText(entry, text.toStdString()));
+    m_chooseAfterEdit.reset();
+}
+
 void ContentsTab::Move(std::size_t entry, std::size_t before, int indent)
 {
     const std::vector<ContentsEntry>& entries = m_model->Entries();
@@ -328,6 +354,12 @@ bool ContentsTab::eventFilter(QObject* watched, QEvent* event)
     const bool keys = watched == m_view && !m_title.ReadOnly() &&
                       (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) &&
                       IsEditKey(static_cast<QKeyEvent*>(event)) && CurrentEntry().has_value();
+    // F2 edits the entry's text here, not the page's title.
+    if (watched == m_view && event->type() == QEvent::ShortcutOverride && !m_title.ReadOnly() && CurrentEntry() &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
     if (keys && event->type() == QEvent::ShortcutOverride) {
         event->accept();
         return true;

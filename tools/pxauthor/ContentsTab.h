@@ -2,8 +2,8 @@
 // The navigator's Contents tab: the title's Table of Contents as a tree, an
 // entry's subentries below it. Dragging an entry moves it with its
 // subentries; Alt+Up and Alt+Down swap it with its sibling, Tab and Shift+Tab
-// indent and outdent it, Delete takes it out; Add Page puts the current page
-// in after the chosen entry.
+// indent and outdent it, Delete takes it out, F2 edits its text; Add Page
+// puts the current page in after the chosen entry.
 #include "NavigatorTab.h"
 #include "authoring/ContentsEdits.h"
 
@@ -25,7 +25,8 @@ public:
     static constexpr const char* kMimeType = "application/x-pandrel-contents-entry";
 
     explicit ContentsModel(QObject* parent = nullptr);
-    void Fill(std::vector<ContentsEntry> entries, const std::vector<QString>& pageNames);
+    // writable: entries may be dragged and their texts edited.
+    void Fill(std::vector<ContentsEntry> entries, const std::vector<QString>& pageNames, bool writable);
     const std::vector<ContentsEntry>& Entries() const { return m_entries; }
     // The item of an entry.
     QModelIndex IndexOf(std::size_t entry) const;
@@ -37,6 +38,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // An entry's text typed in place becomes RenameAsked.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     QStringList mimeTypes() const override { return {kMimeType}; }
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
@@ -45,6 +48,7 @@ public:
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column, const QModelIndex& parent) override;
 signals:
     void MoveAsked(std::size_t entry, std::size_t before, int indent);
+    void RenameAsked(std::size_t entry, const QString& text);
 
 private:
     struct Drop {
@@ -59,6 +63,7 @@ private:
     std::vector<int> m_row;                     // by entry: its row below its parent
     std::vector<std::vector<int>> m_children;  // by entry
     std::vector<int> m_top;
+    bool m_writable = false;
 };
 
 class ContentsTab : public NavigatorTab {
@@ -82,6 +87,7 @@ protected:
 
 private:
     void Move(std::size_t entry, std::size_t before, int indent);
+    void Rename(std::size_t entry, const QString& text);
     void Choose(std::size_t entry);
 
     ContentsModel* m_model;

@@ -4,10 +4,12 @@
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "PageListModel.h"
 #include "TitleActions.h"
 #include "PagePropertiesPanel.h"
 #include "TopicActions.h"
 #include "authoring/OpenTitle.h"
+#include "authoring/PageIndex.h"
 #include "authoring/PageEdits.h"
 
 #include <QAction>
@@ -21,16 +23,10 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-
-constexpr int kPageIdRole = Qt::UserRole;
-
-}  // namespace
 
 MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent), m_title(title)
 {
@@ -43,13 +39,17 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_filter->setObjectName("txtFilter");
     m_filter->setPlaceholderText("Filter pages");
     m_filter->setAccessibleName("Filter pages");
-    m_pages = new QTreeWidget(pagesTab);
+    m_pages = new QTreeView(pagesTab);
     m_pages->setObjectName("lstPages");
     m_pages->setAccessibleName("Pages");
-    m_pages->setHeaderLabels({"Title", "Context string", "Template"});
+    m_pageList = new PageListModel(m_title, this);
+    m_pages->setModel(m_pageList);
     m_pages->setRootIsDecorated(false);
     m_pages->setUniformRowHeights(true);
+    m_pages->setAllColumnsShowFocus(true);
     m_pages->header()->setStretchLastSection(false);
+    // Sized by the rows around the ones shown, not by all 16,000 of a large title.
+    m_pages->header()->setResizeContentsPrecision(64);
     m_pages->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_pages->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_pages->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
@@ -111,14 +111,16 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_status->setObjectName("lblStatus");
     statusBar()->addWidget(m_status);
 
-    connect(m_pages, &QTreeWidget::currentItemChanged, this, [this] {
-        ShowPage();
+    connect(m_pages->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (m_listing)
+            return;
+        if (CurrentPageId() != m_shownPageId)
+            ShowPage();
         UpdateActions();
     });
-    connect(m_filter, &QLineEdit::textChanged, this, [this] { Reload(); });
+    connect(m_filter, &QLineEdit::textChanged, this, &MainWindow::FilterPages);
     Reload();
-    if (m_pages->topLevelItemCount() > 0)
-        m_pages->setCurrentItem(m_pages->topLevelItem(0));
+    SelectPage(m_pageList->PageIdAt(0));
     m_pages->setFocus();
     resize(900 + navigatorWidth - 380, 680);
     AddTitleActions(*this, m_title);
@@ -126,42 +128,39 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
 
 std::int32_t MainWindow::CurrentPageId() const
 {
-    const QTreeWidgetItem* item = m_pages->currentItem();
-    return item ? item->data(0, kPageIdRole).toInt() : 0;
+    const QModelIndex current = m_pages->currentIndex();
+    return current.isValid() ? m_pageList->PageIdAt(current.row()) : 0;
 }
 
 void MainWindow::SelectPage(std::int32_t pageId)
 {
-    for (int i = 0; i < m_pages->topLevelItemCount(); ++i)
-        if (m_pages->topLevelItem(i)->data(0, kPageIdRole).toInt() == pageId) {
-            m_pages->setCurrentItem(m_pages->topLevelItem(i));
-            return;
-        }
+    const int row = m_pageList->RowOf(pageId);
+    if (row >= 0)
+        m_pages->setCurrentIndex(m_pageList->index(row, 0));
+}
+
+void MainWindow::FilterPages(const QString& filter)
+{
+    const std::int32_t current = CurrentPageId();
+    m_listing = true;
+    m_pageList->SetFilter(filter);
+    SelectPage(current);
+    m_listing = false;
+    if (CurrentPageId() != m_shownPageId)
+        ShowPage();
+    UpdateActions();
 }
 
 void MainWindow::Reload()
 {
     const std::int32_t current = CurrentPageId();
-    std::map<std::int32_t, std::string> templateNames;
-    for (const TemplateEntry& t : m_title.Templates())
-        templateNames[t.TemplateId] = t.Name;
-    const std::vector<PageEntry> pages = m_title.Pages();
-    const QString filter = m_filter->text().trimmed();
-    m_pages->clear();
-    for (const PageEntry& page : pages) {
-        const QString title = QString::fromStdString(page.Title);
-        const QString context = QString::fromStdString(page.ContextString);
-        if (!filter.isEmpty() && !title.contains(filter, Qt::CaseInsensitive) && !context.contains(filter, Qt::CaseInsensitive))
-            continue;
-        auto* item = new QTreeWidgetItem(m_pages, {title, context, QString::fromStdString(templateNames[page.TemplateId])});
-        item->setData(0, kPageIdRole, page.PageId);
-        if (page.IsHomePage)
-            item->setToolTip(0, "The home page");
-    }
+    m_listing = true;
+    m_pageList->Refresh();
     SelectPage(current);
+    m_listing = false;
     m_status->setText(QString("%1: %2 pages%3")
                           .arg(QString::fromStdString(m_title.BaseName()))
-                          .arg(pages.size())
+                          .arg(m_pageList->Index().Pages().size())
                           .arg(m_title.ReadOnly() ? " (read-only)" : ""));
     ShowPage();
     UpdateActions();
@@ -169,8 +168,9 @@ void MainWindow::Reload()
 
 void MainWindow::ShowPage()
 {
-    m_editor->ShowPage(CurrentPageId());
-    m_properties->ShowPage(CurrentPageId());
+    m_shownPageId = CurrentPageId();
+    m_editor->ShowPage(m_shownPageId);
+    m_properties->ShowPage(m_shownPageId);
 }
 
 void MainWindow::UpdateActions()
@@ -238,10 +238,10 @@ void MainWindow::DeletePage()
     const std::int32_t pageId = CurrentPageId();
     if (pageId == 0)
         return;
-    const QTreeWidgetItem* item = m_pages->currentItem();
+    const ListedPage* listed = m_pageList->PageAt(m_pages->currentIndex().row());
     // The home page is refused by the edit itself, with the reason.
     const DeletePlan plan = PlanDelete(m_title.Project(), pageId);
-    std::string question = "Delete the page \"" + item->text(0).toStdString() + "\" with its panes";
+    std::string question = "Delete the page \"" + (listed ? listed->Page.Title : std::string()) + "\" with its panes";
     if (!plan.Topics.empty()) {
         question += ", its topics";
         for (std::size_t i = 0; i < plan.Topics.size(); ++i)

@@ -12,7 +12,8 @@ class PagePropertiesPanel;
 class QAction;
 class QLabel;
 class QLineEdit;
-class QTreeWidget;
+class PageListModel;
+class QTreeView;
 
 class MainWindow : public QMainWindow {
     Q_OBJECT
@@ -40,6 +41,7 @@ private:
     void Reload();
     void UpdateActions();
     void ShowPage();
+    void FilterPages(const QString& filter);
 
 public:
     PageEditor* Editor() const { return m_editor; }
@@ -48,7 +50,10 @@ private:
 
     OpenTitle& m_title;
     QLineEdit* m_filter;
-    QTreeWidget* m_pages;
+    QTreeView* m_pages;
+    PageListModel* m_pageList;
+    std::int32_t m_shownPageId = 0;
+    bool m_listing = false;  // the list is being changed: its current row follows
     PageEditor* m_editor;
     PagePropertiesPanel* m_properties;
     QLabel* m_status;

@@ -75,6 +75,14 @@ void ShowProblem(QLabel* label, QWidget* field, const std::string& problem)
     field->setAccessibleDescription(Q(problem));
 }
 
+std::vector<std::pair<std::int32_t, std::string>> GroupsOf(const std::vector<NamedGroup>& groups)
+{
+    std::vector<std::pair<std::int32_t, std::string>> list;
+    for (const NamedGroup& group : groups)
+        list.emplace_back(group.GroupId, group.Name);
+    return list;
+}
+
 QString CommandsText(const std::vector<std::string>& commands)
 {
     QStringList lines;
@@ -238,11 +246,17 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
 
     const TitleGroups groups = page ? ReadTitleGroups(m_title.Project()) : TitleGroups{};
     {
+        // Filled again only when the groups changed: a large catalog has hundreds.
         const QSignalBlocker blocker(m_browseGroup);
-        m_browseGroup->clear();
-        m_browseGroup->addItem("(none)", 0);
-        for (const NamedGroup& group : groups.Browse)
-            m_browseGroup->addItem(Q(group.Name), group.GroupId);
+        // With no page (the window passes through none while it fills its
+        // page list) the lists stay as they are.
+        if (page && (GroupsOf(groups.Browse) != m_browseGroupsShown || m_browseGroup->count() == 0)) {
+            m_browseGroup->clear();
+            m_browseGroup->addItem("(none)", 0);
+            for (const NamedGroup& group : groups.Browse)
+                m_browseGroup->addItem(Q(group.Name), group.GroupId);
+            m_browseGroupsShown = GroupsOf(groups.Browse);
+        }
         m_browseGroup->setCurrentIndex(std::max(0, m_browseGroup->findData(page ? page->BrowseGroupId : 0)));
     }
     m_neighbours = page ? page->BrowseNeighbours : std::vector<std::int32_t>{};
@@ -265,37 +279,49 @@ void PagePropertiesPanel::ShowPage(std::int32_t pageId)
         item->setData(0, kGroupIdRole, keyword.GroupId);
     }
     {
-        const int chosen = m_keywordGroup->currentData().toInt();
-        m_keywordGroup->clear();
-        for (const NamedGroup& group : groups.Keyword)
-            m_keywordGroup->addItem(Q(group.Name), group.GroupId);
-        m_keywordGroup->setCurrentIndex(std::max(0, m_keywordGroup->findData(chosen)));
+        if (page && GroupsOf(groups.Keyword) != m_keywordGroupsShown) {
+            const int chosen = m_keywordGroup->currentData().toInt();
+            m_keywordGroup->clear();
+            for (const NamedGroup& group : groups.Keyword)
+                m_keywordGroup->addItem(Q(group.Name), group.GroupId);
+            m_keywordGroup->setCurrentIndex(std::max(0, m_keywordGroup->findData(chosen)));
+            m_keywordGroupsShown = GroupsOf(groups.Keyword);
+        }
         // The title's keywords are read when the field is used: a large
         // catalog has tens of thousands, too many to read at every page change.
         m_keywordsStale = true;
         if (m_keyword->hasFocus())
             LoadTitleKeywords();
     }
-    const bool keywordGroups = !groups.Keyword.empty();
-    m_keyword->setPlaceholderText(keywordGroups || !page ? "New keyword" : "No keyword groups yet");
+    const bool keywordGroups = page ? !groups.Keyword.empty() : m_keywordGroups;
+    m_keyword->setPlaceholderText(keywordGroups ? "New keyword" : "No keyword groups yet");
     // An empty choice of groups says nothing; the field says why instead.
     m_keywordGroup->setVisible(keywordGroups);
 
     {
         const QSignalBlocker blocker(m_searchGroups);
-        m_searchGroups->clear();
-        for (const NamedGroup& group : groups.Search) {
-            auto* item = new QListWidgetItem(Q(group.Name), m_searchGroups);
-            item->setData(kGroupIdRole, group.GroupId);
-            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (writable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
-            const bool in = std::find(page->SearchGroups.begin(), page->SearchGroups.end(), group.GroupId) !=
-                            page->SearchGroups.end();
-            item->setCheckState(in ? Qt::Checked : Qt::Unchecked);
+        // The same groups: only their checks change, and the current row stays.
+        const bool same = page && GroupsOf(groups.Search) == m_searchGroupsShown && writable == m_searchGroupsWritable &&
+                          m_searchGroups->count() == static_cast<int>(groups.Search.size()) && !groups.Search.empty();
+        if (page && !same) {
+            m_searchGroups->clear();
+            for (const NamedGroup& group : groups.Search) {
+                auto* item = new QListWidgetItem(Q(group.Name), m_searchGroups);
+                item->setData(kGroupIdRole, group.GroupId);
+                item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | (writable ? Qt::ItemIsUserCheckable : Qt::NoItemFlags));
+            }
+            if (page && groups.Search.empty())
+                new QListWidgetItem("No search groups yet", m_searchGroups);  // no flags: greyed, not checkable
+            if (!groups.Search.empty())
+                m_searchGroups->setCurrentRow(0);
+            m_searchGroupsShown = GroupsOf(groups.Search);
+            m_searchGroupsWritable = writable;
         }
-        if (page && groups.Search.empty())
-            new QListWidgetItem("No search groups yet", m_searchGroups);  // no flags: greyed, not checkable
-        if (!groups.Search.empty())
-            m_searchGroups->setCurrentRow(0);
+        for (int row = 0; row < static_cast<int>(groups.Search.size()); ++row) {
+            const bool in = std::find(page->SearchGroups.begin(), page->SearchGroups.end(), groups.Search[row].GroupId) !=
+                            page->SearchGroups.end();
+            m_searchGroups->item(row)->setCheckState(in ? Qt::Checked : Qt::Unchecked);
+        }
     }
 
     m_shownCommands = page ? CommandsText(page->EntryCommands) : QString();

@@ -9,9 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class EditCommand;
+
 
 class OpenTitle;
 class QCheckBox;
@@ -73,6 +76,12 @@ private:
     QString m_shownCommands;
     int m_shownPlace = 0;
     std::vector<std::int32_t> m_neighbours;
+    // The groups the lists show now (ID, name), to fill them again only when they change.
+    using GroupList = std::vector<std::pair<std::int32_t, std::string>>;
+    GroupList m_browseGroupsShown;
+    GroupList m_keywordGroupsShown;
+    GroupList m_searchGroupsShown;
+    bool m_searchGroupsWritable = false;
     bool m_keywordGroups = false;
     bool m_keywordsStale = true;
     bool m_busy = false;

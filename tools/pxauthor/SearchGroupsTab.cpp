@@ -24,6 +24,7 @@ SearchGroupsTab::SearchGroupsTab(OpenTitle& title, std::function<std::int32_t()>
     m_newGroup->setObjectName("btnNewSearchGroup");
     m_newGroup->setAccessibleName("New search group");
     connect(m_newGroup, &QPushButton::clicked, this, &SearchGroupsTab::NewGroup);
+    m_newGroup->setEnabled(!title.ReadOnly());
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_newGroup);
     buttons->addStretch(1);

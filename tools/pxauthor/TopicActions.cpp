@@ -31,6 +31,27 @@ TopicActions::TopicActions(MainWindow& window, OpenTitle& title, PageEditor& edi
     underline->setObjectName("actUnderline");
     underline->setShortcut(QKeySequence("Ctrl+U"));
     formatMenu.addSeparator();
+    const struct {
+        const char* Name;
+        const char* Text;
+        const char* Keys;
+        Qt::Alignment Alignment;
+    } alignments[] = {
+        {"actAlignLeft", "Align &Left", "Ctrl+L", Qt::AlignLeft},
+        {"actAlignCentre", "C&entre", "Ctrl+E", Qt::AlignHCenter},
+        {"actAlignRight", "Align &Right", "Ctrl+R", Qt::AlignRight},
+        {"actJustify", "&Justify", "Ctrl+J", Qt::AlignJustify},
+    };
+    for (const auto& a : alignments) {
+        const Qt::Alignment alignment = a.Alignment;
+        QAction* action = formatMenu.addAction(a.Text, this, [this, alignment] {
+            if (TopicEditor* pane = CurrentEditor(); pane && !pane->isReadOnly())
+                pane->setAlignment(alignment);
+        });
+        action->setObjectName(a.Name);
+        action->setShortcut(QKeySequence(a.Keys));
+    }
+    formatMenu.addSeparator();
     QAction* font = formatMenu.addAction("&Font...", this, &TopicActions::ChooseFont);
     font->setObjectName("actFont");
     QAction* colour = formatMenu.addAction("&Colour...", this, &TopicActions::ChooseColour);

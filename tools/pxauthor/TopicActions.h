@@ -1,6 +1,6 @@
 #pragma once
 // The main window's actions on the text pane being edited: Insert Jump...
-// (Edit menu), Italic, Underline, Font... and Colour... (Format menu), and
+// (Edit menu), Italic, Underline, alignment, Font... and Colour... (Format menu), and
 // following a jump to its page.
 #include <QObject>
 #include <QPointer>

@@ -132,6 +132,10 @@ void TopicEditor::MarkBrokenJumps()
             mark.cursor.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
             mark.format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
             mark.format.setUnderlineColor(Qt::red);
+            // A mark is drawn only with a text colour of its own: the text's.
+            const QTextCharFormat own = f.charFormat();
+            mark.format.setForeground(own.hasProperty(QTextFormat::ForegroundBrush) ? own.foreground()
+                                                                                     : palette().brush(QPalette::Text));
             mark.format.setProperty(kMarkedTargetProperty, target);
             marks.push_back(mark);
         }
@@ -190,18 +194,17 @@ void TopicEditor::UpdateTypingFormat()
 
 bool TopicEditor::event(QEvent* event)
 {
-    // The text edit would take these keys for its own line editing (Ctrl+K
-    // and Ctrl+U delete to the end and the start of the line on some
-    // desktops); here they are the window's Insert Jump and Underline.
+    // The text edit would take some of these keys for its own line editing
+    // on some desktops (Ctrl+K and Ctrl+U delete to the end and the start of
+    // the line, Ctrl+E moves to its end); here they are the window's Insert
+    // Jump, Italic, Underline and alignments.
     if (event->type() == QEvent::ShortcutOverride) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const QKeyCombination combination = key->keyCombination();
-        if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_K)
-            || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_U)
-            || combination == QKeyCombination(Qt::ControlModifier, Qt::Key_I)) {
-            event->ignore();
-            return false;
-        }
+        const QKeyCombination combination = static_cast<QKeyEvent*>(event)->keyCombination();
+        for (const Qt::Key key : {Qt::Key_K, Qt::Key_U, Qt::Key_I, Qt::Key_L, Qt::Key_E, Qt::Key_R, Qt::Key_J})
+            if (combination == QKeyCombination(Qt::ControlModifier, key)) {
+                event->ignore();
+                return false;
+            }
     }
     return QTextEdit::event(event);
 }
