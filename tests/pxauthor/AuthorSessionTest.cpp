@@ -14,6 +14,7 @@
 #include "support/TestDrives.h"
 #include "tools/pxauthor/MainWindow.h"
 #include "tools/pxauthor/NewGroupDialog.h"
+#include "tools/pxauthor/InsertJumpDialog.h"
 #include "tools/pxauthor/NewPageDialog.h"
 #include "tools/pxauthor/PicturePane.h"
 
@@ -26,6 +27,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QtTest>
 
@@ -295,6 +298,28 @@ void AuthorSessionTest::aFirstProductPageStepByStepUndoneAndRedone()
          [&] {
              QCOMPARE(One("SELECT \"Page ID\" || '|' || Keyword FROM \"Keyword Lookup\""), std::to_string(kettle) + "|kettle");
          }},
+        {"a jump to it inserted in Item1's text",
+         [&] {
+             m_window->SelectPage(item1);
+             Activate();
+             auto* pane = m_window->findChild<QTextEdit*>("txtPane1");
+             QVERIFY(pane);
+             pane->setFocus();
+             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pane));
+             const QString hot = pane->document()->begin().text().section(' ', 0, 0);
+             QVERIFY(!hot.isEmpty());
+             pane->setTextCursor(pane->document()->find(hot));
+             QTest::keyClick(pane, Qt::Key_K, Qt::ControlModifier);
+             InsertJumpDialog* dialog = nullptr;
+             QTRY_VERIFY((dialog = m_window->findChild<InsertJumpDialog*>()) && dialog->isVisible());
+             auto* filter = dialog->findChild<QLineEdit*>("txtJumpFilter");
+             QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(filter));
+             QTest::keyClicks(filter, "copper k");
+             QCOMPARE(dialog->ContextString(), QString::fromStdString(kettleContext));
+             QTest::keyClick(filter, Qt::Key_Return);
+             QTRY_VERIFY(!m_window->findChild<InsertJumpDialog*>());
+         },
+         [&] { QCOMPARE(CountJumpsTo(topicText(paneTopic(item1, 1)), kettleContext), 1); }},
         {"its context string renamed",
          [&] {
              m_window->SelectPage(kettle);
@@ -302,12 +327,15 @@ void AuthorSessionTest::aFirstProductPageStepByStepUndoneAndRedone()
              context->setFocus();
              context->selectAll();
              QTest::keyClicks(context, "KettleCopper");
+             m_ui->QueueAnswer(MsgResult::Yes);  // "1 jump leads to ... Rename the context string?"
              QTest::keyClick(context, Qt::Key_Return);
          },
          [&] {
              QCOMPARE(One(page("\"Context String\"")), std::string("KettleCopper"));
              const std::string text = topicText(paneTopic(item1, 1));
              QCOMPARE(CountJumpsTo(text, kettleContext), 0);
+             QCOMPARE(CountJumpsTo(text, "KettleCopper"), 1);
+             QCOMPARE(m_ui->messages().back().caption, std::string("Rename Context String"));
          }},
         {"the page duplicated",
          [&] {

@@ -157,12 +157,11 @@ TopicEditor* TopicEditorTest::ShowPane(MainWindow& window, std::int32_t pageId, 
 {
     window.SelectPage(pageId);
     auto* pane = window.findChild<TopicEditor*>(QString("txtPane%1").arg(pageIndex));
-    if (pane) {
-        // Panes are shown once the event loop has run.
-        QTest::qWaitFor([pane] { return pane->isVisible(); });
-        window.activateWindow();
-        pane->setFocus();
-    }
+    // Panes are shown once the event loop has run.
+    if (!pane || !QTest::qWaitFor([pane] { return pane->isVisible(); }))
+        return nullptr;
+    window.activateWindow();
+    pane->setFocus();
     return pane;
 }
 
@@ -263,12 +262,14 @@ void TopicEditorTest::ctrlClickFollowsAJump()
 
     // From the keyboard: Ctrl+Return in the hot text.
     pane = ShowPane(window, item1, 2);
+    QVERIFY(pane);
     PlaceCursor(pane, "catalog");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pane));
     QTest::keyClick(pane, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(window.CurrentPageId(), home);
 
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(pane, "more"));
     QTRY_COMPARE(window.CurrentPageId(), item2);
     TopicEditor* details = nullptr;
@@ -328,10 +329,12 @@ void TopicEditorTest::aBrokenJumpIsMarked()
     window.findChild<QAction*>("actDelete")->trigger();
     QCOMPARE(PageId("Item2"), 0);
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), (QStringList{"NoSuchPage", "item2"}));
     ExpectRelations();
     window.findChild<QAction*>("actUndo")->trigger();
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), QStringList{"NoSuchPage"});
     ExpectRelations();
 }
@@ -428,6 +431,7 @@ void TopicEditorTest::insertJumpMakesAJumpTheCompilerSees()
     ExpectRelations();
     // The jump shows in the pane again and follows.
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->JumpAt(PointOf(pane, hot)), QString::fromStdString(context));
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(pane, hot));
     QTRY_COMPARE(window.CurrentPageId(), kettle);

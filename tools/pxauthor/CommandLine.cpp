@@ -9,7 +9,9 @@
 #include "project/ProjectDatabase.h"
 #include "settings/TitlePaths.h"
 #include "sheets/ReadSheet.h"
+#include "settings/WizardSettings.h"
 #include "titlebuild/BuildTitle.h"
+#include "titlebuild/FinishedTitleBuild.h"
 #include "titlebuild/OutsideFiles.h"
 
 #include <QFile>
@@ -189,30 +191,27 @@ int Import(const Arguments& a, OpenTitle& title, std::ostream& out, std::ostream
 int Build(OpenTitle& title, std::ostream& out, std::ostream& err)
 {
     const std::string titleFile = title.TitleFile();
-    const std::string titleDir = FolderOf(titleFile);
+    WizardSettings places;
+    places.TitleFile = titleFile;
+    DeriveTitlePaths(places);
     std::string root = ProgramDirectory();
     if (!root.empty() && root.back() == '\\')
         root.pop_back();
     const std::string resources = root + "\\Resources\\";
-    BuildOptions options;
-    options.resourcesDir = resources;
-    std::string buildDir = titleDir;
-    if (!buildDir.empty() && buildDir.back() == '\\')
-        buildDir.pop_back();
-    try {
-        Recordset& info = title.Project().WizardInfo;
-        info.MoveFirst();
-        options.writeToc = info.Fields("Has TOC").AsBool();
-        // Without a window nobody is asked: files from outside the title stop the build.
-        const std::vector<OutsideFile> outside = MediaFromOutside(*title.Project().Db, buildDir, {titleDir, resources});
-        if (!outside.empty()) {
-            err << "The title was not built: it names files from outside its folder:\n" << OutsideFilesList(outside) << "\n";
-            return kRefused;
-        }
-    } catch (const std::exception& e) {
-        err << "The title was not built: its project cannot be read (" << e.what() << ").\n";
+    const std::string buildDir = places.TitleDir;
+    // The full build the Title Manager's Build makes.
+    FinishedTitleBuild plan;
+    const Outcome planned = PlanFinishedTitleBuild(title.Project(), buildDir, places.TitleDir, resources, plan);
+    if (!planned.Ok()) {
+        err << (planned.Failure() ? planned.Failure()->text : std::string("The title was not built.")) << "\n";
         return kRefused;
     }
+    // Without a window nobody is asked: files from outside the title stop the build.
+    if (!plan.Outside.empty()) {
+        err << "The title was not built: it names files from outside its folder:\n" << OutsideFilesList(plan.Outside) << "\n";
+        return kRefused;
+    }
+    const BuildOptions& options = plan.Options;
     bool told = false;
     const Notify notify = [&](const MessageRequest& message) {
         out << message.text << "\n";

@@ -19,6 +19,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(OpenTitle& title, QWidget* parent = nullptr);
+    ~MainWindow() override;
     // The page chosen in the page list (0: none).
     std::int32_t CurrentPageId() const;
     void SelectPage(std::int32_t pageId);

@@ -10,6 +10,7 @@
 #include "tools/pxauthor/StartRecord.h"
 #include "tools/pxauthor/TitleChannel.h"
 #include "tools/pxauthor/TitleManagerShell.h"
+#include "tools/pxauthor/WizardHandOver.h"
 
 #include <QApplication>
 
@@ -32,6 +33,9 @@ int main(int argc, char** argv)
 
     const std::string titleFile = TitleFromArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!titleFile.empty() && HandTitleToRunningManager(titleFile))
+        return 0;
+    // Started by a wizard that a Title Manager started: the title goes back to it.
+    if (!titleFile.empty() && HandTitleBackToStarter(titleFile))
         return 0;
 
     SetUi(std::make_unique<QtUi>());
