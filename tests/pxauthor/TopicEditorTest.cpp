@@ -573,6 +573,20 @@ void TopicEditorTest::pastedRichTextKeepsWhatThePlayerShows()
         QVERIFY2(pane->toPlainText().indexOf(QChar(QChar::ObjectReplacementCharacter)) < 0, c.Name);
         ExpectRelations();
     }
+
+    // Copied in the pane, a jump goes to the clipboard as RTF and comes back a jump.
+    pane->SetTopicText("{\\rtf1\\ansi See {\\ul Wool}{\\v Item2}.\\par}");
+    pane->selectAll();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasFormat("text/rtf"));
+    QCOMPARE(JumpsOf(copied->data("text/rtf").toStdString()), (Jumps{{"Wool", "Item2"}}));
+    QCOMPARE(copied->text(), QString("See Wool."));
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(window.Editor()->CommitTyping());
+    QCOMPARE(JumpsOf(PaneText(item1, 1)), (Jumps{{"Wool", "Item2"}, {"Wool", "Item2"}}));
+    ExpectRelations();
 }
 
 QTEST_MAIN(TopicEditorTest)

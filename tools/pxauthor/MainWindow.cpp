@@ -163,7 +163,9 @@ void MainWindow::FilterPages(const QString& filter)
 
 void MainWindow::Reload()
 {
-    const std::int32_t current = CurrentPageId();
+    // A page an edit made is chosen at once, so that the editor is filled once.
+    const std::int32_t current = m_reloadSelects != 0 ? m_reloadSelects : CurrentPageId();
+    m_reloadSelects = 0;
     m_listing = true;
     m_pageList->Refresh();
     SelectPage(current);
@@ -237,6 +239,7 @@ void MainWindow::DuplicatePage()
     if (!ShowOutcome(m_title.Do(std::move(command))))
         return;
     const std::int32_t copy = made->PageId();
+    m_reloadSelects = copy;
     TitleEdited();
     SelectPage(copy);
 }

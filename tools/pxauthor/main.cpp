@@ -5,6 +5,7 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "platform/widgets/QtUi.h"
+#include "tools/pxauthor/CommandLine.h"
 #include "tools/pxauthor/StartArguments.h"
 #include "tools/pxauthor/StartRecord.h"
 #include "tools/pxauthor/TitleChannel.h"
@@ -13,8 +14,17 @@
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char** argv)
 {
+    // --import and --build run without a window.
+    if (const std::vector<std::string> args(argv + 1, argv + argc); IsCommandLineRun(args)) {
+        QCoreApplication app(argc, argv);
+        LoadDriveTableFromEnvironment();
+        InitProgramInfo(argc, argv);
+        return RunCommandLine(args, std::cout, std::cerr);
+    }
     QApplication app(argc, argv);
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
