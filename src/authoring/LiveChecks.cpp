@@ -13,6 +13,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -93,7 +94,30 @@ struct Table {
     std::string Name;
     std::string Select;  // the fields after the row id
     std::map<std::int64_t, Row> Rows;
+    bool Changed = true;  // since the last evaluation
 };
+
+// Where each topic is, as the build writes it (see CheckTitle).
+struct Place {
+    std::int32_t PageId = 0;
+    int PaneIndex = 0;
+    std::string Context;
+    std::int32_t Unit = 0;
+};
+
+// The findings are kept in parts, each evaluated again only when a table it
+// reads changed.
+enum Part { PartTitle, PartKeywords, PartReach, PartPictures, kParts };
+Part PartOf(TitleFinding rule)
+{
+    switch (rule) {
+    case FindingNoHomePage:
+    case FindingDuplicatePageTitle: return PartTitle;
+    case FindingUndeclaredKeywordTag: return PartKeywords;
+    case FindingBaggageMissing: return PartPictures;
+    default: return PartReach;
+    }
+}
 
 }  // namespace
 
@@ -113,6 +137,12 @@ struct LiveChecks::Rows {
     Table<MediaRow> Media{"Media Elements", "[ID], coalesce([Path], '') || coalesce([File Name], '')", {}};
     CheckMemory Texts;
     std::string Folder;
+    // Where the topics are and what jumps lead to (by context string key),
+    // evaluated again only when pages, panes or topics' names changed.
+    bool PlacesChanged = true;
+    std::unordered_map<std::int32_t, Place> Places;
+    std::unordered_map<std::string, std::int32_t> Units;
+    std::vector<CheckFinding> Parts[kParts];
 
     void Read(Recordset& rs, PageRow& r)
     {
@@ -151,6 +181,7 @@ struct LiveChecks::Rows {
     void Load(ProjectDatabase& p, Table<Row>& t, const std::set<std::int64_t>* rowIds)
     {
         std::string sql = "SELECT rowid, " + t.Select + " FROM [" + t.Name + "]";
+        t.Changed = true;
         if (!rowIds) {
             t.Rows.clear();
         } else {
@@ -158,6 +189,11 @@ struct LiveChecks::Rows {
                 return;
             std::string list;
             for (const std::int64_t id : *rowIds) {
+                if constexpr (std::is_same_v<Row, TopicRow>) {
+                    const auto it = t.Rows.find(id);
+                    if (it != t.Rows.end())
+                        Before.emplace(id, it->second);
+                }
                 t.Rows.erase(id);
                 list += (list.empty() ? "" : ", ") + std::to_string(id);
             }
@@ -166,6 +202,22 @@ struct LiveChecks::Rows {
         Recordset rs = p.Db->OpenRecordset(sql, dbOpenSnapshot, dbForwardOnly, Parameters(t));
         for (; !rs.Eof(); rs.MoveNext())
             Read(rs, t.Rows[rs.Fields(0).AsLong()]);
+    }
+
+    std::map<std::int64_t, TopicRow> Before;  // the topics' rows before an update read them again
+
+    // Whether the topics read again kept their IDs, names and whether they
+    // are the instructions: then no topic moved.
+    bool TopicsKeptTheirPlaces() const
+    {
+        for (const auto& [rowId, before] : Before) {
+            const auto it = Topics.Rows.find(rowId);
+            if (it == Topics.Rows.end() || it->second.TopicId != before.TopicId || it->second.Context != before.Context ||
+                it->second.InstructionsContext != before.InstructionsContext ||
+                it->second.InstructionsName != before.InstructionsName)
+                return false;
+        }
+        return true;
     }
 
     template <class F>
@@ -186,6 +238,7 @@ const std::vector<CheckFinding>& LiveChecks::CheckAll(ProjectDatabase& p, const 
     m_loaded = false;
     m_rows->Folder = titleFolder;
     m_rows->EachTable([&](auto& t) { m_rows->Load(p, t, nullptr); });
+    m_rows->PlacesChanged = true;
     m_folder = titleFolder;
     m_loaded = true;
     Evaluate();
@@ -198,6 +251,8 @@ const std::vector<CheckFinding>& LiveChecks::Update(ProjectDatabase& p, const st
     if (!m_loaded || titleFolder != m_folder)
         return CheckAll(p, titleFolder);
     m_loaded = false;  // an engine error midway leaves the rows half read
+    m_rows->Before.clear();
+    const std::size_t topicsBefore = m_rows->Topics.Rows.size();
     for (const TableChange& change : changes.Tables) {
         std::set<std::int64_t> rowIds;
         for (const RowImage& row : change.Before)
@@ -209,6 +264,9 @@ const std::vector<CheckFinding>& LiveChecks::Update(ProjectDatabase& p, const st
                 m_rows->Load(p, t, &rowIds);
         });
     }
+    Rows& r = *m_rows;
+    r.PlacesChanged = r.PlacesChanged || r.Pages.Changed || r.Panes.Changed || r.TemplatePanes.Changed ||
+                      r.Topics.Rows.size() != topicsBefore || !r.TopicsKeptTheirPlaces();
     m_loaded = true;
     Evaluate();
     return m_findings;
@@ -218,10 +276,20 @@ const std::vector<CheckFinding>& LiveChecks::Update(ProjectDatabase& p, const st
 void LiveChecks::Evaluate()
 {
     Rows& r = *m_rows;
-    std::vector<CheckFinding> findings;
+    bool dirty[kParts];
+    dirty[PartTitle] = r.Pages.Changed;
+    dirty[PartKeywords] = r.Pages.Changed || r.Keywords.Changed || r.KeywordGroups.Changed;
+    dirty[PartPictures] = r.Media.Changed || r.Panes.Changed;
+    dirty[PartReach] = r.Pages.Changed || r.BrowseGroups.Changed || r.KeywordGroups.Changed || r.Keywords.Changed ||
+                       r.Contents.Changed || r.WizardInfo.Changed || r.Topics.Changed || r.Panes.Changed ||
+                       r.TemplatePanes.Changed;
+    for (int part = 0; part < kParts; ++part)
+        if (dirty[part])
+            r.Parts[part].clear();
     const auto add = [&](TitleFinding rule, std::vector<std::string> values, std::int32_t page, std::int32_t topic,
                          int pane, std::string context, std::string file = {}) {
-        findings.push_back({rule, FindingMessage(rule, values), std::move(file), page, topic, pane, std::move(context)});
+        r.Parts[PartOf(rule)].push_back(
+            {rule, FindingMessage(rule, values), std::move(file), page, topic, pane, std::move(context)});
     };
 
     // The home page: the first page marked so, when it has a context string.
@@ -232,7 +300,7 @@ void LiveChecks::Evaluate()
                 home = page.PageId;
             break;
         }
-    if (home == 0)
+    if (home == 0 && dirty[PartTitle])
         add(FindingNoHomePage, {}, 0, 0, 0, "");
 
     bool hasContents = false;
@@ -278,7 +346,7 @@ void LiveChecks::Evaluate()
     }
 
     // Keywords of a group that is not there or has no tag, once a page and group.
-    {
+    if (dirty[PartKeywords]) {
         std::set<std::pair<std::int32_t, std::int32_t>> undeclared;
         for (const auto& [rowId, k] : r.Keywords.Rows) {
             if (k.PageNull || !pageById.count(k.PageId))
@@ -293,6 +361,7 @@ void LiveChecks::Evaluate()
     }
 
     // The topics, by Topic ID; the instructions topic is none of the title's.
+    if (dirty[PartReach]) {
     std::vector<const TopicRow*> topics;
     topics.reserve(r.Topics.Rows.size());
     for (const auto& [rowId, topic] : r.Topics.Rows)
@@ -327,16 +396,11 @@ void LiveChecks::Evaluate()
             jumping.push_back(t);
     }
 
-    // Where each topic is, as the build writes it (see CheckTitle).
-    struct Place {
-        std::int32_t PageId = 0;
-        int PaneIndex = 0;
-        std::string Context;
-        std::int32_t Unit = 0;
-    };
-    std::unordered_map<std::int32_t, Place> places;
-    std::unordered_map<std::string, std::int32_t> units;
-    if (!empty.empty() || !jumping.empty()) {
+    std::unordered_map<std::int32_t, Place>& places = r.Places;
+    std::unordered_map<std::string, std::int32_t>& units = r.Units;
+    if (r.PlacesChanged) {
+        places.clear();
+        units.clear();
         for (const auto& [rowId, page] : r.Pages.Rows) {
             const std::string key = Key(page.Context);
             if (!key.empty())
@@ -408,8 +472,10 @@ void LiveChecks::Evaluate()
         if (!reached.count(-t->TopicId))
             add(FindingUnreachablePage, {}, 0, t->TopicId, 0, t->Context);
 
+    }
+
     // Page titles that two pages share, letter case aside.
-    {
+    if (dirty[PartTitle]) {
         std::unordered_map<std::string, int> titles;
         for (const auto& [rowId, page] : r.Pages.Rows)
             if (!page.TitleBlank)
@@ -422,7 +488,7 @@ void LiveChecks::Evaluate()
     }
 
     // The panes that show pictures whose files are missing, then those no pane shows.
-    {
+    if (dirty[PartPictures]) {
         std::map<std::int32_t, const MediaRow*> missing;
         for (const auto& [rowId, media] : r.Media.Rows)
             if (media.Missing)
@@ -446,8 +512,18 @@ void LiveChecks::Evaluate()
         }
     }
 
-    std::stable_sort(findings.begin(), findings.end(), [](const CheckFinding& a, const CheckFinding& b) {
+    r.PlacesChanged = false;
+    r.EachTable([](auto& t) { t.Changed = false; });
+
+    const auto order = [](const CheckFinding& a, const CheckFinding& b) {
         return std::tie(a.Rule, a.PageId, a.TopicId, a.PaneIndex) < std::tie(b.Rule, b.PageId, b.TopicId, b.PaneIndex);
-    });
-    m_findings = std::move(findings);
+    };
+    for (int part = 0; part < kParts; ++part)
+        if (dirty[part])
+            std::stable_sort(r.Parts[part].begin(), r.Parts[part].end(), order);
+    // The parts merged by rule; each part's findings keep their order.
+    m_findings.clear();
+    for (const std::vector<CheckFinding>& part : r.Parts)
+        m_findings.insert(m_findings.end(), part.begin(), part.end());
+    std::stable_sort(m_findings.begin(), m_findings.end(), order);
 }
