@@ -142,7 +142,11 @@ struct LiveChecks::Rows {
     bool PlacesChanged = true;
     std::unordered_map<std::int32_t, Place> Places;
     std::unordered_map<std::string, std::int32_t> Units;
-    std::vector<CheckFinding> Parts[kParts];
+    // The pages that nothing but a jump may lead to, and what that reads.
+    std::int32_t Home = 0;
+    std::unordered_set<std::int32_t> Declared, KeywordGroupIds, ShownTopics;
+    std::vector<const PageRow*> Unlisted;
+    std::unordered_map<std::int32_t, const PageRow*> PageById;
 
     void Read(Recordset& rs, PageRow& r)
     {
@@ -283,67 +287,79 @@ void LiveChecks::Evaluate()
     dirty[PartReach] = r.Pages.Changed || r.BrowseGroups.Changed || r.KeywordGroups.Changed || r.Keywords.Changed ||
                        r.Contents.Changed || r.WizardInfo.Changed || r.Topics.Changed || r.Panes.Changed ||
                        r.TemplatePanes.Changed;
-    for (int part = 0; part < kParts; ++part)
-        if (dirty[part])
-            r.Parts[part].clear();
+    std::vector<CheckFinding> fresh;  // the findings of the parts evaluated again
     const auto add = [&](TitleFinding rule, std::vector<std::string> values, std::int32_t page, std::int32_t topic,
                          int pane, std::string context, std::string file = {}) {
-        r.Parts[PartOf(rule)].push_back(
-            {rule, FindingMessage(rule, values), std::move(file), page, topic, pane, std::move(context)});
+        fresh.push_back({rule, FindingMessage(rule, values), std::move(file), page, topic, pane, std::move(context)});
     };
 
     // The home page: the first page marked so, when it has a context string.
-    std::int32_t home = 0;
-    for (const auto& [rowId, page] : r.Pages.Rows)
-        if (page.Home) {
-            if (!TrimBlanks(page.Context).empty())
-                home = page.PageId;
-            break;
+    // What leads to pages other than jumps, evaluated again only when the
+    // tables it reads changed.
+    if (r.Pages.Changed || r.BrowseGroups.Changed || r.KeywordGroups.Changed || r.Keywords.Changed ||
+        r.Contents.Changed || r.WizardInfo.Changed) {
+        std::int32_t& home = r.Home;
+        home = 0;
+        for (const auto& [rowId, page] : r.Pages.Rows)
+            if (page.Home) {
+                if (!TrimBlanks(page.Context).empty())
+                    home = page.PageId;
+                break;
+            }
+
+        bool hasContents = false;
+        if (!r.WizardInfo.Rows.empty())
+            hasContents = r.WizardInfo.Rows.begin()->second.Tagged;
+
+        std::unordered_set<std::int32_t> browseGroups;
+        for (const auto& [rowId, g] : r.BrowseGroups.Rows)
+            browseGroups.insert(g.GroupId);
+        std::unordered_set<std::int32_t>& declared = r.Declared;
+        std::unordered_set<std::int32_t>& keywordGroups = r.KeywordGroupIds;
+        declared.clear();
+        keywordGroups.clear();
+        for (const auto& [rowId, g] : r.KeywordGroups.Rows) {
+            keywordGroups.insert(g.GroupId);
+            if (g.Tagged)
+                declared.insert(g.GroupId);
         }
+        // Pages listed in a keyword of a declared group, in the contents (a row
+        // without a page makes "not listed" unknown, so no page is a candidate).
+        std::unordered_set<std::int32_t> keyworded, listedInContents;
+        bool keywordNull = false, contentsNull = false;
+        for (const auto& [rowId, k] : r.Keywords.Rows)
+            if (!k.GroupNull && declared.count(k.GroupId)) {
+                keywordNull = keywordNull || k.PageNull;
+                keyworded.insert(k.PageId);
+            }
+        for (const auto& [rowId, c] : r.Contents.Rows) {
+            contentsNull = contentsNull || c.PageNull;
+            listedInContents.insert(c.PageId);
+        }
+        std::vector<const PageRow*>& unlisted = r.Unlisted;
+        std::unordered_map<std::int32_t, const PageRow*>& pageById = r.PageById;
+        unlisted.clear();
+        pageById.clear();
+        for (const auto& [rowId, page] : r.Pages.Rows) {
+            pageById.emplace(page.PageId, &page);
+            if (page.PageId == home)
+                continue;
+            if (page.BrowseNull ? !browseGroups.empty() : browseGroups.count(page.BrowseGroup) > 0)
+                continue;
+            if (keywordNull || keyworded.count(page.PageId))
+                continue;
+            if (hasContents && (contentsNull || listedInContents.count(page.PageId)))
+                continue;
+            unlisted.push_back(&page);
+        }
+    }
+    const std::int32_t home = r.Home;
+    const std::unordered_set<std::int32_t>& declared = r.Declared;
+    const std::unordered_set<std::int32_t>& keywordGroups = r.KeywordGroupIds;
+    const std::vector<const PageRow*>& unlisted = r.Unlisted;
+    const std::unordered_map<std::int32_t, const PageRow*>& pageById = r.PageById;
     if (home == 0 && dirty[PartTitle])
         add(FindingNoHomePage, {}, 0, 0, 0, "");
-
-    bool hasContents = false;
-    if (!r.WizardInfo.Rows.empty())
-        hasContents = r.WizardInfo.Rows.begin()->second.Tagged;
-
-    std::unordered_set<std::int32_t> browseGroups;
-    for (const auto& [rowId, g] : r.BrowseGroups.Rows)
-        browseGroups.insert(g.GroupId);
-    std::unordered_set<std::int32_t> declared;
-    std::unordered_set<std::int32_t> keywordGroups;
-    for (const auto& [rowId, g] : r.KeywordGroups.Rows) {
-        keywordGroups.insert(g.GroupId);
-        if (g.Tagged)
-            declared.insert(g.GroupId);
-    }
-    // Pages listed in a keyword of a declared group, in the contents (a row
-    // without a page makes "not listed" unknown, so no page is a candidate).
-    std::unordered_set<std::int32_t> keyworded, listedInContents;
-    bool keywordNull = false, contentsNull = false;
-    for (const auto& [rowId, k] : r.Keywords.Rows)
-        if (!k.GroupNull && declared.count(k.GroupId)) {
-            keywordNull = keywordNull || k.PageNull;
-            keyworded.insert(k.PageId);
-        }
-    for (const auto& [rowId, c] : r.Contents.Rows) {
-        contentsNull = contentsNull || c.PageNull;
-        listedInContents.insert(c.PageId);
-    }
-    std::vector<const PageRow*> unlisted;
-    std::unordered_map<std::int32_t, const PageRow*> pageById;
-    for (const auto& [rowId, page] : r.Pages.Rows) {
-        pageById.emplace(page.PageId, &page);
-        if (page.PageId == home)
-            continue;
-        if (page.BrowseNull ? !browseGroups.empty() : browseGroups.count(page.BrowseGroup) > 0)
-            continue;
-        if (keywordNull || keyworded.count(page.PageId))
-            continue;
-        if (hasContents && (contentsNull || listedInContents.count(page.PageId)))
-            continue;
-        unlisted.push_back(&page);
-    }
 
     // Keywords of a group that is not there or has no tag, once a page and group.
     if (dirty[PartKeywords]) {
@@ -357,7 +373,7 @@ void LiveChecks::Evaluate()
         }
         for (const auto& [page, group] : undeclared)
             add(FindingUndeclaredKeywordTag, {keywordGroups.count(group) ? std::string() : "group " + std::to_string(group)},
-                page, 0, 0, pageById[page]->Context);
+                page, 0, 0, pageById.at(page)->Context);
     }
 
     // The topics, by Topic ID; the instructions topic is none of the title's.
@@ -366,7 +382,10 @@ void LiveChecks::Evaluate()
     topics.reserve(r.Topics.Rows.size());
     for (const auto& [rowId, topic] : r.Topics.Rows)
         topics.push_back(&topic);
-    std::sort(topics.begin(), topics.end(), [](const TopicRow* a, const TopicRow* b) { return a->TopicId < b->TopicId; });
+    // The row id is the Topic ID: already in order.
+    const auto byId = [](const TopicRow* a, const TopicRow* b) { return a->TopicId < b->TopicId; };
+    if (!std::is_sorted(topics.begin(), topics.end(), byId))
+        std::sort(topics.begin(), topics.end(), byId);
     std::optional<std::int32_t> instructions;
     for (const TopicRow* t : topics)
         if (t->InstructionsContext) {
@@ -380,9 +399,12 @@ void LiveChecks::Evaluate()
                 break;
             }
 
-    std::unordered_set<std::int32_t> shownTopics;
-    for (const auto& [rowId, pane] : r.Panes.Rows)
-        shownTopics.insert(pane.TopicId);
+    if (r.Panes.Changed) {
+        r.ShownTopics.clear();
+        for (const auto& [rowId, pane] : r.Panes.Rows)
+            r.ShownTopics.insert(pane.TopicId);
+    }
+    const std::unordered_set<std::int32_t>& shownTopics = r.ShownTopics;
     std::vector<const TopicRow*> empty, jumping, paneless, own;
     for (const TopicRow* t : topics) {
         if (instructions && t->TopicId == *instructions)
@@ -518,12 +540,12 @@ void LiveChecks::Evaluate()
     const auto order = [](const CheckFinding& a, const CheckFinding& b) {
         return std::tie(a.Rule, a.PageId, a.TopicId, a.PaneIndex) < std::tie(b.Rule, b.PageId, b.TopicId, b.PaneIndex);
     };
-    for (int part = 0; part < kParts; ++part)
-        if (dirty[part])
-            std::stable_sort(r.Parts[part].begin(), r.Parts[part].end(), order);
-    // The parts merged by rule; each part's findings keep their order.
-    m_findings.clear();
-    for (const std::vector<CheckFinding>& part : r.Parts)
-        m_findings.insert(m_findings.end(), part.begin(), part.end());
-    std::stable_sort(m_findings.begin(), m_findings.end(), order);
+    // The findings of the parts evaluated again take the place of theirs
+    // before; the parts share no rule, so no two findings of different
+    // parts are in the same place in the order.
+    std::stable_sort(fresh.begin(), fresh.end(), order);
+    std::erase_if(m_findings, [&](const CheckFinding& f) { return dirty[PartOf(f.Rule)]; });
+    const std::size_t kept = m_findings.size();
+    m_findings.insert(m_findings.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    std::inplace_merge(m_findings.begin(), m_findings.begin() + static_cast<std::ptrdiff_t>(kept), m_findings.end(), order);
 }
