@@ -1,7 +1,6 @@
 #include "app/ViewTitle.h"
 
-#include "titlebuild/BuildTitle.h"
-#include "titlebuild/OutsideFiles.h"
+#include "titlebuild/FinishedTitleBuild.h"
 #include "platform/PathHelpers.h"
 #include "platform/Process.h"
 #include "platform/RuntimeError.h"
@@ -21,33 +20,17 @@ std::string PlayerCommandLine(const WizardSettings& settings)
 bool ViewFinishedTitle(ProjectDatabase& p, const WizardSettings& settings, const std::function<void()>& hideScreen,
                        const std::function<void()>& showScreen)
 {
-    bool hasToc = false;
-    try {
-        Recordset& info = p.WizardInfo;
-        info.MoveFirst();
-        hasToc = info.Fields(kHasTocField).AsBool();
-    } catch (const RuntimeError& e) {
-        MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
-               kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
-        return false;
-    }
     // Files that the project names from elsewhere go in only when the author says so.
-    BuildOptions options{.writeToc = hasToc, .resourcesDir = settings.ResourcesDir};
-    try {
-        const std::vector<OutsideFile> outside =
-            MediaFromOutside(*p.Db, settings.BuildDir, {settings.TitleDir, settings.ResourcesDir});
-        if (!outside.empty()) {
-            if (MsgBox(OutsideFilesQuestion(outside), kOutsideFilesCaption, MsgButtons::YesNo, MsgIcon::Question) !=
-                MsgResult::Yes)
-                return false;
-            for (const OutsideFile& file : outside)
-                options.outsideFiles.push_back(file.Path);
-        }
-    } catch (const RuntimeError& e) {
-        MsgBox(std::string("The title was not built: its project cannot be read (") + e.what() + ").",
-               kBuildFailedCaption, MsgButtons::OK, MsgIcon::Exclamation);
+    FinishedTitleBuild plan;
+    if (!ShowOutcome(PlanFinishedTitleBuild(p, settings.BuildDir, settings.TitleDir, settings.ResourcesDir, plan)))
         return false;
+    if (!plan.Outside.empty()) {
+        if (MsgBox(OutsideFilesQuestion(plan.Outside), kOutsideFilesCaption, MsgButtons::YesNo, MsgIcon::Question) !=
+            MsgResult::Yes)
+            return false;
+        LetOutsideFilesIn(plan);
     }
+    const BuildOptions& options = plan.Options;
     if (!ShowOutcome(BuildTitle(p, ShowMessage, settings.BuildDir, TitleBasePath(settings.TitleFile), options)))
         return false;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace {
 
@@ -13,7 +14,8 @@ constexpr int kDeepest = 255;  // the Indent field is a byte
 const std::string kToc = std::string("[") + kTableOfContentsTable + "]";
 
 // A row as stored: its row id and its fields as they are (a Null text stays
-// Null when the row moves), with the indent read as a number.
+// Null when the row moves), with the indent read as a number. The edits read
+// every row's indent but the text and page only of the rows they rewrite.
 struct Row {
     std::int64_t RowId = 0;
     Variant Text;
@@ -21,7 +23,13 @@ struct Row {
     Variant IndentField;
     int Indent = 0;
     std::size_t Was = 0;  // its place before the edit
-    bool SameFields(const Row& o) const { return Text == o.Text && PageId == o.PageId && IndentField == o.IndentField; }
+    bool Loaded = false;  // Text and PageId read
+    bool SameFields(const Row& o) const
+    {
+        if (!Loaded || !o.Loaded)
+            return RowId == o.RowId && IndentField == o.IndentField;
+        return Text == o.Text && PageId == o.PageId && IndentField == o.IndentField;
+    }
 };
 
 void SetIndent(Row& row, int indent)
@@ -32,23 +40,49 @@ void SetIndent(Row& row, int indent)
     }
 }
 
-std::vector<Row> ReadRows(Database& db)
+// Every row in table order; with fields, its text and page too.
+std::vector<Row> ReadRows(Database& db, bool fields)
 {
     std::vector<Row> rows;
-    Recordset rs = db.OpenRecordset("SELECT rowid AS [Row Key], [TOC Text], [Page ID], [Indent] FROM " + kToc + " ORDER BY rowid",
+    Recordset rs = db.OpenRecordset(std::string("SELECT rowid AS [Row Key], [Indent]") + (fields ? ", [TOC Text], [Page ID]" : "") +
+                                        " FROM " + kToc + " ORDER BY rowid",
                                     dbOpenSnapshot, dbForwardOnly);
     for (; !rs.Eof(); rs.MoveNext()) {
         Row row;
         row.RowId = static_cast<std::int64_t>(rs.Fields(0).Value().AsDouble());
-        row.Text = rs.Fields(1).Value();
-        row.PageId = rs.Fields(2).Value();
-        row.IndentField = rs.Fields(3).Value();
+        row.IndentField = rs.Fields(1).Value();
         row.Indent = row.IndentField.IsNull() ? 0 : row.IndentField.AsLong();
+        if (fields) {
+            row.Text = rs.Fields(2).Value();
+            row.PageId = rs.Fields(3).Value();
+            row.Loaded = true;
+        }
         row.Was = rows.size();
         rows.push_back(std::move(row));
     }
     rs.Close();
     return rows;
+}
+
+// Reads the text and page of the rows [from, to).
+void LoadFields(Database& db, std::vector<Row>& rows, std::size_t from, std::size_t to)
+{
+    to = std::min(to, rows.size());
+    if (from >= to)
+        return;
+    Recordset rs = db.OpenRecordset("SELECT rowid AS [Row Key], [TOC Text], [Page ID] FROM " + kToc +
+                                        " WHERE rowid >= ? AND rowid <= ? ORDER BY rowid",
+                                    dbOpenSnapshot, dbForwardOnly, {Variant(rows[from].RowId), Variant(rows[to - 1].RowId)});
+    std::size_t i = from;
+    for (; !rs.Eof() && i < to; rs.MoveNext()) {
+        if (static_cast<std::int64_t>(rs.Fields(0).Value().AsDouble()) != rows[i].RowId)
+            continue;
+        rows[i].Text = rs.Fields(1).Value();
+        rows[i].PageId = rs.Fields(2).Value();
+        rows[i].Loaded = true;
+        ++i;
+    }
+    rs.Close();
 }
 
 std::vector<ContentsEntry> Entries(const std::vector<Row>& rows)
@@ -103,6 +137,10 @@ void WriteRows(Database& db, ChangeRecorder& recorder, const std::vector<Row>& o
         recorder.Watch(kTableOfContentsTable, "rowid >= ? AND rowid <= ?", {Variant(old[first].RowId), Variant(old[last - 1].RowId)});
     else
         recorder.Watch(kTableOfContentsTable);
+    // A row is written only with the fields it has.
+    for (std::size_t i = first; i < now.size(); ++i)
+        if (!now[i].Loaded && (i >= old.size() || !old[i].SameFields(now[i])))
+            throw std::logic_error("a contents row was to be written without its fields");
     for (std::size_t i = first; i < common; ++i)
         if (!old[i].SameFields(now[i]))
             db.Execute("UPDATE " + kToc + " SET [TOC Text] = ?, [Page ID] = ?, [Indent] = ? WHERE rowid = ?",
@@ -141,7 +179,7 @@ public:
 protected:
     Outcome Edit(ProjectDatabase& p, ChangeRecorder& recorder) override
     {
-        std::vector<Row> rows = ReadRows(*p.Db);
+        std::vector<Row> rows = ReadRows(*p.Db, false);
         return m_body(*p.Db, recorder, rows);
     }
 
@@ -153,7 +191,7 @@ private:
 
 std::vector<ContentsEntry> ReadContents(ProjectDatabase& p)
 {
-    return Entries(ReadRows(*p.Db));
+    return Entries(ReadRows(*p.Db, true));
 }
 
 std::map<std::int32_t, std::string> ContentsPageNames(ProjectDatabase& p)
@@ -231,6 +269,8 @@ std::unique_ptr<EditCommand> AddToContents(std::int32_t pageId, int after)
         }
         added.Indent = indent;
         added.IndentField = Variant(static_cast<std::int32_t>(indent));
+        added.Loaded = true;
+        LoadFields(db, rows, at, rows.size());  // the rows that move down one place
         std::vector<Row> now = rows;
         now.insert(now.begin() + static_cast<std::ptrdiff_t>(at), added);
         WriteRows(db, recorder, rows, now);
@@ -246,6 +286,7 @@ std::unique_ptr<EditCommand> SetContentsText(std::size_t index, const std::strin
             return NoSuchEntry(index);
         if (text.find_first_not_of(" \t") == std::string::npos)
             return Refuse("A contents entry needs a text.");
+        LoadFields(db, rows, index, index + 1);
         if (!rows[index].Text.IsNull() && rows[index].Text.AsString() == text)
             return Outcome();
         recorder.Watch(kTableOfContentsTable, "rowid = ?", {Variant(rows[index].RowId)});
@@ -282,6 +323,8 @@ std::unique_ptr<EditCommand> MoveInContents(std::size_t index, std::size_t befor
         if (indent < 0 || DeepestIn(rows, index, end) + delta > kDeepest)
             return Refuse("The entry cannot go to level " + std::to_string(indent) + ".");
 
+        // The rows between the entry's place and the new one change places.
+        LoadFields(db, rows, std::min(index, before), std::max(end, before));
         std::vector<Row> block(rows.begin() + static_cast<std::ptrdiff_t>(index), rows.begin() + static_cast<std::ptrdiff_t>(end));
         for (Row& row : block)
             SetIndent(row, row.Indent + delta);

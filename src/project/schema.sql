@@ -50,6 +50,7 @@ CREATE TABLE "Page Instances" (
 );
 CREATE UNIQUE INDEX "Page Instances.PrimaryKey" ON "Page Instances" ("Page ID");
 CREATE INDEX "Page Instances.upper Context String" ON "Page Instances" (upper("Context String"));
+CREATE INDEX "Page Instances.Browse Group ID" ON "Page Instances" ("Browse Group ID", "Browse Group Position");
 
 CREATE TABLE "Search Group Lookup" (
     "Group ID" INTEGER DEFAULT 0,

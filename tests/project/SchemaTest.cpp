@@ -243,3 +243,18 @@ TEST(BlankProjectShell, KeywordGroupLookupUsesItsIndex)
     const std::string plan = Shell({path, QString::fromStdString("EXPLAIN QUERY PLAN " + sqlite)});
     EXPECT_NE(plan.find("USING INDEX Keyword Lookup.Group ID"), std::string::npos) << sqlite << "\n" << plan;
 }
+
+// The Title Manager reads a page's browse group, its pages in position order
+// and the place of the page among them, at every page it shows: by the
+// group's ID, not by reading every page of the title.
+TEST(BlankProjectShell, BrowseGroupPagesUseTheirIndex)
+{
+    const QString path = QString::fromStdString(BlankPath());
+    for (const char* jet : {"SELECT [Page ID] FROM [Page Instances] WHERE [Browse Group ID] = ? AND [Page ID] <> ? "
+                            "ORDER BY [Browse Group Position], [Page ID]",
+                            "SELECT Count(*) FROM [Page Instances] WHERE [Browse Group ID] = ? AND [Browse Group Position] < ?"}) {
+        const std::string sqlite = TranslateJetSql(jet).text;
+        const std::string plan = Shell({path, QString::fromStdString("EXPLAIN QUERY PLAN " + sqlite)});
+        EXPECT_NE(plan.find("INDEX Page Instances.Browse Group ID"), std::string::npos) << sqlite << "\n" << plan;
+    }
+}

@@ -157,12 +157,11 @@ TopicEditor* TopicEditorTest::ShowPane(MainWindow& window, std::int32_t pageId, 
 {
     window.SelectPage(pageId);
     auto* pane = window.findChild<TopicEditor*>(QString("txtPane%1").arg(pageIndex));
-    if (pane) {
-        // Panes are shown once the event loop has run.
-        QTest::qWaitFor([pane] { return pane->isVisible(); });
-        window.activateWindow();
-        pane->setFocus();
-    }
+    // Panes are shown once the event loop has run.
+    if (!pane || !QTest::qWaitFor([pane] { return pane->isVisible(); }))
+        return nullptr;
+    window.activateWindow();
+    pane->setFocus();
     return pane;
 }
 
@@ -263,12 +262,14 @@ void TopicEditorTest::ctrlClickFollowsAJump()
 
     // From the keyboard: Ctrl+Return in the hot text.
     pane = ShowPane(window, item1, 2);
+    QVERIFY(pane);
     PlaceCursor(pane, "catalog");
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pane));
     QTest::keyClick(pane, Qt::Key_Return, Qt::ControlModifier);
     QTRY_COMPARE(window.CurrentPageId(), home);
 
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(pane, "more"));
     QTRY_COMPARE(window.CurrentPageId(), item2);
     TopicEditor* details = nullptr;
@@ -328,10 +329,12 @@ void TopicEditorTest::aBrokenJumpIsMarked()
     window.findChild<QAction*>("actDelete")->trigger();
     QCOMPARE(PageId("Item2"), 0);
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), (QStringList{"NoSuchPage", "item2"}));
     ExpectRelations();
     window.findChild<QAction*>("actUndo")->trigger();
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->BrokenJumps(), QStringList{"NoSuchPage"});
     ExpectRelations();
 }
@@ -428,6 +431,7 @@ void TopicEditorTest::insertJumpMakesAJumpTheCompilerSees()
     ExpectRelations();
     // The jump shows in the pane again and follows.
     pane = ShowPane(window, item1, 1);
+    QVERIFY(pane);
     QCOMPARE(pane->JumpAt(PointOf(pane, hot)), QString::fromStdString(context));
     QTest::mouseClick(pane->viewport(), Qt::LeftButton, Qt::ControlModifier, PointOf(pane, hot));
     QTRY_COMPARE(window.CurrentPageId(), kettle);
@@ -569,6 +573,20 @@ void TopicEditorTest::pastedRichTextKeepsWhatThePlayerShows()
         QVERIFY2(pane->toPlainText().indexOf(QChar(QChar::ObjectReplacementCharacter)) < 0, c.Name);
         ExpectRelations();
     }
+
+    // Copied in the pane, a jump goes to the clipboard as RTF and comes back a jump.
+    pane->SetTopicText("{\\rtf1\\ansi See {\\ul Wool}{\\v Item2}.\\par}");
+    pane->selectAll();
+    QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied && copied->hasFormat("text/rtf"));
+    QCOMPARE(JumpsOf(copied->data("text/rtf").toStdString()), (Jumps{{"Wool", "Item2"}}));
+    QCOMPARE(copied->text(), QString("See Wool."));
+    pane->moveCursor(QTextCursor::End);
+    QTest::keyClick(pane, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY(window.Editor()->CommitTyping());
+    QCOMPARE(JumpsOf(PaneText(item1, 1)), (Jumps{{"Wool", "Item2"}, {"Wool", "Item2"}}));
+    ExpectRelations();
 }
 
 QTEST_MAIN(TopicEditorTest)

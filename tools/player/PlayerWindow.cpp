@@ -852,6 +852,14 @@ bool CatPX::Jump(const std::string& context)
     return ShowPage(*topic, true);
 }
 
+void CatPX::ReplaceTitle(std::unique_ptr<TitleData> title)
+{
+    // The matches of a Find name topics of the title before.
+    ClearMatches();
+    m_title = std::move(title);
+    m_printer.setDocName(Q(m_title->Name()));
+}
+
 bool CatPX::ShowPage(const TitleTopic& pageTopic, bool remember)
 {
     if (remember && !m_page.empty() && !EqualsNoCase(m_page, pageTopic.context)) {

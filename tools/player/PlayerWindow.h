@@ -62,6 +62,9 @@ public:
     // Shows the page of the topic with that context string; false (and a
     // word in the status bar) when the title has no such topic.
     bool Jump(const std::string& context);
+    // Takes the title read again from its file (after a build) in place of
+    // the one shown; the panes shown stay until the next page is shown.
+    void ReplaceTitle(std::unique_ptr<TitleData> title);
 
     const TitleData& Title() const { return *m_title; }
     // The context string of the page shown ("" before the first).

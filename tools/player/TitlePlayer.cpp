@@ -1,5 +1,7 @@
 #include "TitlePlayer.h"
 
+#include "PlayerChannel.h"
+
 #include "platform/TextCase.h"
 #include "platform/WinPath.h"
 #include "platform/ui/UiService.h"
@@ -37,9 +39,47 @@ std::string TitleBaseFromCommandLine(const std::string& text)
     return t;
 }
 
+std::string TakePageArgument(std::string& text)
+{
+    const std::string t = TrimBlanks(text);
+    const std::size_t blank = t.find_last_of(" \t");
+    const std::string last = blank == std::string::npos ? t : t.substr(blank + 1);
+    if (last.size() < 6 || UpperCase(last.substr(0, 6)) != "/PAGE:")
+        return {};
+    text = blank == std::string::npos ? std::string() : t.substr(0, blank);
+    return last.substr(6);
+}
+
 TitlePlayer::TitlePlayer(PlayerServices services) : m_services(std::move(services)) {}
 
 TitlePlayer::~TitlePlayer() = default;
+
+std::string TitlePlayer::Answer(const std::string& request)
+{
+    if (!m_window)
+        return "error The player shows no title.";
+    if (request == "page")
+        return "page " + m_window->CurrentPage();
+    constexpr const char* kShow = "show ";
+    if (request.rfind(kShow, 0) != 0)
+        return "error Not understood.";
+    const std::string page = request.substr(5);
+    TitleOpenResult result;
+    const std::string host = HostOf(m_titlePath);
+    std::unique_ptr<TitleData> title = host.empty() ? nullptr : TitleData::Open(host, result);
+    if (!title || result.fault != TitleOpenFault::None)
+        return "error The title " + m_titlePath + " cannot be read again" +
+               (result.detail.empty() ? std::string(".") : ": " + result.detail + ".");
+    m_window->ReplaceTitle(std::move(title));
+    const bool shown = m_window->Jump(page);
+    if (m_splash && m_splash->isVisible())
+        return shown ? "ok" : "error This title has no page \"" + page + "\".";
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    return shown ? "ok" : "error This title has no page \"" + page + "\".";
+}
 
 int TitlePlayer::Start(const std::string& layoutJson, const std::string& commandLine)
 {
@@ -53,7 +93,9 @@ int TitlePlayer::Start(const std::string& layoutJson, const std::string& command
     if (!layout || !layout->MainForm())
         return fail("This title player's layout cannot be read: build the player again with the player compiler.",
                     kPlayerNoLayout);
-    const std::string base = TitleBaseFromCommandLine(commandLine);
+    std::string arguments = commandLine;
+    const std::string page = TakePageArgument(arguments);
+    const std::string base = TitleBaseFromCommandLine(arguments);
     if (base.empty())
         return fail("No title was named. Start the player with the path of a compiled title, without its extension "
                     "(for example E:\\Titles\\Shop for E:\\Titles\\Shop.P14).",
@@ -86,7 +128,15 @@ int TitlePlayer::Start(const std::string& layoutJson, const std::string& command
         QGuiApplication::setApplicationDisplayName(QString::fromStdString(title->Name()));
     m_window = std::make_unique<CatPX>(*layout, std::move(title), base, m_services);
     m_window->RestorePlace();
-    m_window->GoHome();
+    if (!page.empty() && m_window->Title().TopicByContext(page))
+        m_window->Jump(page);
+    else
+        m_window->GoHome();
+    m_titlePath = titlePath;
+    // A second player on the title (the first did not answer in time) shows
+    // it all the same, only without the channel.
+    m_channel = std::make_unique<PlayerChannel>([this](const std::string& request) { return Answer(request); });
+    m_channel->Listen(titlePath);
 
     const std::string splashHost = HostOf(base + ".BMP");
     QPixmap picture;

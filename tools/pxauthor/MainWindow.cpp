@@ -4,6 +4,7 @@
 #include "NavigatorTabs.h"
 #include "NewPageDialog.h"
 #include "PageEditor.h"
+#include "TitleBuildRunner.h"
 #include "PageListModel.h"
 #include "TitleActions.h"
 #include "PagePropertiesPanel.h"
@@ -80,6 +81,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     AddChecksPanel(*this, m_title);
 
     QMenu* file = menuBar()->addMenu("&File");
+    file->addAction("&Wizard...")->setObjectName("actWizard");  // the program around the window runs it
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
     quit->setObjectName("actQuit");
     quit->setShortcut(QKeySequence("Ctrl+Q"));
@@ -105,6 +107,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_bold = format->addAction("&Bold", m_editor, &PageEditor::ToggleBold);
     m_bold->setObjectName("actBold");
     m_bold->setShortcut(QKeySequence("Ctrl+B"));
+    AddBuildActions(*this, m_title);
     new TopicActions(*this, m_title, *m_editor, *edit, *format);
 
     m_status = new QLabel(this);
@@ -124,6 +127,13 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_pages->setFocus();
     resize(900 + navigatorWidth - 380, 680);
     AddTitleActions(*this, m_title);
+}
+
+MainWindow::~MainWindow()
+{
+    // Closing the window as a widget moves the focus out of a text pane, which
+    // commits its typing and tells this window, no longer a MainWindow then.
+    m_editor->disconnect(this);
 }
 
 std::int32_t MainWindow::CurrentPageId() const
@@ -153,7 +163,9 @@ void MainWindow::FilterPages(const QString& filter)
 
 void MainWindow::Reload()
 {
-    const std::int32_t current = CurrentPageId();
+    // A page an edit made is chosen at once, so that the editor is filled once.
+    const std::int32_t current = m_reloadSelects != 0 ? m_reloadSelects : CurrentPageId();
+    m_reloadSelects = 0;
     m_listing = true;
     m_pageList->Refresh();
     SelectPage(current);
@@ -227,6 +239,7 @@ void MainWindow::DuplicatePage()
     if (!ShowOutcome(m_title.Do(std::move(command))))
         return;
     const std::int32_t copy = made->PageId();
+    m_reloadSelects = copy;
     TitleEdited();
     SelectPage(copy);
 }

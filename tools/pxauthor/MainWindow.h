@@ -19,6 +19,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     explicit MainWindow(OpenTitle& title, QWidget* parent = nullptr);
+    ~MainWindow() override;
     // The page chosen in the page list (0: none).
     std::int32_t CurrentPageId() const;
     void SelectPage(std::int32_t pageId);
@@ -53,6 +54,7 @@ private:
     QTreeView* m_pages;
     PageListModel* m_pageList;
     std::int32_t m_shownPageId = 0;
+    std::int32_t m_reloadSelects = 0;  // the page the next Reload chooses (0: the current one)
     bool m_listing = false;  // the list is being changed: its current row follows
     PageEditor* m_editor;
     PagePropertiesPanel* m_properties;

@@ -51,8 +51,13 @@ QString TitleChannelName(const std::string& titleFile)
 
 bool HandTitleToRunningManager(const std::string& titleFile, int timeoutMs)
 {
+    return HandTitleTo(TitleChannelName(titleFile), titleFile, timeoutMs);
+}
+
+bool HandTitleTo(const QString& channelName, const std::string& titleFile, int timeoutMs)
+{
     QLocalSocket socket;
-    socket.connectToServer(TitleChannelName(titleFile));
+    socket.connectToServer(channelName);
     if (!socket.waitForConnected(timeoutMs))
         return false;
     socket.write(QByteArray(kRequest) + QByteArray::fromStdString(titleFile) + '\n');
@@ -73,9 +78,10 @@ TitleChannel::TitleChannel(QObject* parent) : QObject(parent), m_server(new QLoc
 
 TitleChannel::~TitleChannel() { Stop(); }
 
-bool TitleChannel::Listen(const std::string& titleFile)
+bool TitleChannel::Listen(const std::string& titleFile) { return ListenOn(TitleChannelName(titleFile)); }
+
+bool TitleChannel::ListenOn(const QString& name)
 {
-    const QString name = TitleChannelName(titleFile);
     if (m_server->isListening() && m_server->serverName() == name)
         return true;
     Stop();

@@ -19,6 +19,8 @@ QString TitleChannelName(const std::string& titleFile);
 // Hands the title to the Title Manager that has it open, waiting at most
 // timeoutMs for its answer. Gives true when one took it.
 bool HandTitleToRunningManager(const std::string& titleFile, int timeoutMs = 3000);
+// The same to the Title Manager that listens on the channel of that name.
+bool HandTitleTo(const QString& channelName, const std::string& titleFile, int timeoutMs = 3000);
 
 // The listening side, for the title the window has open.
 class TitleChannel : public QObject {
@@ -32,6 +34,8 @@ public:
     // that was killed) is removed and taken over. False when another running
     // Title Manager answers on it, or the socket cannot be made.
     bool Listen(const std::string& titleFile);
+    // The same on a channel of that name.
+    bool ListenOn(const QString& channelName);
     void Stop();
     bool IsListening() const;
 

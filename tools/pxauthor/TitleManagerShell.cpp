@@ -10,8 +10,14 @@
 #include "tools/pxauthor/TitleActions.h"
 #include "tools/pxauthor/TitleManagerWindow.h"
 #include "tools/pxauthor/WindowLayout.h"
+#include "tools/pxauthor/WizardWaitWindow.h"
+#include "tools/pxauthor/PageEditor.h"
 #include "tools/pxauthor/frmOpening.h"
+#include "platform/Process.h"
+#include "platform/RuntimeError.h"
+#include "platform/ui/UiService.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QRect>
@@ -75,6 +81,13 @@ TitleManagerShell::TitleManagerShell(QObject* parent) : QObject(parent)
     m_retryReload.setSingleShot(true);
     m_retryReload.setInterval(200);
     connect(&m_retryReload, &QTimer::timeout, this, &TitleManagerShell::TakePendingReloads);
+    // A title handed back is opened as soon as no dialog is up, like a reload.
+    m_handBack.ListenOn(HandBackChannelName());
+    connect(&m_handBack, &TitleChannel::reloadRequested, this, [this](const QString& titleFile) {
+        m_pendingHandBacks << titleFile;
+        TakePendingReloads();
+    });
+    connect(&m_children, &StartedChildren::ended, this, &TitleManagerShell::WizardEnded);
 }
 
 TitleManagerShell::~TitleManagerShell() = default;
@@ -85,6 +98,8 @@ void TitleManagerShell::ShowOpeningScreen()
         m_opening = std::make_unique<frmOpening>();
         connect(m_opening.get(), &frmOpening::titleChosen, this,
                 [this](const QString& titleFile) { ShowTitle(titleFile.toStdString()); });
+        // The wizard it starts hands its title back here; it outlives this screen.
+        m_opening->SetStarter([this](const std::string& commandLine) { m_children.Watch(StartWizardProgram(commandLine)); });
     }
     m_opening->FillRecent();
     BringForward(*m_opening);
@@ -115,6 +130,8 @@ bool TitleManagerShell::ShowTitle(const std::string& titleFile)
         QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
     }
     m_titleWindow = MakeTitleWindow(titleFile);
+    m_wizard = 0;
+    WatchTitleWindow();
     if (place)
         m_titleWindow->setGeometry(*place);
     // A recent title or a saved copy chosen in the window opens in its place.
@@ -143,7 +160,7 @@ void TitleManagerShell::ReloadTitle(const QString& titleFile)
 
 void TitleManagerShell::TakePendingReloads()
 {
-    if (m_pendingReloads.isEmpty() || m_making)
+    if ((m_pendingReloads.isEmpty() && m_pendingHandBacks.isEmpty() && !m_reopenTitle) || m_making)
         return;  // while the window is being made, the title is being opened already
     // A dialog of the window is up (its own event loop runs below it): the
     // window must not go from under it. The reload waits until it closes.
@@ -152,11 +169,70 @@ void TitleManagerShell::TakePendingReloads()
             m_retryReload.start();
         return;
     }
+    if (std::exchange(m_reopenTitle, false) && m_pendingReloads.isEmpty() && m_pendingHandBacks.isEmpty())
+        ShowTitle(std::string(m_titleFile));
+    // A title handed back by a wizard this one started: the last one asked is opened.
+    if (const QStringList handedBack = std::exchange(m_pendingHandBacks, {}); !handedBack.isEmpty()) {
+        ShowTitle(handedBack.last().toStdString());
+        for (const QString& title : handedBack)
+            RecordReloadIfAsked(title.toStdString());
+    }
     const QStringList asked = std::exchange(m_pendingReloads, {});
+    if (asked.isEmpty())
+        return;
     if (m_titleWindow)
         ShowTitle(std::string(m_titleFile));
     for (const QString& title : asked) {
         RecordReloadIfAsked(title.toStdString());
         emit titleReloaded(title);
+    }
+}
+
+void TitleManagerShell::WatchTitleWindow()
+{
+    if (QAction* wizard = m_titleWindow->findChild<QAction*>("actWizard"))
+        // Queued: the window that the action belongs to goes.
+        connect(wizard, &QAction::triggered, this, &TitleManagerShell::RunWizardOnTitle, Qt::QueuedConnection);
+}
+
+void TitleManagerShell::RunWizardOnTitle()
+{
+    if (!m_titleWindow || m_titleFile.empty() || m_wizard)
+        return;
+    if (auto* main = qobject_cast<MainWindow*>(m_titleWindow.get()))
+        if (!main->Editor()->CommitTyping())
+            return;
+    const std::string title = m_titleFile;
+    // The project is closed before the wizard opens it: the window goes,
+    // and one that says why takes its place. The channel on the title stays,
+    // for the wizard's hand-back.
+    const QRect place = m_titleWindow->geometry();
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    m_titleWindow.reset();
+    m_titleWindow = std::make_unique<WizardWaitWindow>(title);
+    m_titleWindow->setGeometry(place);
+    BringForward(*m_titleWindow);
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
+    try {
+        m_wizard = StartWizardProgram(WizardCommandLine(title));
+        m_children.Watch(m_wizard);
+    } catch (const RuntimeError& e) {
+        MsgBox("The Catalog Wizard could not be started (" + WizardCommandLine(title) + "): " + e.what(),
+               kTitleManagerCaption, MsgButtons::OK, MsgIcon::Exclamation);
+        ShowTitle(title);
+    }
+}
+
+void TitleManagerShell::WizardEnded(int processId)
+{
+    // A wizard that ended without handing the title back (Exit, or its
+    // "Start Title Manager" reached another program): the title opens again.
+    if (processId != m_wizard || !m_titleWindow)
+        return;
+    m_wizard = 0;
+    if (qobject_cast<WizardWaitWindow*>(m_titleWindow.get())) {
+        m_reopenTitle = true;
+        TakePendingReloads();
     }
 }

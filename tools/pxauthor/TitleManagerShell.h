@@ -3,6 +3,7 @@
 // window on the open title, and the channel through which a later start on
 // the same title hands it over to this one.
 #include "tools/pxauthor/TitleChannel.h"
+#include "tools/pxauthor/WizardHandOver.h"
 
 #include <QObject>
 #include <QStringList>
@@ -39,6 +40,12 @@ public:
     // in a window in the place of the one before, brought forward. Waits while
     // a dialog of the window is up.
     void ReloadTitle(const QString& titleFile);
+    // File > Wizard...: the typed text committed, the title closed (a window
+    // that says so in the main window's place) and the wizard started on it.
+    // The title opens again when the wizard hands it back or ends.
+    void RunWizardOnTitle();
+    // The wizard this Title Manager started on its title last (0: none).
+    int WizardProcess() const { return m_wizard; }
 
 signals:
     // A later start asked for the open title; the window was made anew.
@@ -46,6 +53,8 @@ signals:
 
 private:
     void TakePendingReloads();
+    void WatchTitleWindow();
+    void WizardEnded(int processId);
 
     std::unique_ptr<frmOpening> m_opening;
     std::unique_ptr<QWidget> m_titleWindow;
@@ -54,6 +63,12 @@ private:
     bool m_making = false;
     QStringList m_pendingReloads;
     QTimer m_retryReload;
+    // A wizard started from this Title Manager hands its title back here.
+    TitleChannel m_handBack;
+    QStringList m_pendingHandBacks;
+    StartedChildren m_children;
+    int m_wizard = 0;
+    bool m_reopenTitle = false;  // the wizard ended without handing the title back
 };
 
 // Brings a window to the front (out of its minimised state).

@@ -5,15 +5,26 @@
 #include "platform/ProgramInfo.h"
 #include "platform/WinPath.h"
 #include "platform/widgets/QtUi.h"
+#include "tools/pxauthor/CommandLine.h"
 #include "tools/pxauthor/StartArguments.h"
 #include "tools/pxauthor/StartRecord.h"
 #include "tools/pxauthor/TitleChannel.h"
 #include "tools/pxauthor/TitleManagerShell.h"
+#include "tools/pxauthor/WizardHandOver.h"
 
 #include <QApplication>
 
+#include <iostream>
+
 int main(int argc, char** argv)
 {
+    // --import and --build run without a window.
+    if (const std::vector<std::string> args(argv + 1, argv + argc); IsCommandLineRun(args)) {
+        QCoreApplication app(argc, argv);
+        LoadDriveTableFromEnvironment();
+        InitProgramInfo(argc, argv);
+        return RunCommandLine(args, std::cout, std::cerr);
+    }
     QApplication app(argc, argv);
     LoadDriveTableFromEnvironment();
     InitProgramInfo(argc, argv);
@@ -22,6 +33,9 @@ int main(int argc, char** argv)
 
     const std::string titleFile = TitleFromArguments(std::vector<std::string>(argv + 1, argv + argc));
     if (!titleFile.empty() && HandTitleToRunningManager(titleFile))
+        return 0;
+    // Started by a wizard that a Title Manager started: the title goes back to it.
+    if (!titleFile.empty() && HandTitleBackToStarter(titleFile))
         return 0;
 
     SetUi(std::make_unique<QtUi>());
