@@ -5,6 +5,7 @@
 #include "engine/Dao.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
+#include "platform/WinPath.h"
 #include "project/AddContent.h"
 #include "project/ProjectDatabase.h"
 #include "project/SetPaneTopic.h"
@@ -18,6 +19,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -177,6 +181,12 @@ private:
     std::map<std::int32_t, std::int32_t> m_lastPosition;                  // browse group -> its last position
     std::map<std::string, std::string> m_pictureCopies;                   // source path -> copy name
     std::map<std::string, std::int32_t> m_media;                          // copy name -> Media Element ID
+    struct Folder {
+        std::string Host;
+        std::map<std::string, std::string> Files;
+    };
+    std::map<std::string, Folder> m_listings;  // by the folder's Windows path in capitals
+    const std::map<std::string, std::string>& Listing(const std::string& folder, std::string& host);
 };
 
 std::string Upper(const std::string& s)
@@ -206,6 +216,27 @@ void Importer::ReadMappedValues(const SheetRow& cells, RowValues& row)
         row.SearchGroups = SplitList(ExpandValue(m_map.SearchGroups, headers, cells));
 }
 
+// The files of a folder by their names in capitals, read once: a folder of
+// thousands of pictures is not searched again for each of them.
+const std::map<std::string, std::string>& Importer::Listing(const std::string& folder, std::string& host)
+{
+    const std::string key = Upper(folder);
+    auto found = m_listings.find(key);
+    if (found == m_listings.end()) {
+        Folder f;
+        try {
+            f.Host = HostFromWindows(folder);
+            std::error_code error;
+            for (const auto& entry : std::filesystem::directory_iterator(f.Host, error))
+                f.Files[Upper(entry.path().filename().string())] = entry.path().filename().string();
+        } catch (const std::exception&) {
+        }
+        found = m_listings.emplace(key, std::move(f)).first;
+    }
+    host = found->second.Host;
+    return found->second.Files;
+}
+
 Importer::Picture Importer::PreparePicture(const std::string& cell)
 {
     std::string path = cell;
@@ -215,13 +246,22 @@ Importer::Picture Importer::PreparePicture(const std::string& cell)
     const auto known = m_pictureCopies.find(Upper(path));
     if (known != m_pictureCopies.end())
         return {known->second, ""};
+    const std::size_t slash = path.find_last_of('\\');
+    const std::string folder = path.substr(0, slash + 1);
+    std::string sourceHost;
+    const auto& sources = Listing(folder, sourceHost);
+    const auto source = sources.find(Upper(path.substr(slash + 1)));
+    if (sourceHost.empty() || source == sources.end())
+        return {"", "the picture " + path + " is not there"};
+    const std::string sourceFile = sourceHost + "/" + source->second;
     std::string bytes;
-    try {
-        if (!FileExists(path))
-            return {"", "the picture " + path + " is not there"};
-        bytes = ReadFileBytes(path);
-    } catch (const std::exception& e) {
-        return {"", "the picture " + path + " cannot be read: " + e.what()};
+    {
+        std::ifstream in(sourceFile, std::ios::binary);
+        if (!in)
+            return {"", "the picture " + path + " cannot be read"};
+        std::ostringstream all;
+        all << in.rdbuf();
+        bytes = all.str();
     }
     PictureCheck check = CheckPicture(bytes);
     if (check.fault == PictureFault::None && bytes.size() > kMaxPictureBytes)
@@ -231,17 +271,26 @@ Importer::Picture Importer::PreparePicture(const std::string& cell)
                         PictureFaultText(check, bytes.size())};
     // The copy in the title's folder, as Change Picture makes it: the file's
     // name, numbered when another file has it; a copy with the same bytes is reused.
-    const std::string name = FileNamePart(path);
+    std::string titleHost;
+    Listing(m_options.TitleFolder, titleHost);
+    auto& targets = m_listings[Upper(m_options.TitleFolder)].Files;
+    const std::string name = source->second;
     std::string copyName;
     for (int n = 1; copyName.empty(); ++n) {
         const std::string candidate = NumberedName(name, n);
-        const std::string target = m_options.TitleFolder + candidate;
-        if (!FileExists(target)) {
-            if (!m_options.DryRun)
-                CopyFile(path, target);
+        const auto there = targets.find(Upper(candidate));
+        if (there == targets.end()) {
+            if (!m_options.DryRun) {
+                std::filesystem::copy_file(sourceFile, titleHost + "/" + candidate);
+                targets[Upper(candidate)] = candidate;
+            }
             copyName = candidate;
-        } else if (ReadFileBytes(target) == bytes) {
-            copyName = candidate;
+        } else {
+            std::ifstream in(titleHost + "/" + there->second, std::ios::binary);
+            std::ostringstream all;
+            all << in.rdbuf();
+            if (all.str() == bytes)
+                copyName = there->second;
         }
     }
     m_pictureCopies[Upper(path)] = copyName;

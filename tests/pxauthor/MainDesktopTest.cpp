@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,10 @@ void MainDesktopTest::theWindowsShowWhole()
     QVERIFY(main);
     main->show();
     CheckShowsWhole(*main);
+    // The page keeps most of the height; the panels below it take less than half of what it has.
+    for (QDockWidget* dock : main->findChildren<QDockWidget*>())
+        if (main->dockWidgetArea(dock) == Qt::BottomDockWidgetArea)
+            QVERIFY2(dock->height() * 2 <= main->centralWidget()->height(), qPrintable(dock->objectName() + " takes the page's height"));
 
     OpenTitle templates;
     QVERIFY(templates.Open(file, TitleAccess::ReadOnly).Ok());

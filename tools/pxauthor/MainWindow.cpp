@@ -7,6 +7,7 @@
 #include "TitleBuildRunner.h"
 #include "PageListModel.h"
 #include "TitleActions.h"
+#include "ImportProductsDialog.h"
 #include "PagePropertiesPanel.h"
 #include "TopicActions.h"
 #include "authoring/OpenTitle.h"
@@ -127,6 +128,7 @@ MainWindow::MainWindow(OpenTitle& title, QWidget* parent) : QMainWindow(parent),
     m_pages->setFocus();
     resize(900 + navigatorWidth - 380, 680);
     AddTitleActions(*this, m_title);
+    AddImportProductsAction(*this, m_title);
 }
 
 MainWindow::~MainWindow()

@@ -1,6 +1,7 @@
 #include "tools/pxauthor/WindowLayout.h"
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QEvent>
 #include <QGuiApplication>
@@ -64,6 +65,21 @@ void FitToScreen(QWidget& window, bool grow)
     }
 }
 
+// The panels below the page (Checks) take a fifth of the window at first, so
+// that the page and the panels beside it keep most of the height.
+void SizeBottomDocks(QMainWindow& window)
+{
+    QList<QDockWidget*> docks;
+    QList<int> heights;
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>())
+        if (window.dockWidgetArea(dock) == Qt::BottomDockWidgetArea && !dock->isFloating()) {
+            docks << dock;
+            heights << std::max(dock->minimumSizeHint().height(), window.height() / 5);
+        }
+    if (!docks.isEmpty())
+        window.resizeDocks(docks, heights, Qt::Vertical);
+}
+
 }  // namespace
 
 QString LayoutFile()
@@ -94,6 +110,7 @@ void RememberLayout(QMainWindow& window)
     const QString file = LayoutFile();
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         FitToScreen(window, true);
+        SizeBottomDocks(window);
         return;
     }
     QSettings settings(file, QSettings::IniFormat);
