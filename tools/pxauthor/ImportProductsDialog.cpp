@@ -42,6 +42,7 @@ ImportProductsDialog::ImportProductsDialog(OpenTitle& title, QWidget* parent) : 
     m_path->setAccessibleName("Product sheet");
     m_path->setReadOnly(true);
     auto* browse = new QPushButton("&Browse...", this);
+    browse->setObjectName("cmdBrowse");
     browse->setAccessibleName("Choose the product sheet");
     m_template = new QComboBox(this);
     m_template->setAccessibleName("Template");
@@ -70,7 +71,10 @@ ImportProductsDialog::ImportProductsDialog(OpenTitle& title, QWidget* parent) : 
     fileRow->addWidget(m_path, 1);
     fileRow->addWidget(browse);
     auto* form = new QFormLayout;
-    form->addRow("Product &sheet:", fileRow);
+    // A row of a layout gets no buddy from the form: the label is given one.
+    auto* sheetLabel = new QLabel("Product &sheet:", this);
+    sheetLabel->setBuddy(m_path);
+    form->addRow(sheetLabel, fileRow);
     form->addRow("&Template:", m_template);
     form->addRow("&Key column:", m_key);
     form->addRow("", m_removeGone);

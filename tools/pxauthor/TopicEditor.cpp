@@ -56,13 +56,14 @@ TopicEditor::TopicEditor(OpenTitle& title, std::int32_t topicId, QWidget* parent
     connect(this, &QTextEdit::cursorPositionChanged, this, &TopicEditor::UpdateTypingFormat);
     connect(this, &QTextEdit::textChanged, this, [this] {
         if (!m_adjusting)
-            MarkBrokenJumps();
+            MarkJumps();
     });
 }
 
 void TopicEditor::SetTopicText(const std::string& rtf)
 {
     m_adjusting = true;
+    m_known.clear();
     LoadRtfIntoDocument(rtf, *document(), RtfBridgeOptions{true});
     m_adjusting = false;
     MarkBrokenJumps();
@@ -106,25 +107,29 @@ QString TopicEditor::ToolTipAt(const QPoint& viewportPoint) const
 
 bool TopicEditor::TargetExists(const QString& context) const
 {
-    return m_title.IsOpen() && JumpTargetExists(m_title.Project(), context.toStdString());
+    const QString key = context.toUpper();
+    auto known = m_known.find(key);
+    if (known == m_known.end())
+        known = m_known.emplace(key, m_title.IsOpen() && JumpTargetExists(m_title.Project(), context.toStdString())).first;
+    return known->second;
 }
 
 void TopicEditor::MarkBrokenJumps()
 {
+    m_known.clear();
+    MarkJumps();
+}
+
+void TopicEditor::MarkJumps()
+{
     QList<ExtraSelection> marks;
-    // One look-up a target, not one a fragment.
-    std::map<QString, bool> exists;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             const QString target = f.isValid() ? JumpTargetOf(f.charFormat()) : QString();
             if (target.isEmpty())
                 continue;
-            const QString key = target.toUpper();
-            auto known = exists.find(key);
-            if (known == exists.end())
-                known = exists.emplace(key, TargetExists(target)).first;
-            if (known->second)
+            if (TargetExists(target))
                 continue;
             ExtraSelection mark;
             mark.cursor = QTextCursor(document());
@@ -159,7 +164,7 @@ bool TopicEditor::MakeJumpFromSelection(const QString& context)
     if (!MakeJump(cursor, context))
         return false;
     setTextCursor(cursor);
-    MarkBrokenJumps();
+    MarkJumps();
     return true;
 }
 

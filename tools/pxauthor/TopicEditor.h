@@ -8,6 +8,7 @@
 #include <QTextEdit>
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 class OpenTitle;
@@ -58,9 +59,13 @@ private:
     void Follow(const QString& target);
     void UpdateTypingFormat();
     bool TargetExists(const QString& context) const;
+    void MarkJumps();
     int CharacterAt(const QPoint& viewportPoint) const;
 
     OpenTitle& m_title;
     std::int32_t m_topicId;
     bool m_adjusting = false;
+    // Whether each target (upper case) exists, looked up once while the text
+    // is shown: typing changes no page or topic.
+    mutable std::map<QString, bool> m_known;
 };
