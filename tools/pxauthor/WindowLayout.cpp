@@ -56,7 +56,10 @@ void FitToScreen(QWidget& window, bool grow)
         return;
     const QRect available = screen->availableGeometry();
     const QSize most = available.size() - QSize(16, 48);
-    window.resize((grow ? window.size().expandedTo(window.sizeHint()) : window.size()).boundedTo(most));
+    // A first run takes most of the screen: the page editor between the
+    // navigator and the properties is where the author works.
+    const QSize first = window.size().expandedTo(window.sizeHint()).expandedTo(available.size() * 0.85);
+    window.resize((grow ? first : window.size()).boundedTo(most));
     QRect frame = window.frameGeometry();
     if (!available.contains(frame)) {
         frame.moveLeft(std::max(available.left(), std::min(frame.left(), available.right() - frame.width())));
@@ -78,6 +81,23 @@ void SizeBottomDocks(QMainWindow& window)
         }
     if (!docks.isEmpty())
         window.resizeDocks(docks, heights, Qt::Vertical);
+}
+
+// At first the navigator takes at most a third of the window's width, so
+// that on a small or scaled screen the page keeps room (its tabs scroll).
+void SizeNavigator(QMainWindow& window)
+{
+    auto* splitter = qobject_cast<QSplitter*>(window.centralWidget());
+    if (!splitter || splitter->count() < 2)
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int total = sizes[0] + sizes[1];
+    const int most = window.width() / 3;
+    if (sizes[0] > most && total > most) {
+        sizes[1] = total - most;
+        sizes[0] = most;
+        splitter->setSizes(sizes);
+    }
 }
 
 }  // namespace
@@ -111,6 +131,7 @@ void RememberLayout(QMainWindow& window)
     if (file.isEmpty() || !QFileInfo::exists(file)) {
         FitToScreen(window, true);
         SizeBottomDocks(window);
+        SizeNavigator(window);
         return;
     }
     QSettings settings(file, QSettings::IniFormat);
