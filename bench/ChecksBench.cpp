@@ -6,6 +6,10 @@
 // on disk (the generator writes none, so that every one is missing).
 #include "Generator.h"
 #include "authoring/Checks.h"
+#include "authoring/LiveChecks.h"
+#include "authoring/OpenTitle.h"
+#include "authoring/PageEdits.h"
+#include "engine/Dao.h"
 #include "platform/WinPath.h"
 #include "platform/ui/Progress.h"
 #include "platform/ui/ScriptedUi.h"
@@ -82,8 +86,30 @@ int main(int argc, char** argv)
             findings = CheckTitle(p, folder, &memory);
             again.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
+        // The checks brought up to date after one edit: a page's text with a
+        // jump to another page, as the Title Manager's edit leaves its rows.
+        std::vector<double> update;
+        {
+            LiveChecks live;
+            live.CheckAll(p, folder);
+            for (int run = 0; run < std::max(runs, 5); ++run) {
+                const std::int32_t topic = 2 + 2 * (run % std::max(1, pages - 1));
+                Recordset rs = p.Db->OpenRecordset("SELECT [Text] FROM [Topics] WHERE [Topic ID] = ?", dbOpenSnapshot,
+                                                   dbForwardOnly, {topic});
+                std::string text = rs.Eof() ? std::string("{\\rtf1 }") : rs.Fields(0).AsString();
+                text.insert(text.rfind('}'), "{\\ul again}{\\v P" + std::to_string(run + 1) + "}");
+                std::unique_ptr<EditCommand> edit = SetTopicText(topic, text);
+                edit->Do(p);
+                const auto start = std::chrono::steady_clock::now();
+                const std::vector<CheckFinding>& kept = live.Update(p, folder, edit->Changes());
+                update.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                if (run == 0 && kept.size() != CheckTitle(p, folder).size())
+                    throw std::runtime_error("the checks after an edit differ from a full check");
+            }
+        }
         std::sort(times.begin(), times.end());
         std::sort(again.begin(), again.end());
+        std::sort(update.begin(), update.end());
         std::map<int, int> byRule;
         for (const CheckFinding& f : findings)
             ++byRule[f.Rule];
@@ -95,6 +121,8 @@ int main(int argc, char** argv)
                     pages, jumps ? ", a jump in every topic" : "", pictures ? ", the pictures on disk" : "",
                     times.front(), times[times.size() / 2], again.front(), again[again.size() / 2], runs,
                     rules.empty() ? " none" : rules.c_str());
+        std::printf("checks after one edit (a text with a jump), %d pages: best %.1f ms, median %.1f ms (target 20 ms)\n",
+                    pages, update.front(), update[update.size() / 2]);
         CloseProject(p);
     } catch (const std::exception& e) {
         std::cerr << "checks_bench: " << e.what() << "\n";

@@ -82,9 +82,16 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
     m_later->setInterval(kCheckPauseMs);
     connect(m_later, &QTimer::timeout, this, [this] {
         m_pending = false;
-        Refresh();
+        Show(true);
+    });
+    m_rowsListener = m_title.AddRowsListener([this](const ChangeSet& changes) {
+        m_rowsSeen = true;
+        m_changes.Tables.insert(m_changes.Tables.end(), changes.Tables.begin(), changes.Tables.end());
     });
     m_listener = m_title.AddChangeListener([this] {
+        if (!m_rowsSeen || m_title.OpenSerial() != m_openSerial)
+            m_whole = true;
+        m_rowsSeen = false;
         m_pending = true;
         m_later->start();
     });
@@ -95,6 +102,7 @@ ChecksPanel::ChecksPanel(OpenTitle& title, QWidget* parent) : QDockWidget("Check
 ChecksPanel::~ChecksPanel()
 {
     m_title.RemoveChangeListener(m_listener);
+    m_title.RemoveRowsListener(m_rowsListener);
 }
 
 void ChecksPanel::ShowCompilerFindings(const std::vector<CompilerFinding>& findings)
@@ -109,6 +117,11 @@ void ChecksPanel::ShowCompilerLog(const std::string& logBytes)
 }
 
 void ChecksPanel::Refresh()
+{
+    Show(false);
+}
+
+void ChecksPanel::Show(bool afterEdits)
 {
     m_later->stop();
     m_pending = false;
@@ -130,7 +143,13 @@ void ChecksPanel::Refresh()
         std::string folder = DirectoryPart(m_title.TitleFile());
         if (!folder.empty() && folder.back() != '\\')
             folder += '\\';
-        findings = CheckTitle(m_title.Project(), folder, &m_memory);
+        const bool whole = !afterEdits || m_whole || m_title.OpenSerial() != m_openSerial;
+        m_whole = true;  // until this check is through
+        m_openSerial = m_title.OpenSerial();
+        findings = whole ? m_checks.CheckAll(m_title.Project(), folder)
+                         : m_checks.Update(m_title.Project(), folder, m_changes);
+        m_changes = {};
+        m_whole = false;
     } catch (const std::exception& e) {
         auto* item = new QTreeWidgetItem(m_list, {"", "", QString("The title could not be checked: %1").arg(e.what()), ""});
         item->setData(0, kPageRole, 0);

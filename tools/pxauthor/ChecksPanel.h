@@ -6,6 +6,7 @@
 // Return goes to the place; F8 and Shift+F8 step through them from
 // anywhere in the window.
 #include "authoring/Checks.h"
+#include "authoring/LiveChecks.h"
 #include "compiled/Findings.h"
 
 #include <QDockWidget>
@@ -48,6 +49,9 @@ signals:
 
 private:
     void GoTo(QTreeWidgetItem* item);
+    // The findings brought up to date: after edits whose rows are known,
+    // by looking again at those rows only; else by a full check.
+    void Show(bool afterEdits);
 
     OpenTitle& m_title;
     QTreeWidget* m_list;
@@ -55,7 +59,12 @@ private:
     bool m_pending = false;
     QTimer* m_later;  // the check after a pause in the author's edits
     std::vector<CompilerFinding> m_compiler;
-    CheckMemory m_memory;   // what the last check read from the topics' texts
+    LiveChecks m_checks;    // the rows the last check read, kept for the next
+    int m_rowsListener = 0;
+    ChangeSet m_changes;    // the rows of the edits since the last check
+    bool m_rowsSeen = false;
+    bool m_whole = true;    // a change of unknown scope since the last check
+    std::uint64_t m_openSerial = 0;
 };
 
 // The panel docked at the bottom of the window, going to the places of its
