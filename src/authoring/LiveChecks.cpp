@@ -74,6 +74,7 @@ struct TopicRow {
     bool InstructionsName = false;
     bool Visible = false;
     std::vector<TopicJump> Jumps;
+    std::vector<std::string> JumpKeys;  // the jumps' context strings as they compare
 };
 struct PaneRow {
     std::int32_t PaneId = 0;
@@ -163,6 +164,9 @@ struct LiveChecks::Rows {
         const CheckMemory::TextFacts& facts = Texts.Of(r.TopicId, Text(rs, 5));
         r.Visible = facts.Visible;
         r.Jumps = facts.Jumps;
+        r.JumpKeys.clear();
+        for (const TopicJump& jump : r.Jumps)
+            r.JumpKeys.push_back(Key(jump.ContextString));
     }
     void Read(Recordset& rs, PaneRow& r) { r = {Long(rs, 1), Long(rs, 2), Long(rs, 3), Long(rs, 4), Long(rs, 5), Long(rs, 6)}; }
     void Read(Recordset& rs, MediaRow& r)
@@ -478,8 +482,9 @@ void LiveChecks::Evaluate()
     std::unordered_set<std::int32_t> reached;
     for (const TopicRow* t : jumping) {
         const Place& place = placeOf(t->TopicId);
-        for (const TopicJump& jump : t->Jumps) {
-            const auto target = units.find(Key(jump.ContextString));
+        for (std::size_t j = 0; j < t->Jumps.size(); ++j) {
+            const TopicJump& jump = t->Jumps[j];
+            const auto target = units.find(t->JumpKeys[j]);
             if (target == units.end())
                 add(FindingUnknownJump, {jump.HotText, jump.ContextString}, place.PageId, t->TopicId, place.PaneIndex,
                     place.Context);
