@@ -206,7 +206,7 @@ void MainWindow::NewPage()
         return;
     if (m_title.ReadOnly())
         return;
-    auto* dialog = new NewPageDialog(m_title.Templates(), m_lastTemplateId, this);
+    auto* dialog = new NewPageDialog(m_title.Templates(), ReadTemplateLayouts(m_title.Project()), m_lastTemplateId, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, dialog] {
         auto command = std::make_unique<NewPageCommand>(dialog->TemplateId(), dialog->PageTitle(), CurrentPageId());

@@ -1,9 +1,12 @@
 #include "NewPageDialog.h"
 
+#include "TemplateIcon.h"
+
 #include "authoring/OpenTitle.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,9 +25,27 @@ QString PanesText(const TemplateEntry& t)
     return parts.isEmpty() ? QString("no panes") : parts.join(", ");
 }
 
+// The drawing at 1x, 2x and the screen's ratio, so that Qt picks a crisp one
+// on every screen the dialog may be moved to.
+QIcon TemplateIcon(const TemplateLayout& layout, qreal devicePixelRatio)
+{
+    QIcon icon;
+    for (const qreal ratio : {1.0, 2.0})
+        icon.addPixmap(QPixmap::fromImage(DrawTemplateIcon(layout, NewPageDialog::kIconSize, ratio)));
+    if (!qFuzzyCompare(devicePixelRatio, 1.0) && !qFuzzyCompare(devicePixelRatio, 2.0))
+        icon.addPixmap(QPixmap::fromImage(DrawTemplateIcon(layout, NewPageDialog::kIconSize, devicePixelRatio)));
+    return icon;
+}
+
 }  // namespace
 
 NewPageDialog::NewPageDialog(const std::vector<TemplateEntry>& templates, std::int32_t chosenTemplateId, QWidget* parent)
+    : NewPageDialog(templates, {}, chosenTemplateId, parent)
+{
+}
+
+NewPageDialog::NewPageDialog(const std::vector<TemplateEntry>& templates, const std::vector<TemplateLayout>& layouts,
+                             std::int32_t chosenTemplateId, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName("dlgNewPage");
@@ -33,11 +54,21 @@ NewPageDialog::NewPageDialog(const std::vector<TemplateEntry>& templates, std::i
     m_templateList = new QListWidget(this);
     m_templateList->setObjectName("lstTemplates");
     m_templateList->setAccessibleName("Templates");
+    m_templateList->setIconSize(kIconSize);
+    m_templateList->setSpacing(2);
+    const qreal ratio = devicePixelRatioF();
     int chosen = -1;
     for (std::size_t i = 0; i < templates.size(); ++i) {
         const TemplateEntry& t = templates[i];
         m_templateIds.push_back(t.TemplateId);
-        m_templateList->addItem(QString::fromStdString(t.Name) + "  (" + PanesText(t) + ")");
+        TemplateLayout bare;
+        bare.TemplateId = t.TemplateId;
+        const TemplateLayout* layout = &bare;
+        for (const TemplateLayout& l : layouts)
+            if (l.TemplateId == t.TemplateId)
+                layout = &l;
+        m_templateList->addItem(new QListWidgetItem(TemplateIcon(*layout, ratio),
+                                                    QString::fromStdString(t.Name) + "  (" + PanesText(t) + ")"));
         if (t.TemplateId == chosenTemplateId || (chosenTemplateId == 0 && chosen < 0 && t.TextPanes > 0))
             chosen = static_cast<int>(i);
     }
@@ -67,7 +98,7 @@ NewPageDialog::NewPageDialog(const std::vector<TemplateEntry>& templates, std::i
     layout->addWidget(m_title);
     layout->addWidget(buttons);
     m_title->setFocus();
-    resize(360, 320);
+    resize(420, 400);
 }
 
 std::int32_t NewPageDialog::TemplateId() const
