@@ -14,6 +14,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QTreeView>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTextEdit>
+#include <QTextCursor>
 #include <QtTest>
 
 #include <filesystem>
@@ -94,6 +100,24 @@ void FullDiskEditTest::anEditOnAFullDiskIsUndoneAndTheProjectKept()
     QCOMPARE(Rows(host), before);
     QCOMPARE(Sqlite(host, "PRAGMA integrity_check").trimmed(), QString("ok"));
     QVERIFY(!QFile::exists(host + "-journal"));
+
+    // Typed text that cannot be committed: the pane shows what the title
+    // holds, and the words typed are on the clipboard, not lost.
+    auto* pane = window.findChild<QTextEdit*>("txtPane1");
+    QVERIFY(pane);
+    pane->setFocus();
+    pane->moveCursor(QTextCursor::End);
+    ui.clear();
+    QTest::keyClicks(pane, " Typed on a full disk.");
+    window.findChild<QLineEdit*>("txtFilter")->setFocus();
+    QTRY_COMPARE(ui.messages().size(), std::size_t(1));
+    const QString said = QString::fromStdString(ui.messages()[0].text);
+    QVERIFY2(said.contains("the disk is full") && said.contains("on the clipboard"), qPrintable(said));
+    QVERIFY(!window.findChild<QTextEdit*>("txtPane1")->toPlainText().contains("Typed on a full disk."));
+    QVERIFY(QGuiApplication::clipboard()->text().contains("Typed on a full disk."));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat("text/rtf"));
+    QCOMPARE(Rows(host), before);
+    QVERIFY(!window.findChild<QAction*>("actUndo")->isEnabled());
 
     // With room again, the edit is made and can be undone.
     QVERIFY(QFile::remove(disk + "/filler"));

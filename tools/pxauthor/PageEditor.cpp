@@ -15,9 +15,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -211,11 +213,42 @@ bool PageEditor::CommitTyping()
         if (!pane.Changed)
             continue;
         pane.Changed = false;
-        ok = ShowOutcome(m_title.Do(SetTopicText(pane.TopicId, TextPaneRtf(*pane.Edit)))) && ok;
+        const std::string typed = TextPaneRtf(*pane.Edit);
+        const Outcome done = m_title.Do(SetTopicText(pane.TopicId, typed));
+        if (done.Ok())
+            continue;
+        ok = false;
+        KeepRefusedTyping(pane, typed, done);
     }
     if (ok)
         emit Edited();
     return ok;
+}
+
+// A refused commit (a full disk, a title that went away) leaves the pane
+// showing what the title holds, as for any refused edit; the words typed go
+// on the clipboard rather than being lost, and the message says so.
+void PageEditor::KeepRefusedTyping(TextPane& pane, const std::string& typed, const Outcome& refusal)
+{
+    auto* kept = new QMimeData;
+    kept->setData("text/rtf", QByteArray::fromStdString(typed));
+    kept->setText(pane.Edit->toPlainText());
+    QGuiApplication::clipboard()->setMimeData(kept);
+    std::string stored;
+    for (const PaneEntry& row : m_title.Panes(m_pageId))
+        if (row.TopicId == pane.TopicId)
+            stored = row.TopicText;
+    m_rebuilding = true;
+    if (auto* editor = qobject_cast<TopicEditor*>(pane.Edit))
+        editor->SetTopicText(stored);
+    pane.Edit->document()->clearUndoRedoStacks();
+    m_rebuilding = false;
+    if (!refusal.Failure())
+        return;
+    MessageRequest message = *refusal.Failure();
+    message.text += "\n\nThe text typed in the pane is not in the title. It is on the clipboard: paste it back once the "
+                    "edit can be made.";
+    ShowMessage(message);
 }
 
 QTextEdit* PageEditor::FirstTextPane() const

@@ -16,6 +16,7 @@
 #include <vector>
 
 class OpenTitle;
+class Outcome;
 class PicturePane;
 class QLabel;
 class QMenu;
@@ -61,6 +62,7 @@ private:
         std::int32_t TopicId = 0;
         bool Changed = false;
     };
+    void KeepRefusedTyping(TextPane& pane, const std::string& typed, const Outcome& refusal);
     struct PlacedPane {
         int Number = 0;
         int PageIndex = 0;
