@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -311,8 +312,13 @@ std::string FormatFixed(double value, const Section& s)
 
 }  // namespace
 
-std::string FormatNumber(double value, const std::string& code, bool date1904)
+std::string FormatNumber(double value, const std::string& given, bool date1904)
 {
+    // The byte that marks literals inside a section is no character of a format code.
+    std::string code = given;
+    code.erase(std::remove(code.begin(), code.end(), '\x01'), code.end());
+    if (!std::isfinite(value))
+        return "#NUM!";
     if (code.empty() || code == "General" || code == "@")
         return General(value);
     const Section s = PickSection(code, value);

@@ -77,5 +77,8 @@ TEST_F(CommandLineTest, ImportsWithAReportAndGivesOneWhenRowsWereRefused)
     std::filesystem::copy_file(TITLEC_PATH, drives.host('E') + "/Pandrel/Wizards/Catalog/PXCC14N.EXE",
                                std::filesystem::copy_options::overwrite_existing);
     EXPECT_EQ(Run({"--build", kTitleFile}), 0) << err.str() << out.str();
-    EXPECT_TRUE(drives.exists('D', "Titles/Shop.P14"));
+    ASSERT_TRUE(drives.exists('D', "Titles/Shop.P14"));
+    // Its full-text index finds a word of an imported description.
+    const std::string compiled = drives.host('D') + "/Titles/Shop.P14";
+    EXPECT_EQ(Sqlite(compiled, "SELECT Title FROM TopicText WHERE TopicText MATCH 'zinnober'"), "Pan\n");
 }

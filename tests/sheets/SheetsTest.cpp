@@ -13,6 +13,7 @@
 
 #include <zip.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -174,6 +175,10 @@ TEST(NumberFormatTest, ShowsNumbersAsTheirFormatShowsThem)
     for (const Case& c : cases)
         EXPECT_EQ(FormatNumber(c.value, c.code), c.shown) << c.value << " as " << c.code;
     EXPECT_EQ(FormatNumber(0, "yyyy-mm-dd", true), "1904-01-01");
+    // A control byte inside a workbook's code is dropped, not taken for a literal of its own.
+    EXPECT_EQ(FormatNumber(45356, std::string("yyyy\x01-mm"), false), "2024-03");
+    // A stored value that is no number (NaN from a damaged file) shows as the error it is.
+    EXPECT_EQ(FormatNumber(std::nan(""), "yyyy-mm-dd"), "#NUM!");
 }
 
 TEST(ZipSheetsTest, ReadsTheWorkbooksLibreOfficeSaves)
