@@ -1,5 +1,6 @@
 #include "authoring/ContentsEdits.h"
 
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "project/ProjectDatabase.h"
 
@@ -8,6 +9,8 @@
 #include <stdexcept>
 
 namespace {
+
+using rows::Refuse;
 
 constexpr int kDeepest = 255;  // the Indent field is a byte
 
@@ -102,10 +105,6 @@ std::size_t End(const std::vector<Row>& rows, std::size_t index)
     return end;
 }
 
-Outcome Refuse(const std::string& text)
-{
-    return Outcome::Failed(text, kTitleManagerCaption);
-}
 
 Outcome NoSuchEntry(std::size_t index)
 {

@@ -1,5 +1,6 @@
 #include "authoring/FindInTitle.h"
 
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "project/ProjectDatabase.h"
 #include "rtf/RtfWriter.h"
@@ -10,6 +11,8 @@
 #include <map>
 
 namespace {
+
+using rows::TextOf;
 
 // A stretch of a paragraph's visible text that a match may run through: its
 // runs, one after the other, up to a hidden run or a footnote's anchor.
@@ -111,10 +114,6 @@ FieldMatches MatchTopic(const std::string& topicText, const QString& needle, con
     return m;
 }
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
 
 // Replaces in one segment of a paragraph; gives the runs' new texts and how
 // many replacements were made.

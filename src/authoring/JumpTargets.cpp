@@ -1,15 +1,14 @@
 #include "authoring/JumpTargets.h"
 
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 
 #include <cctype>
 
 namespace {
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
+using rows::TextOf;
+
 
 bool SameIgnoringCase(const std::string& a, const std::string& b)
 {

@@ -1,5 +1,6 @@
 #include "authoring/NavigatorLists.h"
 
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "project/ProjectDatabase.h"
 
@@ -9,15 +10,10 @@
 
 namespace {
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
+using rows::TextOf;
+using rows::Long;
 
-std::int32_t Long(const Field& field)
-{
-    return field.IsNull() ? 0 : field.AsLong();
-}
+
 
 std::vector<GroupPages> ReadGroups(Database& db, const char* table)
 {

@@ -1,6 +1,7 @@
 #include "authoring/PageEdits.h"
 
 #include "authoring/Jumps.h"
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "project/AddContent.h"
 #include "project/ProjectDatabase.h"
@@ -15,27 +16,16 @@
 
 namespace {
 
+using rows::Table;
+using rows::Refuse;
+using rows::TextOf;
+using rows::Long;
+
 constexpr std::uint8_t kTopicPane = 1;
 
-std::string Table(const char* name)
-{
-    return std::string("[") + name + "]";
-}
 
-Outcome Refuse(const std::string& text)
-{
-    return Outcome::Failed(text, kTitleManagerCaption);
-}
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
 
-std::int32_t Long(const Field& field)
-{
-    return field.IsNull() ? 0 : field.AsLong();
-}
 
 // The first field of the first row, or nothing.
 std::optional<Variant> Scalar(Database& db, const std::string& sql, const std::vector<Variant>& parameters)
@@ -79,26 +69,6 @@ std::optional<PageRow> ReadPage(Database& db, std::int32_t pageId)
 Outcome NoSuchPage(std::int32_t pageId)
 {
     return Refuse("The page " + std::to_string(pageId) + " is not in the title.");
-}
-
-// A context string made from a text: its letters, digits and "_", then a
-// number when that is taken ("CopperKettle", "CopperKettle2", ...); also
-// free as a topic name. Empty when the text has none of those characters.
-std::string FreeContextString(ProjectDatabase& p, const std::string& text)
-{
-    std::string base;
-    for (unsigned char c : text)
-        if (c < 0x80 && (std::isalnum(c) || c == '_'))
-            base += static_cast<char>(c);
-    if (base.size() > 200)
-        base.resize(200);
-    if (base.empty())
-        return base;
-    for (int n = 1;; ++n) {
-        const std::string candidate = n == 1 ? base : base + std::to_string(n);
-        if (IsContextStringFree(p, candidate) && IsTopicNameFree(p, candidate))
-            return candidate;
-    }
 }
 
 // Makes room after a page of a browse group: the pages behind it move up one.

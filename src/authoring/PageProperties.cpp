@@ -1,6 +1,7 @@
 #include "authoring/PageProperties.h"
 
 #include "authoring/Jumps.h"
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "project/ProjectDatabase.h"
 
@@ -10,25 +11,14 @@
 
 namespace {
 
-std::string Table(const char* name)
-{
-    return std::string("[") + name + "]";
-}
+using rows::Table;
+using rows::Refuse;
+using rows::TextOf;
+using rows::Long;
 
-Outcome Refuse(const std::string& text)
-{
-    return Outcome::Failed(text, kTitleManagerCaption);
-}
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
 
-std::int32_t Long(const Field& field)
-{
-    return field.IsNull() ? 0 : field.AsLong();
-}
+
 
 std::string Upper(std::string text)
 {

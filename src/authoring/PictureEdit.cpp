@@ -2,6 +2,7 @@
 
 #include "compiled/Pictures.h"
 
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
@@ -15,10 +16,8 @@
 
 namespace {
 
-Outcome Refuse(const std::string& text)
-{
-    return Outcome::Failed(text, kTitleManagerCaption);
-}
+using rows::Refuse;
+
 
 // The first bytes of a file, enough for a picture's header.
 std::string ReadFileHead(const std::string& path)

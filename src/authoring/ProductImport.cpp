@@ -2,6 +2,7 @@
 
 #include "authoring/Jumps.h"
 #include "compiled/Pictures.h"
+#include "authoring/RowValues.h"
 #include "engine/Dao.h"
 #include "platform/FileOps.h"
 #include "platform/PathHelpers.h"
@@ -25,6 +26,9 @@
 
 namespace {
 
+using rows::TextOf;
+using rows::Long;
+
 constexpr int kTopicPane = 1;
 
 std::string Quoted(const char* table)
@@ -32,15 +36,7 @@ std::string Quoted(const char* table)
     return std::string("[") + table + "]";
 }
 
-std::string TextOf(const Field& field)
-{
-    return field.IsNull() ? std::string() : field.AsString();
-}
 
-std::int32_t Long(const Field& field)
-{
-    return field.IsNull() ? 0 : field.AsLong();
-}
 
 std::string Trim(const std::string& s)
 {
@@ -82,25 +78,6 @@ std::int32_t NextGroupId(Database& db, const char* table)
 {
     const auto top = Scalar(db, "SELECT Max([Group ID]) AS [Top] FROM " + Quoted(table), {});
     return (top ? top->AsLong() : 0) + 1;
-}
-
-// A context string made from a text (its letters, digits and "_", numbered
-// when taken); also free as a topic name. "" when the text has none.
-std::string FreeContextString(ProjectDatabase& p, const std::string& text)
-{
-    std::string base;
-    for (unsigned char c : text)
-        if (c < 0x80 && (std::isalnum(c) || c == '_'))
-            base += static_cast<char>(c);
-    if (base.size() > 200)
-        base.resize(200);
-    if (base.empty())
-        return base;
-    for (int n = 1;; ++n) {
-        const std::string candidate = n == 1 ? base : base + std::to_string(n);
-        if (IsContextStringFree(p, candidate) && IsTopicNameFree(p, candidate))
-            return candidate;
-    }
 }
 
 bool IsAbsoluteWindowsPath(const std::string& path)

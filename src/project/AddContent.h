@@ -39,3 +39,8 @@ bool IsTopicNameFree(ProjectDatabase& p, const std::string& topicName);
 // True when neither a topic nor a page has the context string, letter case
 // aside. The text is compared as a bound value; no cursor of the project moves.
 bool IsContextStringFree(ProjectDatabase& p, const std::string& contextString);
+
+// A context string made from a text: its letters, digits and "_", then a
+// number when that is taken ("CopperKettle", "CopperKettle2", ...); also
+// free as a topic name. Empty when the text has none of those characters.
+std::string FreeContextString(ProjectDatabase& p, const std::string& text);

@@ -2,6 +2,9 @@
 
 #include "project/ProjectDatabase.h"
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 // Whether a forward-only snapshot of the statement has any row.
@@ -61,4 +64,21 @@ std::int32_t AddTopic(ProjectDatabase& p, const std::string& topicName, const st
     topics.Update();
     topics.Bookmark(topics.LastModified());
     return topics.Fields("Topic ID").AsLong();
+}
+
+std::string FreeContextString(ProjectDatabase& p, const std::string& text)
+{
+    std::string base;
+    for (unsigned char c : text)
+        if (c < 0x80 && (std::isalnum(c) || c == '_'))
+            base += static_cast<char>(c);
+    if (base.size() > 200)
+        base.resize(200);
+    if (base.empty())
+        return base;
+    for (int n = 1;; ++n) {
+        const std::string candidate = n == 1 ? base : base + std::to_string(n);
+        if (IsContextStringFree(p, candidate) && IsTopicNameFree(p, candidate))
+            return candidate;
+    }
 }
