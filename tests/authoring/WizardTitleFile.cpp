@@ -1,5 +1,6 @@
 #include "WizardTitleFile.h"
 
+#include "authoring/OpenTitle.h"
 #include "platform/ui/Outcome.h"
 #include "project/ProjectDatabase.h"
 #include "project/SaveWizardResults.h"
@@ -37,4 +38,16 @@ std::string WriteWizardTitleFile(TestDrives& drives, std::string* why)
         return "";
     }
     return s.TitleFile;
+}
+
+std::string OpenWizardTitle(TestDrives& drives, OpenTitle& title)
+{
+    std::string why;
+    const std::string file = WriteWizardTitleFile(drives, &why);
+    if (file.empty())
+        return why;
+    const Outcome opened = title.Open(file);
+    if (!opened.Ok())
+        return opened.Failure() ? opened.Failure()->text : "the title did not open";
+    return "";
 }

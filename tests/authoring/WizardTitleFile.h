@@ -6,6 +6,11 @@
 // *why when it could not be written.
 #include <string>
 
+class OpenTitle;
 class TestDrives;
 
 std::string WriteWizardTitleFile(TestDrives& drives, std::string* why = nullptr);
+
+// That title, written and then opened in title as the Title Manager opens it:
+// where the window tests start. Gives "" when it worked, else why not.
+std::string OpenWizardTitle(TestDrives& drives, OpenTitle& title);

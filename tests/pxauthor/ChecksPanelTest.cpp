@@ -42,12 +42,9 @@ void ChecksPanelTest::init()
     m_drives = std::make_unique<TestDrives>();
     m_ui = &InstallScriptedUi();
     InstallRecordingProgress();
-    std::string why;
-    const std::string file = WriteWizardTitleFile(*m_drives, &why);
-    QVERIFY2(!file.empty(), why.c_str());
     m_title = std::make_unique<OpenTitle>();
-    const Outcome opened = m_title->Open(file);
-    QVERIFY2(opened.Ok(), opened.Failure() ? opened.Failure()->text.c_str() : "");
+    const std::string why = OpenWizardTitle(*m_drives, *m_title);
+    QVERIFY2(why.empty(), why.c_str());
     m_ui->clear();
 }
 

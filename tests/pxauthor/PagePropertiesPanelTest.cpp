@@ -89,12 +89,9 @@ void PagePropertiesPanelTest::init()
     m_drives = std::make_unique<TestDrives>();
     m_ui = &InstallScriptedUi();
     InstallRecordingProgress();
-    std::string why;
-    const std::string file = WriteWizardTitleFile(*m_drives, &why);
-    QVERIFY2(!file.empty(), why.c_str());
     m_title = std::make_unique<OpenTitle>();
-    const Outcome opened = m_title->Open(file);
-    QVERIFY2(opened.Ok(), opened.Failure() ? opened.Failure()->text.c_str() : "");
+    const std::string why = OpenWizardTitle(*m_drives, *m_title);
+    QVERIFY2(why.empty(), why.c_str());
     const std::vector<PageEntry> pages = m_title->Pages();
     QCOMPARE(pages.size(), std::size_t{3});
     m_home = pages[0].PageId;
